@@ -1,0 +1,100 @@
+#include "otvetdialog.h"
+
+#include "questionnaire/answertexts.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+
+TOtvetForm::TOtvetForm(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_memo(new QPlainTextEdit(this)),
+      m_save(new QPushButton(QStringLiteral("Сохранить"), this)),
+      m_cancel(new QPushButton(QStringLiteral("Отмена"), this))
+{
+    setObjectName(QStringLiteral("OtvetForm"));
+    setWindowTitle(QStringLiteral("Введите текст"));
+    setFixedSize(393, 117);
+    setStyleSheet(QStringLiteral("TOtvetForm { background: #87ceeb; }"));
+
+    m_memo->setObjectName(QStringLiteral("OtvetMemo"));
+    m_memo->setGeometry(8, 8, 377, 57);
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_memo->setStyleSheet(QStringLiteral("color: navy;"));
+    QFont memoFont(QStringLiteral("Arial"));
+    memoFont.setPixelSize(13);
+    m_memo->setFont(memoFont);
+    m_memo->installEventFilter(this);
+
+    m_save->setObjectName(QStringLiteral("Button1"));
+    m_save->setGeometry(112, 80, 75, 25);
+    m_cancel->setObjectName(QStringLiteral("Button2"));
+    m_cancel->setGeometry(200, 80, 75, 25);
+    // Enter and Escape press neither button.
+    m_save->setAutoDefault(false);
+    m_cancel->setAutoDefault(false);
+    setTabOrder(m_memo, m_save);
+    setTabOrder(m_save, m_cancel);
+
+    connect(m_save, &QPushButton::clicked, this, &TOtvetForm::Button1Click);
+    connect(m_cancel, &QPushButton::clicked, this, &TOtvetForm::Button2Click);
+}
+
+QString TOtvetForm::text() const
+{
+    // The raw text keeps every character as typed; only the paragraph
+    // separators between the lines become "\n".
+    return m_memo->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+void TOtvetForm::setText(const QString &text)
+{
+    m_memo->setPlainText(text);
+}
+
+void TOtvetForm::clearText()
+{
+    m_memo->clear();
+}
+
+void TOtvetForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_memo->setFocus();
+}
+
+void TOtvetForm::keyPressEvent(QKeyEvent *event)
+{
+    // Escape does not close the dialog; only its buttons and its close box do.
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+bool TOtvetForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter neither starts a new line nor closes the dialog.
+    if (watched == m_memo && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TOtvetForm::Button1Click()
+{
+    const QString typed = text();
+    if (!typed.isEmpty())
+        setText(answertexts::joinLines(typed));
+    accept();
+}
+
+void TOtvetForm::Button2Click()
+{
+    clearText();
+    reject();
+}

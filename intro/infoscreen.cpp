@@ -1,0 +1,71 @@
+#include "infoscreen.h"
+
+#include "introtexts.h"
+#include "questionnaire/surveysession.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+
+TInfoForm::TInfoForm(const SurveySession &session, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_session(session), m_memo(new QTextEdit(this))
+{
+    setObjectName(QStringLiteral("InfoForm"));
+    setWindowTitle(QStringLiteral("Введение"));
+    setFixedSize(582, 499);
+
+    m_memo->setObjectName(QStringLiteral("InfoMemo"));
+    m_memo->setGeometry(0, 0, 582, 499);
+    m_memo->setReadOnly(true);
+    m_memo->setFocusPolicy(Qt::NoFocus);
+    m_memo->setFrameStyle(QFrame::NoFrame);
+    m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_memo->setLineWrapMode(QTextEdit::WidgetWidth);
+    m_memo->setStyleSheet(QStringLiteral("QTextEdit { background: navy; color: white; }"));
+    QFont memoFont(QStringLiteral("Arial Narrow"));
+    memoFont.setPixelSize(16);
+    m_memo->setFont(memoFont);
+
+    auto *close = new QPushButton(QStringLiteral("ОК"), this);
+    close->setObjectName(QStringLiteral("CloseButton"));
+    close->setGeometry(252, 466, 89, 25);
+    QFont buttonFont(QStringLiteral("MS Sans Serif"));
+    buttonFont.setPixelSize(13);
+    close->setFont(buttonFont);
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TInfoForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TInfoForm::keyPressEvent(QKeyEvent *event)
+{
+    // Only "ОК" and the close box end the introduction.
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void TInfoForm::FormShow()
+{
+    m_memo->clear();
+    const QStringList lines = introductionLines(m_session.questionnaireCode);
+    if (lines.isEmpty())
+        return;
+    m_memo->setPlainText(lines.join(QLatin1Char('\n')));
+    QTextCursor all(m_memo->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    all.mergeBlockFormat(centred);
+}

@@ -1,0 +1,6 @@
+#include "introtexts.h"
+
+QStringList introductionLines(int)
+{
+    return {};
+}

@@ -1,0 +1,43 @@
+#include "answertexts.h"
+
+namespace answertexts {
+
+namespace {
+const QString FreeTextMarker = QStringLiteral("Текст");
+constexpr int MarkerLength = 6;  // "Текст|"
+}
+
+bool isFreeText(const QString &option)
+{
+    return option.contains(FreeTextMarker);
+}
+
+bool isWhyOption(const QString &option)
+{
+    return option.mid(MarkerLength, 6) == QStringLiteral("Почему");
+}
+
+QString shownLabel(const QString &option)
+{
+    return isFreeText(option) ? option.mid(MarkerLength) : option;
+}
+
+bool usesCheckBoxes(const QString &choices)
+{
+    return choices == QStringLiteral("Да|Нет");
+}
+
+QStringList dropDownEntries(const QString &choices)
+{
+    return choices.split(QLatin1Char('|'));
+}
+
+QString joinLines(const QString &text)
+{
+    QString joined = text;
+    joined.remove(QLatin1Char('\r'));
+    joined.remove(QLatin1Char('\n'));
+    return joined;
+}
+
+} // namespace answertexts

@@ -1,0 +1,27 @@
+#include "content.h"
+
+#include "scales.h"
+
+namespace content {
+
+Questionnaire statementQuestionnaire(const QString &caption, const QStringList &scale,
+                                     const QStringList &statements, Closing closing)
+{
+    Questionnaire questionnaire{caption, {}};
+    int number = 0;
+    for (const QString &statement : statements) {
+        const QString label = QStringLiteral("Вопрос %1.").arg(++number);
+        questionnaire.items.push_back({'1', label, statement, QString(), CheckBoxes, scale});
+    }
+    if (closing == Closing::CommentItem)
+        questionnaire.items.push_back({'7', QString(), QStringLiteral("Замечания и предложения"),
+                                       ClosingHint, CheckBoxes, {"Текст|Комментарий:"}});
+    return questionnaire;
+}
+
+QString pairComment(const QString &leadIn)
+{
+    return leadIn + QLatin1Char('\r') + MultiHint;
+}
+
+} // namespace content

@@ -1,0 +1,94 @@
+#include "validation.h"
+
+#include "answertexts.h"
+#include "sheet/responsesheet.h"
+
+#include <set>
+
+namespace validation {
+
+namespace {
+
+int digitCount(int value)
+{
+    return int(QString::number(value).size());
+}
+
+// Every option that is not free text must have an entry chosen.
+bool everyListAnswered(const QuestionItem &item, const ItemAnswers &answers)
+{
+    for (int k = 1; k <= QuestionItem::OptionCount; ++k) {
+        const QString &option = item.option(k);
+        if (answers.selected[k - 1] == ItemAnswers::NoEntry && !option.isEmpty()
+            && !answertexts::isFreeText(option))
+            return false;
+    }
+    return true;
+}
+
+bool ranksRepeat(const ItemAnswers &answers)
+{
+    std::set<int> taken;
+    bool repeated = false;
+    for (int entry : answers.selected) {
+        if (entry != ItemAnswers::NoEntry && !taken.insert(entry).second)
+            repeated = true;
+    }
+    return repeated;
+}
+
+std::optional<QString> checkBoxMessage(const QuestionTable &table, int current,
+                                       const ItemAnswers &answers, const ResponseSheet &sheet)
+{
+    const QString &kind = table.row(current).kind;
+    const bool secondPart = kind == QLatin1String("5");
+    const bool firstPart = table.row(current + 1).kind == QLatin1String("5");
+
+    if (!answers.anyChecked()) {
+        // The item before a second part is item number `current` in the sheet.
+        if (secondPart && !sheet.isAnswered(current))
+            return pairMessage(table, current);
+        if (!secondPart && !firstPart)
+            return NoAnswer;
+    }
+    if (kind == QLatin1String("6") && answers.checked[0] && answers.checkedCount() > 1)
+        return Exclusive;
+    if (kind == QLatin1String("8") && answers.checkedCount() > 3)
+        return MoreThanThree;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> message(const QuestionTable &table, int current,
+                               const ItemAnswers &answers, const ResponseSheet &sheet)
+{
+    const QuestionItem &item = table.row(current);
+    const QChar kind = item.kind.isEmpty() ? QChar() : item.kind.front();
+    switch (kind.unicode()) {
+    case '3':
+        return everyListAnswered(item, answers) ? std::nullopt : std::optional(EveryList);
+    case '4':
+        if (!everyListAnswered(item, answers))
+            return EveryList;
+        return ranksRepeat(answers) ? std::optional(RepeatedRank) : std::nullopt;
+    case '1':
+    case '2':
+    case '5':
+    case '6':
+    case '8':
+        return checkBoxMessage(table, current, answers, sheet);
+    default:
+        return std::nullopt;
+    }
+}
+
+QString pairMessage(const QuestionTable &table, int current)
+{
+    const QString first = table.row(current - 1).text.mid(7, digitCount(current) + 1);
+    const QString second = table.row(current).text.mid(7, digitCount(current + 1) + 1);
+    return QStringLiteral("На вопросы ") + first + QStringLiteral(" или ") + second
+           + QStringLiteral(" должен быть хотя бы один ответ");
+}
+
+} // namespace validation

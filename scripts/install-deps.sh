@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing the program
+# need, and only those that are missing.
+set -euo pipefail
+
+packages=(
+    cmake g++ make              # the build
+    qt6-base-dev                # Qt 6 Widgets, Core and Test
+    qt6-translations-l10n       # Russian texts of Qt's standard controls
+    fonts-liberation            # Arial-compatible faces with Cyrillic glyphs
+    fonts-dejavu-core           # fallback faces with Cyrillic glyphs
+    xvfb xauth                  # a real X display for the windowed test
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+        || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,48 @@
+#pragma once
+
+// What the setup screen's lists offer and how a choice in them becomes the
+// questionnaire, territory and age-group codes.
+
+#include <QStringList>
+
+namespace setup {
+
+const QStringList &territories();  // 40 entries
+const QStringList &surveys();      // 9 entries
+const QStringList &categories();   // "Родитель", "Педагог", "Учащийся"
+const QStringList &kindergartenAnswers();  // "Да", "Нет"
+
+constexpr int Teacher = 1;  // position of "Педагог" among the categories
+
+// 19 + 3i + c for the social-experience surveys (i 0 to 5), 10 + 3(i − 6) + c
+// for the satisfaction surveys (i 6 to 8).
+int questionnaireCode(int survey, int category);
+
+// The school-grade surveys ask a parent or a pupil for the pupil's age, and
+// grade 1 moreover whether the child attended kindergarten.
+bool asksAge(int survey, int category);
+bool asksKindergarten(int survey, int category);
+
+// The four age entries offered for a questionnaire that asks the age.
+QStringList ageOptions(int questionnaireCode);
+
+// The sheet's age-group code from the positions chosen in the age and
+// kindergarten lists; 1 for a questionnaire that asks no age.
+int ageGroupCode(int questionnaireCode, int age, int kindergarten);
+
+// The children's questionnaires 15, 21 and 24 are never opened from the setup screen.
+bool opensQuestionnaire(int questionnaireCode);
+
+// The survey and category that a build presets and locks.
+struct Presets
+{
+    int survey = -1;    // position in surveys(), -1 for a free list
+    int category = -1;  // position in categories(), -1 for a free list
+
+    bool locksLists() const { return survey >= 0 && category >= 0; }
+};
+
+// The presets this program was built with.
+Presets buildPresets();
+
+} // namespace setup

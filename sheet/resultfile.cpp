@@ -1,0 +1,150 @@
+#include "resultfile.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QStringDecoder>
+#include <QTemporaryFile>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+QString workstationCodePage()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("windows-%1").arg(GetACP());
+#else
+    return QStringLiteral("windows-1251");
+#endif
+}
+
+using CodePageTable = QHash<char16_t, char>;
+
+// Every character of the code page with its byte, read off the code page's
+// own decoder; Qt's encoder would write byte 1A for a missing character.
+CodePageTable buildCodePageTable()
+{
+    QString name = workstationCodePage();
+    if (!QStringDecoder(name.toLatin1().constData()).isValid())
+        name = QStringLiteral("windows-1251");
+    const QByteArray encoding = name.toLatin1();
+
+    CodePageTable table;
+    for (int value = 0; value < 256; ++value) {
+        const char byte = char(value);
+        QStringDecoder decoder(encoding.constData());
+        const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
+        if (!decoder.hasError() && decoded.size() == 1
+            && decoded.front() != QChar::ReplacementCharacter)
+            table.insert(decoded.front().unicode(), byte);
+    }
+    return table;
+}
+
+const CodePageTable &codePageTable()
+{
+    static const CodePageTable table = buildCodePageTable();
+    return table;
+}
+
+void appendEncoded(QByteArray &out, const QString &line)
+{
+    const CodePageTable &table = codePageTable();
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        // A character outside the basic plane is one character: one "?".
+        if (c.isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate())
+            ++i;
+        out += table.value(c.unicode(), '?');
+    }
+}
+
+bool syncToDisk(QFile &file)
+{
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+// Makes the new directory entry itself durable; a directory that cannot be
+// opened for this is no failure of the save.
+void syncDirectory(const QDir &directory)
+{
+#ifndef Q_OS_WIN
+    const int fd = ::open(QFile::encodeName(directory.absolutePath()).constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(directory);
+#endif
+}
+
+SaveOutcome failure(const QString &path, const QString &error)
+{
+    return {false, path, error};
+}
+
+} // namespace
+
+QString resultFileName(const QDateTime &time)
+{
+    const QString stamp = time.toString(QStringLiteral("ddhhmmss"))
+                          + QStringLiteral("%1").arg(time.time().msec(), 2, 10, QLatin1Char('0'));
+    return stamp.mid(1, 1) + stamp.mid(3, 1) + stamp.mid(4, 6) + QStringLiteral(".dat");
+}
+
+QString nextResultFileName(const QString &name)
+{
+    const int number = name.left(8).toInt();
+    return QStringLiteral("%1.dat").arg((number + 1) % 100000000, 8, 10, QLatin1Char('0'));
+}
+
+QByteArray encodeResultFile(const QStringList &lines)
+{
+    QByteArray out;
+    for (const QString &line : lines) {
+        appendEncoded(out, line);
+        out += "\r\n";
+    }
+    return out;
+}
+
+SaveOutcome saveResultFile(const QDir &directory, const QStringList &lines,
+                           const QDateTime &time)
+{
+    QString name = resultFileName(time);
+    const QByteArray bytes = encodeResultFile(lines);
+
+    // The temporary name does not end in ".dat", so a collector never takes a
+    // file that is still being written, or that a crash left behind.
+    QTemporaryFile file(directory.absoluteFilePath(QStringLiteral("anketa-XXXXXX.tmp")));
+    if (!file.open())
+        return failure(directory.absoluteFilePath(name), file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush() || !syncToDisk(file))
+        return failure(directory.absoluteFilePath(name), file.errorString());
+
+    // Renaming never replaces an existing file; a taken name moves on to the next.
+    constexpr int MaxNamesTried = 10000;
+    for (int tried = 0; tried < MaxNamesTried; ++tried) {
+        const QString path = directory.absoluteFilePath(name);
+        if (file.rename(path)) {
+            file.setAutoRemove(false);
+            syncDirectory(directory);
+            return {true, path, QString()};
+        }
+        if (!QFileInfo::exists(path))
+            return failure(path, file.errorString());
+        name = nextResultFileName(name);
+    }
+    return failure(directory.absoluteFilePath(name), file.errorString());
+}

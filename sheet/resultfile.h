@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+// The result file: the sheet's lines in the workstation's single-byte code
+// page, each followed by CR LF, under an eight-digit name taken from the time
+// of saving.
+
+// Formats the time as "ddhhnnsszz" (milliseconds with at least two digits) and
+// takes its 2nd, 4th and 5th to 10th characters: "49050704.dat" for day 14,
+// 09:05:07.004.
+QString resultFileName(const QDateTime &time);
+
+// The name tried when a name is taken: the next eight-digit number, 99999999
+// being followed by 00000000.
+QString nextResultFileName(const QString &name);
+
+// Each line in the code page, a character the code page lacks as one "?",
+// every line followed by CR LF; no byte-order mark.
+QByteArray encodeResultFile(const QStringList &lines);
+
+struct SaveOutcome
+{
+    bool saved = false;
+    QString path;   // the file written or, on failure, the file that was to be written
+    QString error;  // the system's reason for a failure
+};
+
+// Writes a complete file or none: the bytes go to a temporary file in the same
+// directory, reach the disk, and only then get a free result name; an existing
+// file is never replaced.
+SaveOutcome saveResultFile(const QDir &directory, const QStringList &lines,
+                           const QDateTime &time);
