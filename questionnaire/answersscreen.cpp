@@ -52,16 +52,7 @@ QFont pixelFont(const QString &family, int pixels)
     return font;
 }
 
-// Carriage returns in the content start new lines.
-QString displayed(const QString &text)
-{
-    QString shown = text;
-    return shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
-
 const QString DefaultFamily = QStringLiteral("MS Sans Serif");
-const QString Finish = QStringLiteral("Закончить");
-const QString Next = QStringLiteral("Следующий");
 
 } // namespace
 
@@ -161,7 +152,7 @@ void TAnswersForm::buildButtonBand()
     m_prevBut = new QPushButton(QStringLiteral("Предыдущий"), frame);
     m_prevBut->setObjectName(QStringLiteral("PrevBut"));
     m_prevBut->setGeometry(16, 16, 137, 33);
-    m_nextBut = new QPushButton(Next, frame);
+    m_nextBut = new QPushButton(QStringLiteral("Следующий"), frame);
     m_nextBut->setObjectName(QStringLiteral("NextBut"));
     m_nextBut->setGeometry(168, 16, 137, 33);
     m_nextBut->setDefault(true);
@@ -213,23 +204,17 @@ void TAnswersForm::ShowQuestion()
     }
     m_freeText->clearText();
 
+    const ItemPresentation screen = presentItem(m_session.table, m_session.currentQuestion);
     m_nextBut->setEnabled(true);
-    m_prevBut->setEnabled(true);
-    if (m_session.currentQuestion == m_session.table.lastQuestion()) {
-        m_nextBut->setText(Finish);
-    } else {
-        m_nextBut->setText(Next);
+    m_nextBut->setText(screen.nextCaption);
+    m_prevBut->setEnabled(screen.previousEnabled);
+    if (!screen.isLast)
         m_exitBut->setEnabled(true);
-    }
-    if (m_session.currentQuestion == 0)
-        m_prevBut->setEnabled(false);
-
-    const QuestionItem &item = currentItem();
-    m_answerLabel->setText(displayed(item.text));
-    m_commentLabel->setText(displayed(item.comment));
+    m_answerLabel->setText(screen.question);
+    m_commentLabel->setText(screen.comment);
 
     for (int i = 0; i < RowCount; ++i) {
-        const RowPresentation row = presentRow(item, i + 1);
+        const RowPresentation &row = screen.rows[i];
         m_labels[i]->setVisible(row.control != RowPresentation::Hidden);
         m_radios[i]->setVisible(row.control == RowPresentation::CheckBox);
         m_boxes[i]->setVisible(row.control == RowPresentation::DropDown);

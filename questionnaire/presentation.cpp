@@ -1,8 +1,18 @@
 #include "presentation.h"
 
 #include "answertexts.h"
+#include "questiontable.h"
 
 using namespace answertexts;
+
+namespace {
+
+QString withLineBreaks(QString text)
+{
+    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+} // namespace
 
 RowPresentation presentRow(const QuestionItem &item, int n)
 {
@@ -19,4 +29,18 @@ RowPresentation presentRow(const QuestionItem &item, int n)
     row.control = isFreeText(option) ? RowPresentation::CheckBox : RowPresentation::DropDown;
     row.entries = dropDownEntries(item.choices);
     return row;
+}
+
+ItemPresentation presentItem(const QuestionTable &table, int current)
+{
+    const QuestionItem &item = table.row(current);
+    ItemPresentation screen;
+    screen.question = withLineBreaks(item.text);
+    screen.comment = withLineBreaks(item.comment);
+    screen.isLast = current == table.lastQuestion();
+    screen.nextCaption = screen.isLast ? QStringLiteral("Закончить") : QStringLiteral("Следующий");
+    screen.previousEnabled = current != 0;
+    for (int n = 1; n <= QuestionItem::OptionCount; ++n)
+        screen.rows[n - 1] = presentRow(item, n);
+    return screen;
 }

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
+class QuestionTable;
+
 // How one option row of the question screen looks for an item.
 struct RowPresentation
 {
@@ -18,3 +22,17 @@ struct RowPresentation
 // Row n, counted from 1: hidden for an empty option; a check box for a
 // check-box item or a free-text option; otherwise a drop-down of the entries.
 RowPresentation presentRow(const QuestionItem &item, int n);
+
+// The question screen for the item at index current, before earlier answers
+// are put back.
+struct ItemPresentation
+{
+    QString question;  // carriage returns become line breaks
+    QString comment;
+    QString nextCaption;  // "Закончить" on the last item, else "Следующий"
+    bool isLast = false;
+    bool previousEnabled = false;
+    std::array<RowPresentation, QuestionItem::OptionCount> rows;
+};
+
+ItemPresentation presentItem(const QuestionTable &table, int current);

@@ -35,12 +35,17 @@ void QuestionTable::clear()
 
 std::optional<QString> QuestionTable::load(int questionnaireCode)
 {
-    clear();
     const Loader loader = loaderFor(questionnaireCode);
-    if (!loader)
+    if (!loader) {
+        clear();
         return std::nullopt;
+    }
+    return load(loader());
+}
 
-    const content::Questionnaire questionnaire = loader();
+QString QuestionTable::load(const content::Questionnaire &questionnaire)
+{
+    clear();
     Q_ASSERT(!questionnaire.items.empty() && questionnaire.items.size() < RowCount);
     int index = 0;
     for (const content::Item &item : questionnaire.items) {

@@ -7,6 +7,10 @@
 #include <array>
 #include <optional>
 
+namespace content {
+struct Questionnaire;
+}
+
 // The one questionnaire that the respondent is answering: 47 rows, filled by
 // the loader that the questionnaire code selects.
 class QuestionTable
@@ -20,6 +24,10 @@ public:
     // Clears the table and writes the questionnaire of the code into it.
     // Returns the questionnaire's caption, or nothing for a code without a loader.
     std::optional<QString> load(int questionnaireCode);
+
+    // Clears the table and writes the questionnaire into rows 0 to its last
+    // item. Returns its caption.
+    QString load(const content::Questionnaire &questionnaire);
 
     // Row by index; an index outside the table reads as an empty row.
     const QuestionItem &row(int index) const;

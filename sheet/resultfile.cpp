@@ -3,12 +3,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
 #else
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -63,6 +64,37 @@ void appendEncoded(QByteArray &out, const QString &line)
             ++i;
         out += table.value(c.unicode(), '?');
     }
+}
+
+// A temporary file of its own in the directory: its name does not end in
+// ".dat", so a collector never takes a file that is still being written or
+// that a crash left behind.
+bool createTemporary(const QDir &directory, QFile &file)
+{
+    constexpr int Attempts = 100;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        file.setFileName(directory.absoluteFilePath(
+            QStringLiteral("anketa-%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                QLatin1Char('0'))));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return true;
+        if (!file.exists())
+            return false;
+    }
+    return false;
+}
+
+// Writes on after a short write, so that a full disk reports its reason.
+bool writeAll(QFile &file, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
 }
 
 bool syncToDisk(QFile &file)
@@ -125,26 +157,35 @@ SaveOutcome saveResultFile(const QDir &directory, const QStringList &lines,
     QString name = resultFileName(time);
     const QByteArray bytes = encodeResultFile(lines);
 
-    // The temporary name does not end in ".dat", so a collector never takes a
-    // file that is still being written, or that a crash left behind.
-    QTemporaryFile file(directory.absoluteFilePath(QStringLiteral("anketa-XXXXXX.tmp")));
-    if (!file.open())
+    QFile file;
+    if (!createTemporary(directory, file))
         return failure(directory.absoluteFilePath(name), file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush() || !syncToDisk(file))
-        return failure(directory.absoluteFilePath(name), file.errorString());
+    QString reason;
+    if (!writeAll(file, bytes))
+        reason = file.errorString();
+    else if (!syncToDisk(file))
+        reason = qt_error_string(errno);
+    file.close();
+    if (!reason.isEmpty()) {
+        file.remove();
+        return failure(directory.absoluteFilePath(name), reason);
+    }
 
     // Renaming never replaces an existing file; a taken name moves on to the next.
     constexpr int MaxNamesTried = 10000;
     for (int tried = 0; tried < MaxNamesTried; ++tried) {
         const QString path = directory.absoluteFilePath(name);
         if (file.rename(path)) {
-            file.setAutoRemove(false);
             syncDirectory(directory);
             return {true, path, QString()};
         }
-        if (!QFileInfo::exists(path))
-            return failure(path, file.errorString());
+        if (!QFileInfo::exists(path)) {
+            reason = file.errorString();
+            file.remove();
+            return failure(path, reason);
+        }
         name = nextResultFileName(name);
     }
-    return failure(directory.absoluteFilePath(name), file.errorString());
+    file.remove();
+    return failure(directory.absoluteFilePath(name), QStringLiteral("нет свободного имени файла"));
 }
