@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -44,8 +45,13 @@ TInfoForm::TInfoForm(const SurveySession &session, QWidget *parent)
 void TInfoForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    // In the middle of the screen, not over the setup screen that owns it.
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen()->availableGeometry().center());
+    move(frame.topLeft());
+    FormShow();
 }
 
 void TInfoForm::keyPressEvent(QKeyEvent *event)
