@@ -1,0 +1,525 @@
+// Checks the nine satisfaction questionnaires against their plans: one plan
+// per sector, the differences between its versions written as changes to the
+// plan, and the texts that answer lists, warnings and free-text dialogs rely on.
+
+#include "questionnaire/questiontable.h"
+#include "questionnaire/content/scales.h"
+
+#include <QtTest>
+
+#include <vector>
+
+using namespace content;
+
+// How an item's Comment is made.
+enum class Hint {
+    None,       // empty
+    Exact,      // exactly the planned hint
+    Pair,       // a lead-in ending with a colon, a carriage return, MultiHint
+    LeadInText, // exactly the planned lead-in; MultiHint closes the Text after one carriage return
+};
+
+// One row of a questionnaire's plan.
+struct PlannedItem
+{
+    int index = 0;
+    QString label;              // "9а": the label line reads "Вопрос 9а."
+    char kind = '1';
+    int options = 0;
+    QStringList scale;          // the options when they are a scale; empty for own options
+    QString freeText;           // own options: the last one when it asks for text, else empty
+    Hint comment = Hint::None;
+    QString hint;
+    QString choices = CheckBoxes;
+    QString labelLine;          // set where the label line is not "Вопрос <label>."
+    bool looseBlanks = false;   // a copy of the scale with doubled or trailing blanks
+};
+Q_DECLARE_METATYPE(PlannedItem)
+
+using Plan = std::vector<PlannedItem>;
+
+namespace {
+
+const QString Other = QStringLiteral("Текст|другое");
+const QString OtherYes = QStringLiteral("Текст|да, другое");
+
+PlannedItem scaled(int index, const QString &label, const QStringList &scale)
+{
+    return {index, label, '1', int(scale.size()), scale};
+}
+
+PlannedItem own(int index, const QString &label, char kind, int options, const QString &freeText,
+                const QString &hint = QString())
+{
+    return {index, label, kind, options, {}, freeText, hint.isEmpty() ? Hint::None : Hint::Exact, hint};
+}
+
+PlannedItem pair(int index, const QString &label, char kind, int options)
+{
+    return {index, label, kind, options, {}, Other, Hint::Pair};
+}
+
+PlannedItem ranking(int options, const QString &freeText, const QString &ranks, const QString &hint)
+{
+    return {0, "1", '4', options, {}, freeText, Hint::Exact, hint, ranks};
+}
+
+PlannedItem matrix(int index, const QString &label, int options)
+{
+    return {index, label, '3', options, {}, QString(), Hint::None, QString(), ImportanceChoices};
+}
+
+void setScale(Plan &plan, std::initializer_list<int> indices, const QStringList &scale)
+{
+    for (int index : indices)
+        plan[index].scale = scale;
+}
+
+// Codes 10-12: parent, staff, pupil of additional education.
+Plan additionalPlan(int code)
+{
+    Plan plan{
+        ranking(9, "Текст|другое(указать)", Ranks8, RankHint8),
+        scaled(1, "2", LevelScale),
+        own(2, "3", '8', 9, Other, ThreeHint),
+        scaled(3, "4", YesNoScale),
+        scaled(4, "5", ConditionsScale),
+        scaled(5, "6", AgreementScale),
+        scaled(6, "7", YesNoScale),
+        scaled(7, "8", AgreementScale),
+        pair(8, "9а", '2', 5),
+        pair(9, "9б", '5', 5),
+        scaled(10, "10", AgreementScale),
+        pair(11, "11а", '2', 5),
+        pair(12, "11б", '5', 5),
+        scaled(13, "12", YesNoScale),
+        scaled(14, "13", AgreementScale),
+        own(15, "14", '2', 6, Other, MultiHint),
+        scaled(16, "15", AgreementScale),
+        own(17, "16", '2', 6, Other, MultiHint),
+        scaled(18, "17", AgreementScale),
+        pair(19, "18а", '2', 5),
+        pair(20, "18б", '5', 5),
+        own(21, "19", '6', 8, OtherYes, ExclusiveHintSpaced),
+        scaled(22, "20", YesNoScale),
+        scaled(23, "21", AgreementScale),
+        scaled(24, "22", QualityScaleFeminine),
+        scaled(25, "23", LevelScaleShort),
+        scaled(26, "24", YesNoScale),
+        matrix(27, "25", 16),
+        scaled(28, "26", YesNoScale),
+        scaled(29, "27", QualityScale),
+        scaled(30, "28", YesNoScale),
+        scaled(31, "29", YesNoScale),
+        scaled(32, "30", YesNoWhyScale),
+        scaled(33, "31", YesNoScale),
+        scaled(34, "32", LocationOptions),
+    };
+    plan[34].labelLine = "Вопрос 32. В заключение просим Вас сообщить некоторые данные о себе.";
+
+    if (code == 10) {
+        plan[19].labelLine = "Вопрос 18а.  ";
+        plan[20].labelLine = "Вопрос 18б.  ";
+        for (int index : {3, 6, 7, 10, 14, 16, 18, 22, 26, 28, 29, 30, 31, 32, 33})
+            plan[index].looseBlanks = true;
+    } else if (code == 11) {
+        plan[0].freeText = "Текст|другое (указать)";
+        plan[0].hint = RankHint8Spaced;
+        setScale(plan, {7, 10, 14, 16, 18, 23}, AgreementScalePlural);
+        setScale(plan, {5}, YesNoScale);
+        plan[18].labelLine = "Вопрос 17";
+    } else if (code == 12) {
+        plan[19].comment = Hint::LeadInText;
+        plan[19].hint = "-поддерживаю, так как инновации:";
+        plan[21].hint = ExclusiveHint;
+    }
+    return plan;
+}
+
+// Codes 13 and 14: parent and educator of preschool education.
+Plan preschoolPlan(int code)
+{
+    Plan plan{
+        ranking(8, "Текст|Другое (указать)", Ranks7, RankHint7),
+        scaled(1, "2", LevelScale),
+        own(2, "3", '8', 7, Other, ThreeHintDigits),
+        scaled(3, "4", AgreementScale),
+        scaled(4, "5", ConditionsScale),
+        scaled(5, "6", QualityScaleFeminine),
+        scaled(6, "7", YesNoScale),
+        scaled(7, "8", AgreementScale),
+        own(8, "9", '2', 6, Other, MultiHint),
+        scaled(9, "10", AgreementScale),
+        own(10, "11", '2', 6, Other, MultiHint),
+        scaled(11, "12", AgreementScale),
+        pair(12, "13а", '2', 6),
+        pair(13, "13б", '5', 6),
+        scaled(14, "14", YesNoScale),
+        scaled(15, "15", AgreementScale),
+        pair(16, "16а", '2', 6),
+        pair(17, "16б", '5', 6),
+        scaled(18, "17", YesNoScale),
+        scaled(19, "18", AgreementScale),
+        scaled(20, "19", YesNoScale),
+        own(21, "20", '2', 8, Other, MultiHint),
+        scaled(22, "21", YesNoScale),
+        own(23, "22", '2', 6, Other, MultiHint),
+        own(24, "23", '6', 7, OtherYes, ExclusiveHint + ":"),
+        scaled(25, "24", AgreementScale),
+        scaled(26, "25", YesNoScale),
+        matrix(27, "26", 14),
+        scaled(28, "27", QualityScale),
+        scaled(29, "28", YesNoScale),
+        scaled(30, "29", YesNoScale),
+        scaled(31, "30", YesNoWhyScale),
+        scaled(32, "31", LocationOptions),
+    };
+    plan[7].labelLine = "Вопрос 8";
+    plan[30].labelLine = "Вопрос 29";
+    plan[32].labelLine = "Вопрос 31. В заключение просим Вас сообщить некоторые данные о себе.";
+
+    if (code == 14) {
+        setScale(plan, {3, 7, 9, 11, 15, 19}, AgreementScalePlural);
+        setScale(plan, {25}, YesNoScale);
+        plan[2].hint = ThreeHint;
+        plan[2].freeText.clear();
+        plan[24].hint = ExclusiveHint;
+        plan[30].labelLine.clear();
+    }
+    return plan;
+}
+
+// Code 15: the preschool child.
+Plan childPlan()
+{
+    Plan plan;
+    for (int index = 0; index < 10; ++index)
+        plan.push_back(scaled(index, QString::number(index + 1), ChildScale));
+    return plan;
+}
+
+// Codes 16-18: parent, teacher, pupil of general education.
+Plan generalPlan(int code)
+{
+    Plan plan{
+        ranking(9, Other, Ranks8, RankHint8),
+        scaled(1, "2", LevelScale),
+        own(2, "3", '8', 7, Other, ThreeHint),
+        scaled(3, "4", AgreementScale),
+        scaled(4, "5", QualityScalePlural),
+        scaled(5, "6", YesNoScale),
+        scaled(6, "7", QualityScaleFeminine),
+        scaled(7, "8", ConformityScale),
+        scaled(8, "9", ConformityScalePlural),
+        pair(9, "10а", '2', 6),
+        pair(10, "10б", '5', 5),
+        scaled(11, "11", AgreementScale),
+        own(12, "12", '2', 6, Other, MultiHint),
+        scaled(13, "13", AgreementScale),
+        own(14, "14", '2', 6, Other, MultiHint),
+        scaled(15, "15", AgreementScale),
+        pair(16, "16а", '2', 5),
+        pair(17, "16б", '5', 5),
+        scaled(18, "17", AgreementScale),
+        pair(19, "18а", '2', 6),
+        pair(20, "18б", '5', 6),
+        scaled(21, "19", YesNoScale),
+        scaled(22, "20", QualityScale),
+        scaled(23, "21", WorkloadScale),
+        scaled(24, "22", AgreementScale),
+        own(25, "23", '1', 6, QString()),
+        own(26, "24", '6', 8, OtherYes, ExclusiveHint),
+        scaled(27, "25", YesNoScale),
+        own(28, "26", '2', 8, Other, MultiHint),
+        scaled(29, "27", QualityScale),
+        matrix(30, "28", 14),
+        scaled(31, "29", QualityScale),
+        scaled(32, "30", YesNoScale),
+        scaled(33, "31", YesNoScale),
+        scaled(34, "32", YesNoWhyScale),
+        scaled(35, QString(), LocationOptions),
+    };
+    plan[35].labelLine = "В заключение просим Вас сообщить некоторые данные о себе.";
+
+    if (code == 17)
+        setScale(plan, {3, 11, 13, 15, 18, 24}, AgreementScalePlural);
+    return plan;
+}
+
+Plan planFor(int code)
+{
+    if (code <= 12)
+        return additionalPlan(code);
+    if (code <= 14)
+        return preschoolPlan(code);
+    if (code == 15)
+        return childPlan();
+    return generalPlan(code);
+}
+
+// Number of options, after checking that they fill Option1 upwards without gaps.
+int filledOptions(const QuestionItem &row)
+{
+    int count = 0;
+    while (count < QuestionItem::OptionCount && !row.options[count].isEmpty())
+        ++count;
+    for (int n = count; n < QuestionItem::OptionCount; ++n) {
+        if (!row.options[n].isEmpty())
+            return -1;
+    }
+    return count;
+}
+
+QStringList optionList(const QuestionItem &row, bool simplified)
+{
+    QStringList list;
+    for (const QString &option : row.options) {
+        if (!option.isEmpty())
+            list << (simplified ? option.simplified() : option);
+    }
+    return list;
+}
+
+bool isEmptyRow(const QuestionItem &row)
+{
+    return row.kind.isEmpty() && row.text.isEmpty() && row.comment.isEmpty()
+        && row.choices.isEmpty() && filledOptions(row) == 0;
+}
+
+// "9б" from "Вопрос 9б." + CR + CR + wording.
+QString labelOf(const QuestionItem &row)
+{
+    QString line = row.text.section(QLatin1Char('\r'), 0, 0);
+    if (!line.startsWith(QStringLiteral("Вопрос ")))
+        return QString();
+    line = line.mid(7).trimmed();
+    if (line.endsWith(QLatin1Char('.')))
+        line.chop(1);
+    return line;
+}
+
+} // namespace
+
+class TestSatisfactionContent : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void catalogue_data();
+    void catalogue();
+    void structure_data();
+    void structure();
+    void exactTexts_data();
+    void exactTexts();
+    void pairsFollowTheirFirstPart_data();
+    void pairsFollowTheirFirstPart();
+    void reloadLeavesNothingOfWiderMatrix();
+};
+
+void TestSatisfactionContent::catalogue_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("items");
+
+    QTest::newRow("10") << 10 << "Удовлетворенность качеством дополнительного образования Родитель" << 35;
+    QTest::newRow("11") << 11 << "Удовлетворенность качеством дополнительного образования Педагог" << 35;
+    QTest::newRow("12") << 12 << "Удовлетворенность качеством дополнительного образования учащиеся " << 35;
+    QTest::newRow("13") << 13 << "Удовлетворенность качеством дошкольного образования Родитель" << 33;
+    QTest::newRow("14") << 14 << "Удовлетворенность качеством дошкольного образования Воспитатель" << 33;
+    QTest::newRow("15") << 15 << "Удовлетворенность качеством дошкольного образования Воспитанник" << 10;
+    QTest::newRow("16") << 16 << "Удовлетворенность качеством общего образования Родители" << 36;
+    QTest::newRow("17") << 17 << "Удовлетворенность качеством общего образования Педагог" << 36;
+    QTest::newRow("18") << 18 << "Удовлетворенность качеством общего образования учащиеся " << 36;
+}
+
+void TestSatisfactionContent::catalogue()
+{
+    QFETCH(int, code);
+    QFETCH(QString, caption);
+    QFETCH(int, items);
+
+    QuestionTable table;
+    const std::optional<QString> loaded = table.load(code);
+    QVERIFY(loaded);
+    QCOMPARE(*loaded, caption);
+    QCOMPARE(int(table.lastQuestion()), items - 1);
+    for (int index = 0; index < items; ++index)
+        QVERIFY2(!table.row(index).kind.isEmpty(), qPrintable(QString::number(index)));
+    for (int index = items; index < QuestionTable::RowCount; ++index)
+        QVERIFY2(isEmptyRow(table.row(index)), qPrintable(QString::number(index)));
+}
+
+void TestSatisfactionContent::structure_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<PlannedItem>("item");
+
+    for (int code = 10; code <= 18; ++code) {
+        for (const PlannedItem &item : planFor(code))
+            QTest::addRow("%d/%d", code, item.index) << code << item;
+    }
+}
+
+void TestSatisfactionContent::structure()
+{
+    QFETCH(int, code);
+    QFETCH(PlannedItem, item);
+
+    QuestionTable table;
+    table.load(code);
+    const QuestionItem &row = table.row(item.index);
+
+    QCOMPARE(row.kind, QString(QLatin1Char(item.kind)));
+    const QString labelLine = item.labelLine.isEmpty() ? "Вопрос " + item.label + "." : item.labelLine;
+    QVERIFY2(row.text.startsWith(labelLine + "\r\r"), qPrintable(row.text));
+    QVERIFY(!row.text.mid(labelLine.size() + 2).trimmed().isEmpty());
+    QCOMPARE(row.choices, item.choices);
+
+    const QStringList fields = QStringList{row.text, row.comment} + optionList(row, false);
+    for (const QString &field : fields)
+        QVERIFY2(!field.contains(QLatin1Char('\n')), qPrintable(field));
+
+    switch (item.comment) {
+    case Hint::None:
+        QCOMPARE(row.comment, QString());
+        break;
+    case Hint::Exact:
+        QCOMPARE(row.comment, item.hint);
+        break;
+    case Hint::Pair: {
+        QVERIFY2(row.comment.endsWith("\r" + MultiHint), qPrintable(row.comment));
+        const QString leadIn = row.comment.chopped(MultiHint.size() + 1);
+        QVERIFY2(leadIn.endsWith(QLatin1Char(':')) && !leadIn.contains(QLatin1Char('\r')),
+                 qPrintable(leadIn));
+        break;
+    }
+    case Hint::LeadInText:
+        QCOMPARE(row.comment, item.hint);
+        QVERIFY2(row.text.endsWith("\r" + MultiHint), qPrintable(row.text));
+        break;
+    }
+
+    const int count = filledOptions(row);
+    QCOMPARE(count, item.options);
+    if (!item.scale.isEmpty()) {
+        QStringList expected = item.scale;
+        if (item.looseBlanks) {
+            for (QString &option : expected)
+                option = option.simplified();
+        }
+        QCOMPARE(optionList(row, item.looseBlanks), expected);
+        return;
+    }
+
+    // Own options: only the planned one asks for text.
+    for (int n = 1; n <= count; ++n) {
+        const bool asksForText = n == count && !item.freeText.isEmpty();
+        QVERIFY2(!row.option(n).trimmed().isEmpty(), qPrintable(QString::number(n)));
+        QVERIFY2(row.option(n).contains(QStringLiteral("Текст")) == asksForText, qPrintable(row.option(n)));
+    }
+    if (!item.freeText.isEmpty())
+        QCOMPARE(row.option(count), item.freeText);
+    if (item.kind == '6') {
+        QVERIFY2(row.option(1).startsWith(QStringLiteral("нет")), qPrintable(row.option(1)));
+        for (int n = 2; n < count; ++n)
+            QVERIFY2(row.option(n).startsWith(QStringLiteral("да, ")), qPrintable(row.option(n)));
+    }
+}
+
+void TestSatisfactionContent::exactTexts_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("field");  // "Text" (its beginning), "Choices" or "Option<n>"
+    QTest::addColumn<QString>("expected");
+
+    const QString aboutYourself = "В заключение просим Вас сообщить некоторые данные о себе.";
+    QTest::newRow("10/0 own answer") << 10 << 0 << "Option9" << "Текст|другое(указать)";
+    QTest::newRow("10/0 ranks") << 10 << 0 << "Choices" << "1|2|3|4|5|6|7|8";
+    QTest::newRow("10/3 doubled blank") << 10 << 3 << "Option2" << "скорее да, чем  нет ";
+    QTest::newRow("10/19 label blanks") << 10 << 19 << "Text" << "Вопрос 18а.  \r\r";
+    QTest::newRow("10/20 label blanks") << 10 << 20 << "Text" << "Вопрос 18б.  \r\r";
+    QTest::newRow("10/27 last row") << 10 << 27 << "Option16"
+                                    << "учет интересов, потребностей, особенностей каждого учащегося";
+    QTest::newRow("10/27 ratings") << 10 << 27 << "Choices"
+                                   << "очень важно|важно|в зависимости от ситуации|не важно|совершенно не важно|затрудняюсь ответить";
+    QTest::newRow("10/34 label continues") << 10 << 34 << "Text" << "Вопрос 32. " + aboutYourself + "\r\r";
+    QTest::newRow("10/34 city") << 10 << 34 << "Option1" << "Текст|в городе (каком?)";
+    QTest::newRow("10/34 district") << 10 << 34 << "Option2" << "Текст|в муниципальном районе (каком?)";
+    QTest::newRow("13/2 other asks for text") << 13 << 2 << "Option7" << "Текст|другое";
+    QTest::newRow("14/2 other is plain") << 14 << 2 << "Option7" << "другое";
+    for (int code : {16, 17, 18})
+        QTest::addRow("%d/35 no label", code) << code << 35 << "Text" << aboutYourself + "\r\r";
+}
+
+void TestSatisfactionContent::exactTexts()
+{
+    QFETCH(int, code);
+    QFETCH(int, index);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+
+    QuestionTable table;
+    table.load(code);
+    const QuestionItem &row = table.row(index);
+    if (field == "Text")
+        QVERIFY2(row.text.startsWith(expected), qPrintable(row.text));
+    else if (field == "Choices")
+        QCOMPARE(row.choices, expected);
+    else
+        QCOMPARE(row.option(field.mid(6).toInt()), expected);
+}
+
+void TestSatisfactionContent::pairsFollowTheirFirstPart_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("pairs");
+
+    for (int code = 10; code <= 18; ++code) {
+        const int pairs = code <= 12 ? 3 : code <= 14 ? 2 : code == 15 ? 0 : 3;
+        QTest::addRow("%d", code) << code << pairs;
+    }
+}
+
+// The pair warning cuts both labels from the texts, and the first part may
+// stay unanswered only because a kind "5" item follows it.
+void TestSatisfactionContent::pairsFollowTheirFirstPart()
+{
+    QFETCH(int, code);
+    QFETCH(int, pairs);
+
+    QuestionTable table;
+    table.load(code);
+    int found = 0;
+    for (int index = 1; index <= table.lastQuestion(); ++index) {
+        const QuestionItem &second = table.row(index);
+        if (second.kind != "5")
+            continue;
+        ++found;
+        const QuestionItem &first = table.row(index - 1);
+        QCOMPARE(first.kind, QStringLiteral("2"));
+        const QString label = labelOf(second);
+        QVERIFY2(label.endsWith(QStringLiteral("б")), qPrintable(second.text));
+        QCOMPARE(labelOf(first), label.chopped(1) + QStringLiteral("а"));
+    }
+    QCOMPARE(found, pairs);
+}
+
+void TestSatisfactionContent::reloadLeavesNothingOfWiderMatrix()
+{
+    QuestionTable table;
+    table.load(10);
+    QVERIFY(!table.row(27).option(16).isEmpty());
+    QVERIFY(!table.row(34).kind.isEmpty());
+
+    table.load(13);
+    QCOMPARE(filledOptions(table.row(27)), 14);
+    QVERIFY(table.row(27).option(15).isEmpty());
+    QVERIFY(table.row(27).option(16).isEmpty());
+    for (int index = 33; index < QuestionTable::RowCount; ++index)
+        QVERIFY2(isEmptyRow(table.row(index)), qPrintable(QString::number(index)));
+}
+
+QTEST_MAIN(TestSatisfactionContent)
+#include "tst_satisfaction_content.moc"
