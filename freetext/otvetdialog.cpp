@@ -63,6 +63,8 @@ void TOtvetForm::clearText()
 void TOtvetForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // The respondent goes on with the text rather than typing before it.
+    m_memo->moveCursor(QTextCursor::End);
     m_memo->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -12,16 +13,22 @@ namespace testsupport {
 
 namespace {
 
-// Polls for a window that the step about to run will open modally; gives up
-// after a while so that a missing window fails the test instead of hanging.
-void pollForModal(std::function<bool(QWidget *)> tryAct)
+// Polls for a window that the step about to run will open modally. It stops
+// when the caller drops its handle, so that a poll left over from one step
+// never answers the window of a later one, and it gives up after a while so
+// that a missing window fails the test instead of hanging it.
+void pollForModal(std::shared_ptr<void> handle, std::function<bool(QWidget *)> tryAct)
 {
     auto *timer = new QTimer;
     auto deadline = std::make_shared<QDeadlineTimer>(10000);
+    std::weak_ptr<void> watched = handle;
+    handle.reset();
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, deadline, tryAct] {
+    QObject::connect(timer, &QTimer::timeout, [timer, deadline, watched, tryAct] {
         QWidget *modal = QApplication::activeModalWidget();
-        if ((modal && modal->isVisible() && tryAct(modal)) || deadline->hasExpired()) {
+        const bool done = watched.expired() || deadline->hasExpired()
+                          || (modal && modal->isVisible() && tryAct(modal));
+        if (done) {
             timer->stop();
             timer->deleteLater();
         }
@@ -34,13 +41,15 @@ void pollForModal(std::function<bool(QWidget *)> tryAct)
 std::shared_ptr<SeenMessage> answerMessageBox(QMessageBox::StandardButton button)
 {
     auto seen = std::make_shared<SeenMessage>();
-    pollForModal([seen, button](QWidget *modal) {
+    pollForModal(seen, [seen = std::weak_ptr<SeenMessage>(seen), button](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         if (!box)
             return false;
-        seen->seen = true;
-        seen->caption = box->windowTitle();
-        seen->text = box->text();
+        if (const auto record = seen.lock()) {
+            record->seen = true;
+            record->caption = box->windowTitle();
+            record->text = box->text();
+        }
         QAbstractButton *pressed = box->button(button);
         if (!pressed)
             return false;
@@ -53,10 +62,11 @@ std::shared_ptr<SeenMessage> answerMessageBox(QMessageBox::StandardButton button
 std::shared_ptr<bool> whenModalActive(const QString &objectName, std::function<void(QWidget *)> act)
 {
     auto ran = std::make_shared<bool>(false);
-    pollForModal([ran, objectName, act](QWidget *modal) {
+    pollForModal(ran, [ran = std::weak_ptr<bool>(ran), objectName, act](QWidget *modal) {
         if (modal->objectName() != objectName)
             return false;
-        *ran = true;
+        if (const auto flag = ran.lock())
+            *flag = true;
         act(modal);
         return true;
     });
@@ -80,11 +90,144 @@ void pickEntry(QComboBox *box, int index)
         QTest::keyClick(box, Qt::Key_Down);
 }
 
+void typeText(QWidget *widget, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('\n')) {
+            QTest::keyClick(widget, Qt::Key_Return);
+            continue;
+        }
+        // A character outside the basic plane is one key press.
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        i += length - 1;
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, character, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, character, Qt::NoModifier);
+    }
+}
+
 void pressSpace(QCheckBox *box)
 {
     box->setFocus();
     QTest::keyPress(box, Qt::Key_Space);
     QTest::keyRelease(box, Qt::Key_Space);
+}
+
+} // namespace testsupport
+
+#include "questionnaire/itemanswers.h"
+#include "questionnaire/recording.h"
+
+#include <QPlainTextEdit>
+
+namespace testsupport {
+
+namespace {
+
+// An answer that passes the checks of the item's kind.
+ItemAnswers validAnswers(const QuestionItem &item)
+{
+    ItemAnswers answers;
+    const QChar kind = item.kind.front();
+    if (kind == '7')
+        return answers;
+    if (kind == '3' || kind == '4') {
+        const int entries = int(item.choices.split('|').size());
+        for (int k = 1; k <= QuestionItem::OptionCount; ++k) {
+            if (!item.option(k).isEmpty() && !item.option(k).contains("Текст"))
+                answers.selected[k - 1] = (k - 1) % entries;
+        }
+        return answers;
+    }
+    answers.checked[0] = true;
+    answers.freeText = QStringLiteral("Кемерово");
+    return answers;
+}
+
+} // namespace
+
+QuestionScreen::QuestionScreen(int questionnaireCode)
+{
+    session.questionnaireCode = quint8(questionnaireCode);
+    session.sheet.start(QDate::currentDate(), questionnaireCode, 1, 0);
+    form.setFreeTextDialog(&dialog);
+    form.open();
+    if (!QTest::qWaitForWindowExposed(&form))
+        qWarning("the question screen was not exposed");
+}
+
+QuestionScreen::~QuestionScreen()
+{
+    dialog.reject();
+    form.reject();
+}
+
+bool QuestionScreen::goTo(int index)
+{
+    for (int i = session.currentQuestion; i < index; ++i) {
+        const QuestionItem &item = session.table.row(i);
+        session.sheet.replaceItem(i + 1, answerLines(i + 1, item, validAnswers(item)));
+    }
+    // The screen restores what the sheet holds, so each press passes the checks.
+    const QuestionItem &current = session.table.row(session.currentQuestion);
+    session.sheet.replaceItem(session.currentQuestion + 1,
+                              answerLines(session.currentQuestion + 1, current, validAnswers(current)));
+    form.hide();
+    form.open();  // shows item 0 again with the answers restored
+    while (session.currentQuestion < index) {
+        const auto message = answerMessageBox(QMessageBox::Ok);
+        click("NextBut");
+        if (message->seen) {
+            qWarning("item %d was refused: %s", session.currentQuestion,
+                     qPrintable(message->text));
+            return false;
+        }
+    }
+    return true;
+}
+
+QCheckBox *QuestionScreen::radio(int n) const
+{
+    return form.findChild<QCheckBox *>(QStringLiteral("Answer%1Radio").arg(n));
+}
+
+QComboBox *QuestionScreen::box(int n) const
+{
+    return form.findChild<QComboBox *>(QStringLiteral("Answer%1Box").arg(n));
+}
+
+QPushButton *QuestionScreen::button(const char *objectName) const
+{
+    return form.findChild<QPushButton *>(QString::fromLatin1(objectName));
+}
+
+QString QuestionScreen::question() const
+{
+    return form.findChild<QLabel *>(QStringLiteral("AnswerLabel"))->text();
+}
+
+void QuestionScreen::click(const char *objectName)
+{
+    QTest::mouseClick(button(objectName), Qt::LeftButton);
+}
+
+std::shared_ptr<QString> answerFreeTextDialog(const QString &typed, const QString &button)
+{
+    auto caption = std::make_shared<QString>();
+    pollForModal(caption, [caption = std::weak_ptr<QString>(caption), typed, button](QWidget *dialog) {
+        if (dialog->objectName() != QLatin1String("OtvetForm"))
+            return false;
+        if (const auto shown = caption.lock())
+            *shown = dialog->windowTitle();
+        auto *memo = dialog->findChild<QPlainTextEdit *>(QStringLiteral("OtvetMemo"));
+        typeText(memo, typed);
+        if (button.isEmpty())
+            dialog->close();
+        else
+            QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
+        return true;
+    });
+    return caption;
 }
 
 } // namespace testsupport

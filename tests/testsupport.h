@@ -3,16 +3,18 @@
 // Helpers for driving the real screens from a test: answering the modal
 // windows that a step opens, and clicking controls the way a person does.
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QString>
+#include <QTest>
 
 #include <functional>
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QDialog;
-class QWidget;
 
 namespace testsupport {
 
@@ -24,12 +26,15 @@ struct SeenMessage
     QString text;
 };
 
+// Each helper below answers a window that the next step opens, for as long
+// as the test holds the handle it returns.
+
 // Answers the next message box that opens by clicking the given button.
-std::shared_ptr<SeenMessage> answerMessageBox(QMessageBox::StandardButton button);
+[[nodiscard]] std::shared_ptr<SeenMessage> answerMessageBox(QMessageBox::StandardButton button);
 
 // Runs act once on the next modal window whose object name is given, as soon
 // as it is active; returns a flag that tells whether it ran.
-std::shared_ptr<bool> whenModalActive(const QString &objectName, std::function<void(QWidget *)> act);
+[[nodiscard]] std::shared_ptr<bool> whenModalActive(const QString &objectName, std::function<void(QWidget *)> act);
 
 // A left click released on the box's own square, where it toggles.
 void clickCheckBox(QCheckBox *box, Qt::MouseButton button = Qt::LeftButton);
@@ -37,7 +42,50 @@ void clickCheckBox(QCheckBox *box, Qt::MouseButton button = Qt::LeftButton);
 // Picks entry index in a drop-down as a user does: opening the list, then the entry.
 void pickEntry(QComboBox *box, int index);
 
+// Types any text, Cyrillic included, as key presses and releases; "\n"
+// is the Enter key.
+void typeText(QWidget *widget, const QString &text);
+
 // Space pressed and released on a check box, with the focus on it.
 void pressSpace(QCheckBox *box);
+
+} // namespace testsupport
+
+#include "freetext/otvetdialog.h"
+#include "questionnaire/answersscreen.h"
+#include "questionnaire/surveysession.h"
+
+namespace testsupport {
+
+// The question screen with its free-text dialog, open on a questionnaire as
+// the setup screen leaves it: a started sheet, the code set.
+class QuestionScreen
+{
+public:
+    explicit QuestionScreen(int questionnaireCode);
+    ~QuestionScreen();
+
+    // Writes valid answers for the items before index into the sheet and
+    // presses "Следующий" until the screen shows that item; false when an
+    // item was refused on the way.
+    bool goTo(int index);
+
+    QCheckBox *radio(int n) const;
+    QComboBox *box(int n) const;
+    QPushButton *button(const char *objectName) const;
+    QString question() const;
+
+    // Presses a navigation button with a real click.
+    void click(const char *objectName);
+
+    SurveySession session;
+    TOtvetForm dialog;
+    TAnswersForm form{session};
+};
+
+// Types into the free-text dialog once it is open, then presses its button
+// "Button1" ("Сохранить") or "Button2" ("Отмена"), or closes it by its close
+// box when button is empty. Returns the caption the dialog showed.
+[[nodiscard]] std::shared_ptr<QString> answerFreeTextDialog(const QString &typed, const QString &button);
 
 } // namespace testsupport
