@@ -73,7 +73,7 @@ bool createTemporary(const QDir &directory, QFile &file)
 {
     constexpr int Attempts = 100;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        file.setFileName(directory.absoluteFilePath(
+        file.setFileName(directory.filePath(
             QStringLiteral("anketa-%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
                                                 QLatin1Char('0'))));
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
@@ -111,7 +111,7 @@ bool syncToDisk(QFile &file)
 void syncDirectory(const QDir &directory)
 {
 #ifndef Q_OS_WIN
-    const int fd = ::open(QFile::encodeName(directory.absolutePath()).constData(), O_RDONLY);
+    const int fd = ::open(QFile::encodeName(directory.path()).constData(), O_RDONLY);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -159,7 +159,7 @@ SaveOutcome saveResultFile(const QDir &directory, const QStringList &lines,
 
     QFile file;
     if (!createTemporary(directory, file))
-        return failure(directory.absoluteFilePath(name), file.errorString());
+        return failure(directory.filePath(name), file.errorString());
     QString reason;
     if (!writeAll(file, bytes))
         reason = file.errorString();
@@ -168,13 +168,13 @@ SaveOutcome saveResultFile(const QDir &directory, const QStringList &lines,
     file.close();
     if (!reason.isEmpty()) {
         file.remove();
-        return failure(directory.absoluteFilePath(name), reason);
+        return failure(directory.filePath(name), reason);
     }
 
     // Renaming never replaces an existing file; a taken name moves on to the next.
     constexpr int MaxNamesTried = 10000;
     for (int tried = 0; tried < MaxNamesTried; ++tried) {
-        const QString path = directory.absoluteFilePath(name);
+        const QString path = directory.filePath(name);
         if (file.rename(path)) {
             syncDirectory(directory);
             return {true, path, QString()};
@@ -187,5 +187,5 @@ SaveOutcome saveResultFile(const QDir &directory, const QStringList &lines,
         name = nextResultFileName(name);
     }
     file.remove();
-    return failure(directory.absoluteFilePath(name), QStringLiteral("нет свободного имени файла"));
+    return failure(directory.filePath(name), QStringLiteral("нет свободного имени файла"));
 }

@@ -32,6 +32,8 @@ struct SaveOutcome
 
 // Writes a complete file or none: the bytes go to a temporary file in the same
 // directory, reach the disk, and only then get a free result name; an existing
-// file is never replaced.
+// file is never replaced. Names are taken relative to the directory as given,
+// so a working directory that has been removed fails the save instead of
+// sending the file elsewhere.
 SaveOutcome saveResultFile(const QDir &directory, const QStringList &lines,
                            const QDateTime &time);

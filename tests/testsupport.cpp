@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -55,6 +56,25 @@ std::shared_ptr<SeenMessage> answerMessageBox(QMessageBox::StandardButton button
             return false;
         QTest::mouseClick(pressed, Qt::LeftButton);
         return true;
+    });
+    return seen;
+}
+
+std::shared_ptr<QList<SeenMessage>>
+answerMessageBoxes(const QList<QMessageBox::StandardButton> &buttons)
+{
+    auto seen = std::make_shared<QList<SeenMessage>>();
+    auto answered = std::make_shared<QPointer<QMessageBox>>();
+    pollForModal(seen, [seen = std::weak_ptr<QList<SeenMessage>>(seen), answered,
+                        buttons](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        const auto record = seen.lock();
+        if (!box || !record || box == *answered)
+            return false;
+        *answered = box;
+        record->append({true, box->windowTitle(), box->text()});
+        QTest::mouseClick(box->button(buttons.at(record->size() - 1)), Qt::LeftButton);
+        return record->size() == buttons.size();
     });
     return seen;
 }

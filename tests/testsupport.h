@@ -32,6 +32,11 @@ struct SeenMessage
 // Answers the next message box that opens by clicking the given button.
 [[nodiscard]] std::shared_ptr<SeenMessage> answerMessageBox(QMessageBox::StandardButton button);
 
+// Answers the message boxes that open one after another, each by its button
+// in turn.
+[[nodiscard]] std::shared_ptr<QList<SeenMessage>>
+answerMessageBoxes(const QList<QMessageBox::StandardButton> &buttons);
+
 // Runs act once on the next modal window whose object name is given, as soon
 // as it is active; returns a flag that tells whether it ran.
 [[nodiscard]] std::shared_ptr<bool> whenModalActive(const QString &objectName, std::function<void(QWidget *)> act);
