@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include <QPlainTextEdit>
+#include <QAccessible>
 #include <QtTest>
 
 using namespace testsupport;
@@ -208,7 +209,9 @@ void TestAnswerControls::rowsShowTheItem()
                  screen.form.findChild<QLabel *>(QString("Answer%1").arg(n))->text());
     }
     QVERIFY(screen.radio(9)->isVisible());
-    QCOMPARE(screen.radio(9)->accessibleName(), "другое(указать)");
+    // What a screen reader hears for the box without a caption of its own.
+    QCOMPARE(QAccessible::queryAccessibleInterface(screen.radio(9))->text(QAccessible::Name),
+             "другое(указать)");
     for (int n = 10; n <= 16; ++n) {
         QVERIFY(!screen.radio(n)->isVisible());
         QVERIFY(!screen.box(n)->isVisible());
