@@ -1,13 +1,9 @@
 #include "apptitle.h"
-
-#include "freetext/otvetdialog.h"
-#include "intro/infoscreen.h"
-#include "questionnaire/answersscreen.h"
-#include "questionnaire/surveysession.h"
-#include "setup/setupscreen.h"
+#include "screens.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
@@ -21,14 +17,7 @@ int main(int argc, char *argv[])
                            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslation);
 
-    SurveySession session;
-    TForm1 setupScreen(session, setup::buildPresets());
-    TAnswersForm questionScreen(session, &setupScreen);
-    TOtvetForm freeTextDialog(&questionScreen);
-    TInfoForm introScreen(session, &setupScreen);
-    questionScreen.setFreeTextDialog(&freeTextDialog);
-    setupScreen.setFollowingScreens(&introScreen, &questionScreen);
-
-    setupScreen.show();
+    Screens screens(setup::buildPresets());
+    screens.setupScreen.show();
     return app.exec();
 }

@@ -1,7 +1,6 @@
 #include "testsupport.h"
 
-#include "intro/infoscreen.h"
-#include "setup/setupscreen.h"
+#include "app/screens.h"
 
 #include <QStringEncoder>
 #include <QtTest>
@@ -32,11 +31,7 @@ private:
 
     QTemporaryDir *m_workDir = nullptr;
     QString m_previousDir;
-    SurveySession m_session;
-    std::unique_ptr<TForm1> m_setup;
-    std::unique_ptr<TAnswersForm> m_questions;
-    std::unique_ptr<TOtvetForm> m_freeText;
-    std::unique_ptr<TInfoForm> m_introduction;
+    std::unique_ptr<Screens> m_screens;
 };
 
 void TestQuestionnaire10::init()
@@ -45,52 +40,44 @@ void TestQuestionnaire10::init()
     m_workDir = new QTemporaryDir;
     QDir::setCurrent(m_workDir->path());
 
-    m_setup = std::make_unique<TForm1>(m_session, setup::Presets{});
-    m_questions = std::make_unique<TAnswersForm>(m_session, m_setup.get());
-    m_freeText = std::make_unique<TOtvetForm>(m_questions.get());
-    m_introduction = std::make_unique<TInfoForm>(m_session, m_setup.get());
-    m_questions->setFreeTextDialog(m_freeText.get());
-    m_setup->setFollowingScreens(m_introduction.get(), m_questions.get());
-    m_setup->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_setup.get()));
+    m_screens = std::make_unique<Screens>(setup::Presets{});
+    m_screens->setupScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_screens->setupScreen));
 }
 
 void TestQuestionnaire10::cleanup()
 {
-    m_introduction.reset();
-    m_freeText.reset();
-    m_questions.reset();
-    m_setup.reset();
+    m_screens.reset();
     QDir::setCurrent(m_previousDir);
     delete m_workDir;
 }
 
 QCheckBox *TestQuestionnaire10::radio(int n) const
 {
-    return m_questions->findChild<QCheckBox *>(QString("Answer%1Radio").arg(n));
+    return m_screens->questionScreen.findChild<QCheckBox *>(QString("Answer%1Radio").arg(n));
 }
 
 QComboBox *TestQuestionnaire10::box(int n) const
 {
-    return m_questions->findChild<QComboBox *>(QString("Answer%1Box").arg(n));
+    return m_screens->questionScreen.findChild<QComboBox *>(QString("Answer%1Box").arg(n));
 }
 
 void TestQuestionnaire10::next()
 {
-    const int before = m_session.currentQuestion;
-    QTest::mouseClick(m_questions->findChild<QPushButton *>("NextBut"), Qt::LeftButton);
-    QVERIFY2(m_session.currentQuestion == before + 1 || !m_questions->isVisible(),
+    const int before = m_screens->session.currentQuestion;
+    QTest::mouseClick(m_screens->questionScreen.findChild<QPushButton *>("NextBut"), Qt::LeftButton);
+    QVERIFY2(m_screens->session.currentQuestion == before + 1 || !m_screens->questionScreen.isVisible(),
              qPrintable(QString("item %1 was not accepted").arg(before)));
 }
 
 void TestQuestionnaire10::nextRefused(const QString &message)
 {
-    const int before = m_session.currentQuestion;
+    const int before = m_screens->session.currentQuestion;
     const auto seen = answerMessageBox(QMessageBox::Ok);
-    QTest::mouseClick(m_questions->findChild<QPushButton *>("NextBut"), Qt::LeftButton);
+    QTest::mouseClick(m_screens->questionScreen.findChild<QPushButton *>("NextBut"), Qt::LeftButton);
     QCOMPARE(seen->caption, "Будьте внимательны");
     QCOMPARE(seen->text, message);
-    QCOMPARE(m_session.currentQuestion, before);
+    QCOMPARE(m_screens->session.currentQuestion, before);
 }
 
 void TestQuestionnaire10::tick(const QList<int> &rows)
@@ -190,7 +177,7 @@ void TestQuestionnaire10::answerAll()
     tick({1});
     next();
     // 32, where the organisation is; then finishing.
-    QCOMPARE(m_questions->findChild<QPushButton *>("NextBut")->text(), "Закончить");
+    QCOMPARE(m_screens->questionScreen.findChild<QPushButton *>("NextBut")->text(), "Закончить");
     tickFreeText(1, "Кемерово, Заводский район");
     const auto confirmation = answerMessageBox(QMessageBox::Ok);
     next();
@@ -199,18 +186,18 @@ void TestQuestionnaire10::answerAll()
 
 void TestQuestionnaire10::answeredEndToEnd()
 {
-    pickEntry(m_setup->findChild<QComboBox *>("TerrBox"), 17);    // "Новокузнецк г."
-    pickEntry(m_setup->findChild<QComboBox *>("AnketaBox"), 6);   // additional education
-    pickEntry(m_setup->findChild<QComboBox *>("CategorBox"), 0);  // parent
-    QVERIFY(!m_setup->findChild<QComboBox *>("YearsBox")->isEnabled());
+    pickEntry(m_screens->setupScreen.findChild<QComboBox *>("TerrBox"), 17);    // "Новокузнецк г."
+    pickEntry(m_screens->setupScreen.findChild<QComboBox *>("AnketaBox"), 6);   // additional education
+    pickEntry(m_screens->setupScreen.findChild<QComboBox *>("CategorBox"), 0);  // parent
+    QVERIFY(!m_screens->setupScreen.findChild<QComboBox *>("YearsBox")->isEnabled());
 
     const auto introduction = whenModalActive("InfoForm", [](QWidget *screen) {
         QTest::mouseClick(screen->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
     });
     const auto questionnaire = whenModalActive("AnswersForm", [this](QWidget *) { answerAll(); });
-    QTest::mouseClick(m_setup->findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(m_screens->setupScreen.findChild<QPushButton *>("Button1"), Qt::LeftButton);
     QVERIFY(*questionnaire);
-    QCOMPARE(m_questions->windowTitle(),
+    QCOMPARE(m_screens->questionScreen.windowTitle(),
              "Удовлетворенность качеством дополнительного образования Родитель");
 
     const QStringList expected{

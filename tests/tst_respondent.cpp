@@ -1,7 +1,6 @@
 #include "testsupport.h"
 
-#include "intro/infoscreen.h"
-#include "setup/setupscreen.h"
+#include "app/screens.h"
 
 #include <QStringEncoder>
 #include <QtTest>
@@ -29,11 +28,7 @@ private:
 
     QTemporaryDir *m_workDir = nullptr;
     QString m_previousDir;
-    SurveySession m_session;
-    std::unique_ptr<TForm1> m_setup;
-    std::unique_ptr<TAnswersForm> m_questions;
-    std::unique_ptr<TOtvetForm> m_freeText;
-    std::unique_ptr<TInfoForm> m_introduction;
+    std::unique_ptr<Screens> m_screens;
 };
 
 void TestRespondent::init()
@@ -42,22 +37,14 @@ void TestRespondent::init()
     m_workDir = new QTemporaryDir;
     QDir::setCurrent(m_workDir->path());
 
-    m_setup = std::make_unique<TForm1>(m_session, setup::buildPresets());
-    m_questions = std::make_unique<TAnswersForm>(m_session, m_setup.get());
-    m_freeText = std::make_unique<TOtvetForm>(m_questions.get());
-    m_introduction = std::make_unique<TInfoForm>(m_session, m_setup.get());
-    m_questions->setFreeTextDialog(m_freeText.get());
-    m_setup->setFollowingScreens(m_introduction.get(), m_questions.get());
-    m_setup->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_setup.get()));
+    m_screens = std::make_unique<Screens>(setup::buildPresets());
+    m_screens->setupScreen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_screens->setupScreen));
 }
 
 void TestRespondent::cleanup()
 {
-    m_introduction.reset();
-    m_freeText.reset();
-    m_questions.reset();
-    m_setup.reset();
+    m_screens.reset();
     QDir::setCurrent(m_previousDir);
     delete m_workDir;
 }
@@ -69,7 +56,7 @@ QStringList TestRespondent::resultFiles() const
 
 void TestRespondent::answer28(const QList<int> &plan, const QString &comment)
 {
-    TAnswersForm &screen = *m_questions;
+    TAnswersForm &screen = m_screens->questionScreen;
     auto radio = [&screen](int n) {
         return screen.findChild<QCheckBox *>(QString("Answer%1Radio").arg(n));
     };
@@ -89,7 +76,7 @@ void TestRespondent::answer28(const QList<int> &plan, const QString &comment)
         }
         click("NextBut");
     }
-    QCOMPARE(m_session.currentQuestion, 44);
+    QCOMPARE(m_screens->session.currentQuestion, 44);
     if (!comment.isEmpty()) {
         const auto typed = answerFreeTextDialog(comment, "Button1");
         clickCheckBox(radio(1));
@@ -115,9 +102,9 @@ QByteArray TestRespondent::expectedFile(int ageGroup, const QList<int> &plan,
 
 void TestRespondent::twoRespondentsOfQuestionnaire28()
 {
-    auto *territory = m_setup->findChild<QComboBox *>("TerrBox");
-    auto *age = m_setup->findChild<QComboBox *>("YearsBox");
-    auto *start = m_setup->findChild<QPushButton *>("Button1");
+    auto *territory = m_screens->setupScreen.findChild<QComboBox *>("TerrBox");
+    auto *age = m_screens->setupScreen.findChild<QComboBox *>("YearsBox");
+    auto *start = m_screens->setupScreen.findChild<QPushButton *>("Button1");
 
     QList<int> first;
     for (int index = 0; index < 44; ++index)
@@ -134,7 +121,7 @@ void TestRespondent::twoRespondentsOfQuestionnaire28()
     QTest::mouseClick(start, Qt::LeftButton);
     QVERIFY(*introduction);
     QVERIFY(*questionnaire);
-    QVERIFY(!m_questions->isVisible());
+    QVERIFY(!m_screens->questionScreen.isVisible());
 
     QCOMPARE(resultFiles().size(), 1);
     const QString firstName = resultFiles().first();

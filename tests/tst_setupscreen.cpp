@@ -1,12 +1,7 @@
 #include "testsupport.h"
 
 #include "app/apptitle.h"
-#include "freetext/otvetdialog.h"
-#include "intro/infoscreen.h"
-#include "questionnaire/answersscreen.h"
-#include "questionnaire/surveysession.h"
-#include "setup/setupcodes.h"
-#include "setup/setupscreen.h"
+#include "app/screens.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -56,13 +51,11 @@ private:
     QStringList m_seen;
 };
 
-// The four screens wired as the program wires them.
-struct Screens
+// The program's screens with the setup screen shown.
+struct SetupScreen
 {
-    explicit Screens(setup::Presets presets) : form(session, presets)
+    explicit SetupScreen(setup::Presets presets) : program(presets)
     {
-        questions.setFreeTextDialog(&dialog);
-        form.setFollowingScreens(&intro, &questions);
         form.show();
         if (!QTest::qWaitForWindowExposed(&form))
             qWarning("the setup screen was not exposed");
@@ -119,11 +112,9 @@ struct Screens
         return *read && *left;
     }
 
-    SurveySession session;
-    TForm1 form;
-    TAnswersForm questions{session, &form};
-    TOtvetForm dialog{&questions};
-    TInfoForm intro{session, &form};
+    Screens program;
+    SurveySession &session = program.session;
+    TForm1 &form = program.setupScreen;
 };
 
 QStringList entries(const QComboBox *box)
@@ -157,7 +148,7 @@ private Q_SLOTS:
 
 void TestSetupScreen::presetsOnFirstShow()
 {
-    Screens screens(setup::buildPresets());
+    SetupScreen screens(setup::buildPresets());
     QComboBox *territory = screens.list("TerrBox");
     QComboBox *survey = screens.list("AnketaBox");
     QComboBox *category = screens.list("CategorBox");
@@ -181,7 +172,7 @@ void TestSetupScreen::presetsOnFirstShow()
 
 void TestSetupScreen::territoryFillsGradeSixAges()
 {
-    Screens screens(setup::buildPresets());
+    SetupScreen screens(setup::buildPresets());
     screens.pick(1);
 
     QComboBox *years = screens.list("YearsBox");
@@ -209,7 +200,7 @@ void TestSetupScreen::missingSelectionIsRefused()
 {
     QFETCH(bool, preset);
     QFETCH(QList<int>, picks);
-    Screens screens(preset ? setup::buildPresets() : FreeLists);
+    SetupScreen screens(preset ? setup::buildPresets() : FreeLists);
     screens.pick(picks[0], picks[1], picks[2], picks[3], picks[4]);
     const QList<int> chosen = {screens.list("TerrBox")->currentIndex(),
                                screens.list("YearsBox")->currentIndex(),
@@ -224,7 +215,7 @@ void TestSetupScreen::missingSelectionIsRefused()
 
 void TestSetupScreen::newTerritoryDropsAge()
 {
-    Screens screens(setup::buildPresets());
+    SetupScreen screens(setup::buildPresets());
     screens.pick(1, -1, -1, 2);
     screens.pick(7);
 
@@ -266,7 +257,7 @@ void TestSetupScreen::ageGroupOfSelections()
     QFETCH(bool, asksKindergarten);
     QFETCH(int, code);
     QFETCH(int, ageGroup);
-    Screens screens(FreeLists);
+    SetupScreen screens(FreeLists);
     screens.pick(picks[0], picks[1], picks[2]);
     QCOMPARE(screens.list("YearsBox")->isEnabled(), asksAge);
     QCOMPARE(screens.list("KinderGardenBox")->isEnabled(), asksKindergarten);
@@ -279,7 +270,7 @@ void TestSetupScreen::ageGroupOfSelections()
 
 void TestSetupScreen::selectionByCodeRunsNoHandler()
 {
-    Screens screens(FreeLists);
+    SetupScreen screens(FreeLists);
     QComboBox *years = screens.list("YearsBox");
     screens.pick(1);
     screens.list("AnketaBox")->setCurrentIndex(3);
@@ -311,7 +302,7 @@ void TestSetupScreen::childrenCodesShowNothing()
     QFETCH(QList<int>, picks);
     QFETCH(int, code);
     QFETCH(int, ageGroup);
-    Screens screens(FreeLists);
+    SetupScreen screens(FreeLists);
     screens.pick(picks[0], picks[1], picks[2], picks[3], picks[4]);
 
     for (int press = 1; press <= 2; ++press) {
@@ -330,7 +321,7 @@ void TestSetupScreen::childrenCodesShowNothing()
 
 void TestSetupScreen::twoRespondentsInARow()
 {
-    Screens screens(setup::buildPresets());
+    SetupScreen screens(setup::buildPresets());
     QComboBox *years = screens.list("YearsBox");
 
     screens.pick(1, -1, -1, 1);
@@ -358,14 +349,14 @@ void TestSetupScreen::twoRespondentsInARow()
     QVERIFY(*closedIntro);
     QVERIFY(*exited);
     QCOMPARE(abandonConfirm->caption, QStringLiteral("Внимание!"));
-    QVERIFY(!screens.questions.isVisible());
+    QVERIFY(!screens.program.questionScreen.isVisible());
     QCOMPARE(screens.session.sheet.lines(), header(28, 17, 2));
     QCOMPARE(years->currentIndex(), -1);
 }
 
 void TestSetupScreen::exitClosesScreen()
 {
-    Screens screens(FreeLists);
+    SetupScreen screens(FreeLists);
     screens.pick(0, 0, 2);  // code 21: a sheet is built and nothing shown
     ModalWatch watch;
     screens.start();
