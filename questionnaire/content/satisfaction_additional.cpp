@@ -1,11 +1,26 @@
 // Satisfaction with additional education: parent, staff and pupil versions.
 // The three share one plan of 35 items; the staff version speaks of the
 // pupils and the organisation, the pupil version of the respondent himself.
+// An option list that the staff and pupil versions share word for word is
+// written once below.
 
 #include "questionnaires.h"
 #include "scales.h"
 
 namespace content {
+
+namespace {
+
+const QStringList RelationsAmongPupils{
+    "строятся на основе уважения, взаимопонимания",
+    "доброжелательные, дружеские",
+    "безразличные, каждый сам по себе",
+    "натянутые, конфликтные",
+    "затрудняюсь ответить",
+    "Текст|другое",
+};
+
+} // namespace
 
 // The parent version keeps the blanks of its paper copy in every text,
 // so its answer lists are written out wherever they differ from a scale.
@@ -341,13 +356,7 @@ Questionnaire Anketa11()
          "", CheckBoxes, AgreementScalePlural},
         {'2', "Вопрос 16.",
          "На Ваш взгляд, отношения между учащимися в объединениях Вашей ОДО чаще всего:",
-         MultiHint, CheckBoxes,
-         {"строятся на основе уважения, взаимопонимания",
-          "доброжелательные, дружеские",
-          "безразличные, каждый сам по себе",
-          "натянутые, конфликтные",
-          "затрудняюсь ответить",
-          "Текст|другое"}},
+         MultiHint, CheckBoxes, RelationsAmongPupils},
 
         // Innovation and difficulties
         {'1', "Вопрос 17",
@@ -551,13 +560,7 @@ Questionnaire Anketa12()
          "", CheckBoxes, AgreementScale},
         {'2', "Вопрос 16.",
          "На Ваш взгляд, отношения между учащимися в Вашем объединении чаще всего:",
-         MultiHint, CheckBoxes,
-         {"строятся на основе уважения, взаимопонимания",
-          "доброжелательные, дружеские",
-          "безразличные, каждый сам по себе",
-          "натянутые, конфликтные",
-          "затрудняюсь ответить",
-          "Текст|другое"}},
+         MultiHint, CheckBoxes, RelationsAmongPupils},
 
         // Innovation and difficulties
         {'1', "Вопрос 17.",
