@@ -10,6 +10,8 @@ packages=(
     fonts-liberation            # Arial-compatible faces with Cyrillic glyphs
     fonts-dejavu-core           # fallback faces with Cyrillic glyphs
     xvfb xauth                  # a real X display for the windowed test
+    xdotool                     # pointer and keys for the windowed test
+    dpkg-dev                    # dpkg-shlibdeps, for the Debian package (cpack)
 )
 
 missing=()

@@ -1,0 +1,130 @@
+// Loaded into a Qt Widgets program with LD_PRELOAD, this watches and drives
+// the program from inside its own process without changing the program.
+// ANKETA_PROBE says what to do:
+//   painted        print the CLOCK_MONOTONIC time, in nanoseconds, at which
+//                  the first window has been painted and handed to the window
+//                  system, then end the process at once;
+//   respondents=N  once the setup screen is painted, answer N respondents of
+//                  questionnaire 28 through the screens with input events,
+//                  printing the CPU time each took, then press "Выход".
+
+#include "driving.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+using namespace driving;
+
+namespace {
+
+qint64 nanoseconds(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Presses the button that moves on; a refusal ends the process, since the
+// answers given are meant to pass.
+void moveOn(QWidget *questions)
+{
+    const QPointer<QTimer> refusal = whenModal(QStringLiteral("QMessageBox"), [](QWidget *box) {
+        qFatal("an answer was refused: %s", qPrintable(static_cast<QMessageBox *>(box)->text()));
+    });
+    click(questions, QStringLiteral("NextBut"));
+    delete refusal;
+}
+
+// One parent of a pupil aged 12: setup, introduction, the 44 statements, a
+// closing comment, the confirmation.
+void answerRespondent(QWidget *setup, int respondent)
+{
+    pick(setup, QStringLiteral("YearsBox"), 1);
+    whenModal(QStringLiteral("InfoForm"), [](QWidget *intro) {
+        click(intro, QStringLiteral("CloseButton"));
+    });
+    whenModal(QStringLiteral("AnswersForm"), [respondent](QWidget *questions) {
+        for (int item = 1; item <= 44; ++item) {
+            tick(questions, (item + respondent) % 5 + 1);
+            moveOn(questions);
+        }
+        whenModal(QStringLiteral("OtvetForm"), [](QWidget *dialog) {
+            type(control(dialog, QStringLiteral("OtvetMemo")),
+                 QStringLiteral("Спасибо, вопросы понятные"));
+            click(dialog, QStringLiteral("Button1"));
+        });
+        tick(questions, 1);
+        whenModal(QStringLiteral("QMessageBox"), pressOk);
+        moveOn(questions);
+    });
+    click(setup, QStringLiteral("Button1"));
+}
+
+void runRespondents(QWidget *setup, int count)
+{
+    pick(setup, QStringLiteral("TerrBox"), 7);
+    for (int respondent = 0; respondent < count; ++respondent) {
+        const qint64 start = nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
+        answerRespondent(setup, respondent);
+        std::printf("respondent %lld\n", nanoseconds(CLOCK_PROCESS_CPUTIME_ID) - start);
+    }
+    const int files = int(QDir::current().entryList({QStringLiteral("*.dat")}, QDir::Files).size());
+    if (files != count)
+        qFatal("%d result files for %d respondents", files, count);
+    std::fflush(stdout);
+    click(setup, QStringLiteral("Button2"));
+}
+
+class Probe final : public QObject
+{
+public:
+    explicit Probe(int respondents) : m_respondents(respondents) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_window || event->type() != QEvent::Paint || !watched->isWidgetType()
+            || !static_cast<QWidget *>(watched)->isWindow())
+            return false;
+        m_window = static_cast<QWidget *>(watched);
+        // The window and its children are painted and flushed in this one
+        // pass; the next turn of the event loop comes after it.
+        QTimer::singleShot(0, this, [this] {
+            if (m_respondents == 0) {
+                std::printf("%lld\n", nanoseconds(CLOCK_MONOTONIC));
+                std::fflush(stdout);
+                std::_Exit(0);
+            }
+            runRespondents(m_window, m_respondents);
+        });
+        return false;
+    }
+
+private:
+    const int m_respondents;
+    QPointer<QWidget> m_window;
+};
+
+void installProbe()
+{
+    const QByteArray mode = qgetenv("ANKETA_PROBE");
+    const QByteArray respondents = QByteArrayLiteral("respondents=");
+    if (mode == "painted")
+        qApp->installEventFilter(new Probe(0));
+    else if (mode.startsWith(respondents) && mode.mid(respondents.size()).toInt() > 0)
+        qApp->installEventFilter(new Probe(mode.mid(respondents.size()).toInt()));
+    else if (!mode.isEmpty())
+        qFatal("ANKETA_PROBE: painted or respondents=N, not %s", mode.constData());
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installProbe)

@@ -1,0 +1,220 @@
+// Renders the pictures of README from the program's real screens with the
+// fonts of this machine: each screen is brought by clicks and keys into the
+// state a respondent sees, grabbed, framed with its caption and saved as PNG
+// into the directory given on the command line.
+
+#include "driving.h"
+#include "passinganswers.h"
+
+#include "app/screens.h"
+#include "questionnaire/recording.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+
+using namespace driving;
+
+namespace {
+
+QDir output;
+bool failed = false;
+
+void fail(const QString &what)
+{
+    std::fprintf(stderr, "screenshots: %s\n", qPrintable(what));
+    failed = true;
+}
+
+// The window as a desktop shows it: a caption bar above its client area.
+QImage framed(QWidget *window)
+{
+    constexpr int Bar = 26;
+    const QPixmap client = window->grab();
+    QImage image(client.width() + 2, client.height() + Bar + 1, QImage::Format_RGB32);
+    image.fill(QColor(0x2f, 0x4f, 0x7f));
+    QPainter painter(&image);
+    painter.drawPixmap(1, Bar, client);
+    QFont captionFont = QApplication::font();
+    captionFont.setPixelSize(12);
+    painter.setFont(captionFont);
+    painter.setPen(Qt::white);
+    const QRect caption(8, 0, image.width() - 36, Bar);
+    if (painter.fontMetrics().horizontalAdvance(window->windowTitle()) > caption.width())
+        fail(QStringLiteral("the caption of %1 does not fit").arg(window->objectName()));
+    painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, window->windowTitle());
+    // The close box.
+    painter.setPen(QPen(Qt::white, 2));
+    const QPoint centre(image.width() - 16, Bar / 2);
+    painter.drawLine(centre + QPoint(-5, -5), centre + QPoint(5, 5));
+    painter.drawLine(centre + QPoint(-5, 5), centre + QPoint(5, -5));
+    return image;
+}
+
+// A modal window over the window beneath it, both centred on the screen.
+QImage over(const QImage &beneath, const QImage &modal)
+{
+    QImage image = beneath;
+    QPainter painter(&image);
+    const QPoint topLeft((beneath.width() - modal.width()) / 2,
+                         (beneath.height() - modal.height()) / 2);
+    painter.fillRect(QRect(topLeft + QPoint(4, 4), modal.size()), QColor(0, 0, 0, 60));
+    painter.drawImage(topLeft, modal);
+    return image;
+}
+
+void save(const QImage &image, const QString &name)
+{
+    const QString path = output.filePath(name);
+    if (!image.save(path))
+        fail(QStringLiteral("cannot write %1").arg(path));
+    else
+        std::printf("%s\n", qPrintable(path));
+}
+
+// Presses "Следующий", which must not be refused.
+void next(QWidget *questions)
+{
+    const QPointer<QTimer> refusal = whenModal(QStringLiteral("QMessageBox"), [](QWidget *box) {
+        fail(QStringLiteral("an item was refused: %1")
+                 .arg(static_cast<QMessageBox *>(box)->text()));
+        pressOk(box);
+    });
+    click(questions, QStringLiteral("NextBut"));
+    delete refusal;
+}
+
+// A respondent of questionnaire 28 from the setup screen on, through the
+// program's own chain of screens; leaves without a result file.
+void questionnaire28()
+{
+    Screens screens(setup::buildPresets());
+    TForm1 &setupScreen = screens.setupScreen;
+    setupScreen.show();
+    if (!QTest::qWaitForWindowExposed(&setupScreen))
+        fail(QStringLiteral("the setup screen was not shown"));
+
+    pick(&setupScreen, QStringLiteral("TerrBox"), 7);  // "Кемерово г."
+    save(framed(&setupScreen), QStringLiteral("setup-screen.png"));
+    pick(&setupScreen, QStringLiteral("YearsBox"), 1);  // "12 лет"
+
+    whenModal(QStringLiteral("InfoForm"), [](QWidget *intro) {
+        save(framed(intro), QStringLiteral("introduction-28.png"));
+        click(intro, QStringLiteral("CloseButton"));
+    });
+    whenModal(QStringLiteral("AnswersForm"), [](QWidget *questions) {
+        for (int item = 1; item < 7; ++item) {
+            tick(questions, item % 5 + 1);
+            next(questions);
+        }
+        // Item 7, a statement of two lines, answered.
+        tick(questions, 2);
+        save(framed(questions), QStringLiteral("item-28.png"));
+        next(questions);
+
+        // Item 8 left without an answer.
+        whenModal(QStringLiteral("QMessageBox"), [questions](QWidget *box) {
+            save(over(framed(questions), framed(box)), QStringLiteral("validation-message.png"));
+            pressOk(box);
+        });
+        click(questions, QStringLiteral("NextBut"));
+
+        for (int item = 8; item < 45; ++item) {
+            tick(questions, item % 5 + 1);
+            next(questions);
+        }
+        whenModal(QStringLiteral("OtvetForm"), [questions](QWidget *dialog) {
+            type(control(dialog, QStringLiteral("OtvetMemo")),
+                 QStringLiteral("Хорошо, что спрашивают мнение родителей. Хотелось бы больше "
+                                "кружков и секций в школе"));
+            save(over(framed(questions), framed(dialog)), QStringLiteral("freetext-comment.png"));
+            click(dialog, QStringLiteral("Button1"));
+        });
+        tick(questions, 1);
+
+        whenModal(QStringLiteral("QMessageBox"), pressOk);
+        click(questions, QStringLiteral("ExitBut"));
+    });
+    click(&setupScreen, QStringLiteral("Button1"));
+}
+
+// The ranking and the 16-row matrix of questionnaire 10, with answers given
+// on an earlier visit, restored as the screen shows them on a return.
+void questionnaire10()
+{
+    constexpr int Code = 10;
+    QuestionTable table;
+    table.load(Code);
+    int ranking = -1;
+    int matrix = -1;
+    for (int index = 0; index <= table.lastQuestion(); ++index) {
+        const QuestionItem &item = table.row(index);
+        if (ranking < 0 && item.kind == QLatin1String("4"))
+            ranking = index;
+        if (matrix < 0 && item.kind == QLatin1String("3") && !item.option(16).isEmpty())
+            matrix = index;
+    }
+    if (ranking < 0 || matrix < 0) {
+        fail(QStringLiteral("questionnaire 10 has no ranking or no 16-row matrix"));
+        return;
+    }
+
+    SurveySession session;
+    session.questionnaireCode = Code;
+    session.sheet.start(QDate::currentDate(), Code, 1, 7);
+    for (int index = 0; index <= matrix; ++index) {
+        const QuestionItem &item = table.row(index);
+        ItemAnswers answers = passingAnswers(item);
+        if (index == ranking)
+            answers.selected = {2, 0, 1, 4, 3, 6, 5, 7, -1, -1, -1, -1, -1, -1, -1, -1};
+        if (index == matrix)
+            answers.selected = {0, 1, 0, 2, 1, 0, 1, 3, 0, 1, 2, 0, 5, 1, 0, 4};
+        session.sheet.replaceItem(index + 1, answerLines(index + 1, item, answers));
+    }
+
+    TOtvetForm freeTextDialog;
+    TAnswersForm questions(session);
+    questions.setFreeTextDialog(&freeTextDialog);
+    questions.open();
+    if (!QTest::qWaitForWindowExposed(&questions))
+        fail(QStringLiteral("the question screen was not shown"));
+    for (int index = 0; index <= matrix && !failed; ++index) {
+        if (index == ranking)
+            save(framed(&questions), QStringLiteral("ranking-10.png"));
+        if (index == matrix)
+            save(framed(&questions), QStringLiteral("matrix-10.png"));
+        else
+            next(&questions);
+    }
+    questions.reject();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The date as a Russian workstation shows it.
+    qputenv("LC_ALL", "ru_RU.UTF-8");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
+        return 2;
+    }
+    output.setPath(QString::fromLocal8Bit(argv[1]));
+    QTranslator qtTranslation;
+    if (qtTranslation.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslation);
+
+    questionnaire28();
+    questionnaire10();
+    return failed ? 1 : 0;
+}
