@@ -23,7 +23,9 @@ TOtvetForm::TOtvetForm(QWidget *parent)
     m_memo->setGeometry(8, 8, 377, 57);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_memo->setStyleSheet(QStringLiteral("color: navy;"));
+    QPalette navyText = m_memo->palette();
+    navyText.setColor(QPalette::Text, Qt::darkBlue);
+    m_memo->setPalette(navyText);
     QFont memoFont(QStringLiteral("Arial"));
     memoFont.setPixelSize(13);
     m_memo->setFont(memoFont);

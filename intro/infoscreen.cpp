@@ -35,7 +35,7 @@ TInfoForm::TInfoForm(const SurveySession &session, QWidget *parent)
     auto *close = new QPushButton(QStringLiteral("ОК"), this);
     close->setObjectName(QStringLiteral("CloseButton"));
     close->setGeometry(252, 466, 89, 25);
-    QFont buttonFont(QStringLiteral("MS Sans Serif"));
+    QFont buttonFont(QStringLiteral("Arial"));
     buttonFont.setPixelSize(13);
     close->setFont(buttonFont);
     close->setDefault(true);

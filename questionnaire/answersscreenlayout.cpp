@@ -45,7 +45,18 @@ QFont pixelFont(const QString &family, int pixels)
     return font;
 }
 
-const QString DefaultFamily = QStringLiteral("MS Sans Serif");
+// Text colour of a widget and, unless they set their own, of its children.
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+// Arial, or its metric twin Liberation Sans, keeps the texts within the
+// fixed boxes of the layout.
+const QString DefaultFamily = QStringLiteral("Arial");
 
 } // namespace
 
@@ -83,7 +94,7 @@ void TAnswersForm::buildQuestionBand()
     QFont questionFont = pixelFont(DefaultFamily, 13);
     questionFont.setBold(true);
     m_answerLabel->setFont(questionFont);
-    m_answerLabel->setStyleSheet(QStringLiteral("color: navy;"));
+    setTextColour(m_answerLabel, Qt::darkBlue);
 
     m_commentLabel = new QLabel(QStringLiteral("Здесь будет комментарий"), frame);
     m_commentLabel->setObjectName(QStringLiteral("CommentLabel"));
@@ -91,7 +102,7 @@ void TAnswersForm::buildQuestionBand()
     QFont hintFont = pixelFont(QStringLiteral("Arial"), 12);
     hintFont.setItalic(true);
     m_commentLabel->setFont(hintFont);
-    m_commentLabel->setStyleSheet(QStringLiteral("color: blue;"));
+    setTextColour(m_commentLabel, Qt::blue);
 
     for (QLabel *label : {m_answerLabel, m_commentLabel}) {
         label->setTextFormat(Qt::PlainText);
@@ -103,7 +114,8 @@ void TAnswersForm::buildQuestionBand()
 void TAnswersForm::buildAnswerBand()
 {
     QFrame *frame = band(this, QuestionBandHeight, AnswerBandHeight);
-    const QFont rowFont = pixelFont(DefaultFamily, 11);
+    frame->setFont(pixelFont(DefaultFamily, 11));
+    setTextColour(frame, Qt::darkBlue);
 
     for (int i = 0; i < RowCount; ++i) {
         const int n = i + 1;
@@ -111,7 +123,7 @@ void TAnswersForm::buildAnswerBand()
 
         QLabel *label = new QLabel(frame);
         label->setObjectName(QStringLiteral("Answer%1").arg(n));
-        label->setGeometry(31, tops.label, 430, 26);
+        label->setGeometry(31, tops.label, 405, 26);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setWordWrap(true);
@@ -124,13 +136,9 @@ void TAnswersForm::buildAnswerBand()
 
         auto *box = new QComboBox(frame);
         box->setObjectName(QStringLiteral("Answer%1Box").arg(n));
-        box->setGeometry(464, tops.dropDown, 150, 21);
+        // Wide enough for the longest rating, "в зависимости от ситуации".
+        box->setGeometry(440, tops.dropDown, 174, 21);
 
-        for (QWidget *control : {static_cast<QWidget *>(label), static_cast<QWidget *>(radio),
-                                 static_cast<QWidget *>(box)}) {
-            control->setFont(rowFont);
-            control->setStyleSheet(QStringLiteral("color: navy;"));
-        }
         m_labels[i] = label;
         m_radios[i] = radio;
         m_boxes[i] = box;

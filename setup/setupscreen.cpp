@@ -20,9 +20,9 @@ namespace {
 
 constexpr int ClientWidth = 481;
 constexpr int ClientHeight = 354;
-constexpr int LabelLeft = 132;
-constexpr int ListLeft = 262;
-constexpr int ListWidth = 205;
+constexpr int LabelLeft = 122;
+constexpr int ListLeft = 272;
+constexpr int ListWidth = 195;
 constexpr int RowHeight = 24;
 
 QFrame *whiteBand(QWidget *parent, const QRect &geometry)
@@ -46,6 +46,9 @@ TForm1::TForm1(SurveySession &session, setup::Presets presets, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Программа электронного анкетирования"));
     setFixedSize(ClientWidth, ClientHeight);
+    QFont screenFont(QStringLiteral("Arial"));
+    screenFont.setPixelSize(12);
+    setFont(screenFont);
 
     QFrame *top = whiteBand(this, QRect(0, 0, ClientWidth, 41));
     auto *title = new QLabel(QStringLiteral("Пожалуйста, заполните все поля для начала работы"), top);
