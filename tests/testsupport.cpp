@@ -20,7 +20,9 @@ namespace {
 // that a missing window fails the test instead of hanging it.
 void pollForModal(std::shared_ptr<void> handle, std::function<bool(QWidget *)> tryAct)
 {
-    auto *timer = new QTimer;
+    // Owned by the application, so that a poll still waiting when the test
+    // ends goes with it.
+    auto *timer = new QTimer(qApp);
     auto deadline = std::make_shared<QDeadlineTimer>(10000);
     std::weak_ptr<void> watched = handle;
     handle.reset();
