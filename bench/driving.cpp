@@ -89,7 +89,8 @@ void type(QWidget *widget, const QString &text)
 {
     for (const QChar character : text) {
         for (const QTest::KeyAction action : {QTest::Press, QTest::Release})
-            QTest::sendKeyEvent(action, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
+            QTest::sendKeyEvent(action, widget, Qt::Key_unknown, QString(character),
+                                Qt::NoModifier);
     }
     shown();
 }

@@ -48,9 +48,8 @@ void moveOn(QWidget *questions)
 void answerRespondent(QWidget *setup, int respondent)
 {
     pick(setup, QStringLiteral("YearsBox"), 1);
-    whenModal(QStringLiteral("InfoForm"), [](QWidget *intro) {
-        click(intro, QStringLiteral("CloseButton"));
-    });
+    whenModal(QStringLiteral("InfoForm"),
+              [](QWidget *intro) { click(intro, QStringLiteral("CloseButton")); });
     whenModal(QStringLiteral("AnswersForm"), [respondent](QWidget *questions) {
         for (int item = 1; item <= 44; ++item) {
             tick(questions, (item + respondent) % 5 + 1);

@@ -25,13 +25,13 @@
 
 namespace {
 
-constexpr int Respondents = 5;  // per process, one after another as at a workstation
+constexpr int Respondents = 5; // per process, one after another as at a workstation
 
 struct Run
 {
-    double paintedMs = 0;  // from the start of the process to its painted first window
-    double cpuMs = 0;      // user and system time of the whole process
-    double peakMiB = 0;    // largest resident set
+    double paintedMs = 0; // from the start of the process to its painted first window
+    double cpuMs = 0;     // user and system time of the whole process
+    double peakMiB = 0;   // largest resident set
     QList<double> respondentCpuMs;
 };
 
@@ -107,7 +107,7 @@ Run runOnce(const Subject &subject)
     Run run;
     run.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
                 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    run.peakMiB = usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+    run.peakMiB = usage.ru_maxrss / 1024.0; // kilobytes on Linux
     for (const QByteArray &line : output.split('\n')) {
         if (line.startsWith("respondent "))
             run.respondentCpuMs += line.mid(11).toLongLong() / 1e6;
@@ -138,7 +138,7 @@ QPair<QList<Run>, QList<Run>> alternate(const Subject &a, const Subject &b, int 
     return {runsA, runsB};
 }
 
-template <typename Field>
+template<typename Field>
 QList<double> collect(const QList<Run> &runs, Field field)
 {
     QList<double> values;
@@ -163,11 +163,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s: the start-up runs need an X display\n", argv[0]);
         return 2;
     }
-    QDir().mkdir(scratch.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner
-                                                                 | QFile::ExeOwner);
+    QDir().mkdir(scratch.filePath(QStringLiteral("runtime")),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    const auto [startAnketa, startMinimal] = alternate({anketa, "painted", "xcb"},
-                                                       {minimal, "painted", "xcb"}, pairs);
+    const auto [startAnketa, startMinimal] =
+        alternate({anketa, "painted", "xcb"}, {minimal, "painted", "xcb"}, pairs);
     const double anketaStart = report::median(collect(startAnketa, &Run::paintedMs));
     const double minimalStart = report::median(collect(startMinimal, &Run::paintedMs));
     report::heading(

@@ -84,8 +84,8 @@ void save(const QImage &image, const QString &name)
 void next(QWidget *questions)
 {
     const QPointer<QTimer> refusal = whenModal(QStringLiteral("QMessageBox"), [](QWidget *box) {
-        fail(QStringLiteral("an item was refused: %1")
-                 .arg(static_cast<QMessageBox *>(box)->text()));
+        fail(
+            QStringLiteral("an item was refused: %1").arg(static_cast<QMessageBox *>(box)->text()));
         pressOk(box);
     });
     click(questions, QStringLiteral("NextBut"));
@@ -102,9 +102,9 @@ void questionnaire28()
     if (!QTest::qWaitForWindowExposed(&setupScreen))
         fail(QStringLiteral("the setup screen was not shown"));
 
-    pick(&setupScreen, QStringLiteral("TerrBox"), 7);  // "Кемерово г."
+    pick(&setupScreen, QStringLiteral("TerrBox"), 7); // "Кемерово г."
     save(framed(&setupScreen), QStringLiteral("setup-screen.png"));
-    pick(&setupScreen, QStringLiteral("YearsBox"), 1);  // "12 лет"
+    pick(&setupScreen, QStringLiteral("YearsBox"), 1); // "12 лет"
 
     whenModal(QStringLiteral("InfoForm"), [](QWidget *intro) {
         save(framed(intro), QStringLiteral("introduction-28.png"));

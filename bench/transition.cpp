@@ -86,10 +86,10 @@ Timings measure(int code, int from, int runs)
     qApp->installEventFilter(&paints);
     QList<double> transitions, repaints;
     QElapsedTimer clock;
-    for (int run = -runs / 10; run < runs; ++run) {  // the first tenth only warms up
+    for (int run = -runs / 10; run < runs; ++run) { // the first tenth only warms up
         paints.count = 0;
         clock.start();
-        click(&screen, QStringLiteral("NextBut"));  // up to the painted screen
+        click(&screen, QStringLiteral("NextBut")); // up to the painted screen
         const qint64 transition = clock.nsecsElapsed();
         if (session.currentQuestion != from + 1 || paints.count == 0
             || !restored(&screen, table.row(from + 1)))

@@ -13,7 +13,8 @@
 TInfoForm::TInfoForm(const SurveySession &session, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_session(session), m_memo(new QTextEdit(this))
+      m_session(session),
+      m_memo(new QTextEdit(this))
 {
     setObjectName(QStringLiteral("InfoForm"));
     setWindowTitle(QStringLiteral("Введение"));

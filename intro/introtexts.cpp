@@ -2,6 +2,7 @@
 
 #include <QList>
 
+// clang-format off: the texts are laid out as they read
 namespace {
 
 // Lines that several introductions share, each written once.
@@ -38,43 +39,49 @@ const QStringList Closing = {
 };
 
 // Lines 6 to 11 of the satisfaction questionnaires.
-const QStringList SatisfactionRules = QStringList{
-    "Просим Вас ответить на ВСЕ вопросы, потому что только в этом случае возможно "
-    "сохранение анкеты.",
-    "Для ответа на вопрос Вам необходимо поставить галочку в специальном окошке напротив "
-    "выбранного Вами варианта ответа. Для ответов на вопросы, предполагающих выбор "
-    "нескольких вариантов, в скобках имеются дополнительные инструкции.",
-    "При выборе варианта ответа \"другое\" Вам необходимо отобразить текст своего варианта "
-    "в специально выведенном окошке.",
-    ReturnToQuestions,
-} + Closing;
+const QStringList SatisfactionRules =
+    QStringList{
+        "Просим Вас ответить на ВСЕ вопросы, потому что только в этом случае возможно "
+        "сохранение анкеты.",
+        "Для ответа на вопрос Вам необходимо поставить галочку в специальном окошке напротив "
+        "выбранного Вами варианта ответа. Для ответов на вопросы, предполагающих выбор "
+        "нескольких вариантов, в скобках имеются дополнительные инструкции.",
+        "При выборе варианта ответа \"другое\" Вам необходимо отобразить текст своего варианта "
+        "в специально выведенном окошке.",
+        ReturnToQuestions,
+    }
+    + Closing;
 
 // Lines 8 to 11 of the social-experience questionnaires, addressing the
 // respondent as "Вы"; the fourth-graders are addressed as "ты".
-const QStringList SocialRules = QStringList{
-    "Просим Вас ответить на ВСЕ вопросы, потому что только в этом случае возможно "
-    "сохранение выбранных Вами вариантов.",
-    ReturnToQuestions,
-} + Closing;
-const QStringList SocialRulesForChild = QStringList{
-    "Просим тебя ответить на ВСЕ вопросы, потому что только в этом случае возможно "
-    "сохранение выбранных тобой вариантов.",
-    "Программа электронного анкетирования предполагает возможность неоднократного "
-    "возврата к  вопросам при помощи кнопки \"Предыдущий\", "
-    "если ты не уверен в варианте ответа и решил изменить его.",
-} + Closing;
+const QStringList SocialRules =
+    QStringList{
+        "Просим Вас ответить на ВСЕ вопросы, потому что только в этом случае возможно "
+        "сохранение выбранных Вами вариантов.",
+        ReturnToQuestions,
+    }
+    + Closing;
+const QStringList SocialRulesForChild =
+    QStringList{
+        "Просим тебя ответить на ВСЕ вопросы, потому что только в этом случае возможно "
+        "сохранение выбранных тобой вариантов.",
+        "Программа электронного анкетирования предполагает возможность неоднократного "
+        "возврата к  вопросам при помощи кнопки \"Предыдущий\", "
+        "если ты не уверен в варианте ответа и решил изменить его.",
+    }
+    + Closing;
 
 QStringList satisfaction(const char *addressee, const char *survey, const char *greeting)
 {
     return QStringList{Anonymous, addressee, survey, QString(), greeting} + SatisfactionRules;
 }
 
-QStringList socialExperience(const char *addressee, const char *greeting,
-                             const char *instruction, const QStringList &rules = SocialRules)
+QStringList socialExperience(const char *addressee, const char *greeting, const char *instruction,
+                             const QStringList &rules = SocialRules)
 {
-    return QStringList{Anonymous, QString(), addressee, SocialExperience, QString(), greeting,
-                       instruction}
-            + rules;
+    return QStringList{Anonymous, QString(), addressee,  SocialExperience,
+                       QString(), greeting,  instruction}
+           + rules;
 }
 
 struct Introduction
@@ -170,6 +177,7 @@ const Introduction Introductions[] = {
 };
 
 } // namespace
+// clang-format on
 
 QStringList introductionLines(int questionnaireCode)
 {

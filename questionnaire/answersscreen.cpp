@@ -167,8 +167,9 @@ void TAnswersForm::setNavigationEnabled(bool enabled)
 void TAnswersForm::ExitButClick()
 {
     setNavigationEnabled(false);
-    const bool abandon = messagebox::confirm(this, QStringLiteral("Внимание!"),
-                                             QStringLiteral("Ответы на анкету не будут сохранены."));
+    const bool abandon =
+        messagebox::confirm(this, QStringLiteral("Внимание!"),
+                            QStringLiteral("Ответы на анкету не будут сохранены."));
     setNavigationEnabled(true);
     if (abandon)
         reject();

@@ -23,12 +23,26 @@ struct RowTops
 {
     int label, checkBox, dropDown;
 };
+// clang-format off: four rows a line
 constexpr std::array<RowTops, TAnswersForm::RowCount> Rows{{
-    {21, 24, 24},    {51, 54, 54},    {82, 84, 85},    {112, 115, 116},
-    {143, 145, 146}, {173, 175, 177}, {204, 206, 208}, {234, 236, 238},
-    {265, 266, 269}, {295, 297, 300}, {326, 327, 330}, {356, 357, 361},
-    {387, 388, 392}, {417, 418, 422}, {448, 448, 453}, {479, 479, 484},
+    {21, 24, 24},
+    {51, 54, 54},
+    {82, 84, 85},
+    {112, 115, 116},
+    {143, 145, 146},
+    {173, 175, 177},
+    {204, 206, 208},
+    {234, 236, 238},
+    {265, 266, 269},
+    {295, 297, 300},
+    {326, 327, 330},
+    {356, 357, 361},
+    {387, 388, 392},
+    {417, 418, 422},
+    {448, 448, 453},
+    {479, 479, 484},
 }};
+// clang-format on
 
 QFrame *band(QWidget *parent, int top, int height)
 {
@@ -49,7 +63,8 @@ QFont pixelFont(const QString &family, int pixels)
 void setTextColour(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(role, colour);
     widget->setPalette(palette);
 }
@@ -168,4 +183,3 @@ void TAnswersForm::buildButtonBand()
     connect(m_nextBut, &QPushButton::clicked, this, &TAnswersForm::NextButClick);
     connect(m_exitBut, &QPushButton::clicked, this, &TAnswersForm::ExitButClick);
 }
-

@@ -4,8 +4,8 @@ namespace answertexts {
 
 namespace {
 const QString FreeTextMarker = QStringLiteral("Текст");
-constexpr int MarkerLength = 6;  // "Текст|"
-}
+constexpr int MarkerLength = 6; // "Текст|"
+} // namespace
 
 bool isFreeText(const QString &option)
 {

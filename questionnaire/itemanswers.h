@@ -13,7 +13,7 @@ struct ItemAnswers
     static constexpr int NoEntry = -1;
 
     std::array<bool, QuestionItem::OptionCount> checked{};
-    std::array<int, QuestionItem::OptionCount> selected;  // 0-based entry, or NoEntry
+    std::array<int, QuestionItem::OptionCount> selected; // 0-based entry, or NoEntry
     QString freeText;
 
     ItemAnswers() { selected.fill(NoEntry); }

@@ -16,7 +16,7 @@ struct RowPresentation
 
     Control control = Hidden;
     QString label;
-    QStringList entries;  // of the drop-down, also where it stays hidden behind a check box
+    QStringList entries; // of the drop-down, also where it stays hidden behind a check box
 };
 
 // Row n, counted from 1: hidden for an empty option; a check box for a
@@ -27,9 +27,9 @@ RowPresentation presentRow(const QuestionItem &item, int n);
 // are put back.
 struct ItemPresentation
 {
-    QString question;  // carriage returns become line breaks
+    QString question; // carriage returns become line breaks
     QString comment;
-    QString nextCaption;  // "Закончить" on the last item, else "Следующий"
+    QString nextCaption; // "Закончить" on the last item, else "Следующий"
     bool isLast = false;
     bool previousEnabled = false;
     std::array<RowPresentation, QuestionItem::OptionCount> rows;

@@ -60,8 +60,8 @@ std::optional<QString> checkBoxMessage(const QuestionTable &table, int current,
 
 } // namespace
 
-std::optional<QString> message(const QuestionTable &table, int current,
-                               const ItemAnswers &answers, const ResponseSheet &sheet)
+std::optional<QString> message(const QuestionTable &table, int current, const ItemAnswers &answers,
+                               const ResponseSheet &sheet)
 {
     const QuestionItem &item = table.row(current);
     const QChar kind = item.kind.isEmpty() ? QChar() : item.kind.front();

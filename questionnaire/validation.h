@@ -23,8 +23,8 @@ inline const QString MoreThanThree =
 // The message for the first rule of its kind that the item at index current
 // breaks, or nothing when "Следующий" may record it. The second part of an а/б
 // pair passes when the sheet holds an answer to the first part.
-std::optional<QString> message(const QuestionTable &table, int current,
-                               const ItemAnswers &answers, const ResponseSheet &sheet);
+std::optional<QString> message(const QuestionTable &table, int current, const ItemAnswers &answers,
+                               const ResponseSheet &sheet);
 
 // "На вопросы 9а или 9б. должен быть хотя бы один ответ" for the pair whose
 // second part is at index current: each designation is cut from the item's

@@ -7,12 +7,12 @@
 
 namespace setup {
 
-const QStringList &territories();  // 40 entries
-const QStringList &surveys();      // 9 entries
-const QStringList &categories();   // "Родитель", "Педагог", "Учащийся"
-const QStringList &kindergartenAnswers();  // "Да", "Нет"
+const QStringList &territories(); // 40 entries
+const QStringList &surveys();     // 9 entries
+const QStringList &categories();  // "Родитель", "Педагог", "Учащийся"
+const QStringList &kindergartenAnswers(); // "Да", "Нет"
 
-constexpr int Teacher = 1;  // position of "Педагог" among the categories
+constexpr int Teacher = 1; // position of "Педагог" among the categories
 
 // 19 + 3i + c for the social-experience surveys (i 0 to 5), 10 + 3(i − 6) + c
 // for the satisfaction surveys (i 6 to 8).
@@ -36,8 +36,8 @@ bool opensQuestionnaire(int questionnaireCode);
 // The survey and category that a build presets and locks.
 struct Presets
 {
-    int survey = -1;    // position in surveys(), -1 for a free list
-    int category = -1;  // position in categories(), -1 for a free list
+    int survey = -1;   // position in surveys(), -1 for a free list
+    int category = -1; // position in categories(), -1 for a free list
 
     bool locksLists() const { return survey >= 0 && category >= 0; }
 };

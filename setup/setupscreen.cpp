@@ -40,7 +40,8 @@ QFrame *whiteBand(QWidget *parent, const QRect &geometry)
 } // namespace
 
 TForm1::TForm1(SurveySession &session, setup::Presets presets, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_session(session),
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
+      m_session(session),
       m_presets(presets)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -51,7 +52,8 @@ TForm1::TForm1(SurveySession &session, setup::Presets presets, QWidget *parent)
     setFont(screenFont);
 
     QFrame *top = whiteBand(this, QRect(0, 0, ClientWidth, 41));
-    auto *title = new QLabel(QStringLiteral("Пожалуйста, заполните все поля для начала работы"), top);
+    auto *title =
+        new QLabel(QStringLiteral("Пожалуйста, заполните все поля для начала работы"), top);
     title->setObjectName(QStringLiteral("Label1"));
     title->setGeometry(0, 0, ClientWidth, 41);
     title->setAlignment(Qt::AlignCenter);
@@ -69,7 +71,7 @@ TForm1::TForm1(SurveySession &session, setup::Presets presets, QWidget *parent)
     m_date->setObjectName(QStringLiteral("Edit1"));
     m_date->setGeometry(ListLeft, 56, ListWidth, RowHeight);
     m_date->setReadOnly(true);
-    m_date->setFocusPolicy(Qt::ClickFocus);  // Tab passes it by
+    m_date->setFocusPolicy(Qt::ClickFocus); // Tab passes it by
 
     addLabel(QStringLiteral("Label3"), QStringLiteral("Территория"), 92);
     m_terrBox = addList(QStringLiteral("TerrBox"), setup::territories(), 92);
@@ -198,13 +200,13 @@ void TForm1::Button1Click()
         return;
     }
     m_session.territoryIndex = quint8(m_terrBox->currentIndex());
-    m_session.questionnaireCode = quint8(
-        setup::questionnaireCode(m_anketaBox->currentIndex(), m_categorBox->currentIndex()));
+    m_session.questionnaireCode =
+        quint8(setup::questionnaireCode(m_anketaBox->currentIndex(), m_categorBox->currentIndex()));
     m_session.ageGroupCode =
         quint8(setup::ageGroupCode(m_session.questionnaireCode, m_yearsBox->currentIndex(),
                                    m_kinderGardenBox->currentIndex()));
-    m_session.sheet.start(QDate::currentDate(), m_session.questionnaireCode,
-                          m_session.ageGroupCode, m_session.territoryIndex);
+    m_session.sheet.start(QDate::currentDate(), m_session.questionnaireCode, m_session.ageGroupCode,
+                          m_session.territoryIndex);
 
     if (!setup::opensQuestionnaire(m_session.questionnaireCode))
         return;

@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QStringDecoder>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -74,8 +74,8 @@ bool createTemporary(const QDir &directory, QFile &file)
     constexpr int Attempts = 100;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         file.setFileName(directory.filePath(
-            QStringLiteral("anketa-%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                QLatin1Char('0'))));
+            QStringLiteral("anketa-%1.tmp")
+                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             return true;
         if (!file.exists())
@@ -151,8 +151,7 @@ QByteArray encodeResultFile(const QStringList &lines)
     return out;
 }
 
-SaveOutcome saveResultFile(const QDir &directory, const QStringList &lines,
-                           const QDateTime &time)
+SaveOutcome saveResultFile(const QDir &directory, const QStringList &lines, const QDateTime &time)
 {
     QString name = resultFileName(time);
     const QByteArray bytes = encodeResultFile(lines);

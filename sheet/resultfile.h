@@ -26,8 +26,8 @@ QByteArray encodeResultFile(const QStringList &lines);
 struct SaveOutcome
 {
     bool saved = false;
-    QString path;   // the file written or, on failure, the file that was to be written
-    QString error;  // the system's reason for a failure
+    QString path;  // the file written or, on failure, the file that was to be written
+    QString error; // the system's reason for a failure
 };
 
 // Writes a complete file or none: the bytes go to a temporary file in the same
@@ -35,5 +35,4 @@ struct SaveOutcome
 // file is never replaced. Names are taken relative to the directory as given,
 // so a working directory that has been removed fails the save instead of
 // sending the file elsewhere.
-SaveOutcome saveResultFile(const QDir &directory, const QStringList &lines,
-                           const QDateTime &time);
+SaveOutcome saveResultFile(const QDir &directory, const QStringList &lines, const QDateTime &time);

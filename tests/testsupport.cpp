@@ -193,15 +193,15 @@ bool QuestionScreen::goTo(int index)
     // The screen restores what the sheet holds, so each press passes the checks.
     const QuestionItem &current = session.table.row(session.currentQuestion);
     session.sheet.replaceItem(session.currentQuestion + 1,
-                              answerLines(session.currentQuestion + 1, current, validAnswers(current)));
+                              answerLines(session.currentQuestion + 1, current,
+                                          validAnswers(current)));
     form.hide();
-    form.open();  // shows item 0 again with the answers restored
+    form.open(); // shows item 0 again with the answers restored
     while (session.currentQuestion < index) {
         const auto message = answerMessageBox(QMessageBox::Ok);
         click("NextBut");
         if (message->seen) {
-            qWarning("item %d was refused: %s", session.currentQuestion,
-                     qPrintable(message->text));
+            qWarning("item %d was refused: %s", session.currentQuestion, qPrintable(message->text));
             return false;
         }
     }
@@ -236,7 +236,8 @@ void QuestionScreen::click(const char *objectName)
 std::shared_ptr<QString> answerFreeTextDialog(const QString &typed, const QString &button)
 {
     auto caption = std::make_shared<QString>();
-    pollForModal(caption, [caption = std::weak_ptr<QString>(caption), typed, button](QWidget *dialog) {
+    pollForModal(caption, [caption = std::weak_ptr<QString>(caption), typed,
+                           button](QWidget *dialog) {
         if (dialog->objectName() != QLatin1String("OtvetForm"))
             return false;
         if (const auto shown = caption.lock())

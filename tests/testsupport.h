@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 
-
 namespace testsupport {
 
 // What a message box said before the test answered it.
@@ -39,7 +38,8 @@ answerMessageBoxes(const QList<QMessageBox::StandardButton> &buttons);
 
 // Runs act once on the next modal window whose object name is given, as soon
 // as it is active; returns a flag that tells whether it ran.
-[[nodiscard]] std::shared_ptr<bool> whenModalActive(const QString &objectName, std::function<void(QWidget *)> act);
+[[nodiscard]] std::shared_ptr<bool> whenModalActive(const QString &objectName,
+                                                    std::function<void(QWidget *)> act);
 
 // A left click released on the box's own square, where it toggles.
 void clickCheckBox(QCheckBox *box, Qt::MouseButton button = Qt::LeftButton);
@@ -91,6 +91,7 @@ public:
 // Types into the free-text dialog once it is open, then presses its button
 // "Button1" ("Сохранить") or "Button2" ("Отмена"), or closes it by its close
 // box when button is empty. Returns the caption the dialog showed.
-[[nodiscard]] std::shared_ptr<QString> answerFreeTextDialog(const QString &typed, const QString &button);
+[[nodiscard]] std::shared_ptr<QString> answerFreeTextDialog(const QString &typed,
+                                                            const QString &button);
 
 } // namespace testsupport

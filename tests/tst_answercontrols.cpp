@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
-#include <QPlainTextEdit>
 #include <QAccessible>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 using namespace testsupport;
@@ -30,12 +30,12 @@ private:
 };
 
 namespace {
-constexpr int Recommend = 32;  // questionnaire 10: six-step scale and "Почему?"
-constexpr int Location = 34;   // questionnaire 10: two free-text options
-constexpr int Difficulties = 21;  // questionnaire 10: exclusive first option
-constexpr int AtMostThree = 2;    // questionnaire 10
-constexpr int Closing = 44;       // questionnaire 28: the comment
-}
+constexpr int Recommend = 32;    // questionnaire 10: six-step scale and "Почему?"
+constexpr int Location = 34;     // questionnaire 10: two free-text options
+constexpr int Difficulties = 21; // questionnaire 10: exclusive first option
+constexpr int AtMostThree = 2;   // questionnaire 10
+constexpr int Closing = 44;      // questionnaire 28: the comment
+} // namespace
 
 QList<int> TestAnswerControls::ticked(const QuestionScreen &screen)
 {
@@ -85,10 +85,14 @@ void TestAnswerControls::spaceOnFreeTextBox_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("stays");
-    QTest::newRow("text saved") << "своё мнение" << "Button1" << true;
-    QTest::newRow("nothing saved") << "" << "Button1" << false;
-    QTest::newRow("cancelled") << "своё мнение" << "Button2" << false;
-    QTest::newRow("closed by its close box") << "своё мнение" << "" << true;
+    QTest::newRow("text saved") << "своё мнение"
+                                << "Button1" << true;
+    QTest::newRow("nothing saved") << ""
+                                   << "Button1" << false;
+    QTest::newRow("cancelled") << "своё мнение"
+                               << "Button2" << false;
+    QTest::newRow("closed by its close box") << "своё мнение"
+                                             << "" << true;
 }
 
 // Space acts at key-down: on an unticked box before it ticks (no dialog), on
@@ -188,7 +192,6 @@ void TestAnswerControls::multipleChoiceKindsTickFreely()
         clickCheckBox(screen.radio(n));
     QCOMPARE(ticked(screen), QList<int>({1, 2, 3, 4}));
 
-
     QVERIFY(screen.goTo(Difficulties));
     for (int n : {2, 1, 3})
         clickCheckBox(screen.radio(n));
@@ -218,7 +221,7 @@ void TestAnswerControls::rowsShowTheItem()
         QVERIFY(!screen.form.findChild<QLabel *>(QString("Answer%1").arg(n))->isVisible());
     }
 
-    QVERIFY(screen.goTo(27));  // the 16-row matrix
+    QVERIFY(screen.goTo(27)); // the 16-row matrix
     for (int n = 1; n <= 16; ++n) {
         QVERIFY(screen.box(n)->isVisible());
         QCOMPARE(screen.box(n)->itemText(5), "затрудняюсь ответить");

@@ -67,8 +67,8 @@ void TestFreeTextDialog::enterInsertsNothing_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
 
     QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
-    QTest::newRow("keypad Enter")
-        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter)
+                                  << Qt::KeyboardModifiers(Qt::KeypadModifier);
     QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier);
 }
 
@@ -88,19 +88,38 @@ void TestFreeTextDialog::enterInsertsNothing()
 
 void TestFreeTextDialog::saveJoinsLines_data()
 {
-    QTest::addColumn<QString>("held");  // left in the text box by an earlier opening
+    QTest::addColumn<QString>("held"); // left in the text box by an earlier opening
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("saved");
 
-    QTest::newRow("pasted two lines") << "" << "" << "первая\nвторая" << "перваявторая";
-    QTest::newRow("pasted CR LF lines") << "" << "" << "первая\r\nвторая\r\n" << "перваявторая";
-    QTest::newRow("typed, then pasted lines") << "" << "кружок " << "рисования\nи лепки"
+    QTest::newRow("pasted two lines") << ""
+                                      << ""
+                                      << "первая\nвторая"
+                                      << "перваявторая";
+    QTest::newRow("pasted CR LF lines") << ""
+                                        << ""
+                                        << "первая\r\nвторая\r\n"
+                                        << "перваявторая";
+    QTest::newRow("typed, then pasted lines") << ""
+                                              << "кружок "
+                                              << "рисования\nи лепки"
                                               << "кружок рисованияи лепки";
-    QTest::newRow("lines held from before") << "один\nдва" << " три" << "" << "одиндва три";
-    QTest::newRow("line breaks only") << "" << "" << "\n\n\r\n" << "";
-    QTest::newRow("empty") << "" << "" << "" << "";
-    QTest::newRow("commas and bar kept") << "" << "да, но|нет,  , |" << "a,b\n|c"
+    QTest::newRow("lines held from before") << "один\nдва"
+                                            << " три"
+                                            << ""
+                                            << "одиндва три";
+    QTest::newRow("line breaks only") << ""
+                                      << ""
+                                      << "\n\n\r\n"
+                                      << "";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << "";
+    QTest::newRow("commas and bar kept") << ""
+                                         << "да, но|нет,  , |"
+                                         << "a,b\n|c"
                                          << "да, но|нет,  , |a,b|c";
 }
 

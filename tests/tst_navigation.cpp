@@ -4,8 +4,8 @@
 
 #include <QtTest>
 
-#include <sys/resource.h>
 #include <csignal>
+#include <sys/resource.h>
 
 using namespace testsupport;
 
@@ -40,11 +40,11 @@ private:
 
 namespace {
 constexpr int Ranking = 0;
-constexpr int PairA = 8;  // questionnaire 10: "Вопрос 9а."
+constexpr int PairA = 8; // questionnaire 10: "Вопрос 9а."
 constexpr int Matrix = 27;
 constexpr int Location = 34;
-constexpr int Closing = 44;  // questionnaire 28
-}
+constexpr int Closing = 44; // questionnaire 28
+} // namespace
 
 void TestNavigation::init()
 {
@@ -116,7 +116,7 @@ void TestNavigation::incompleteMatrixComesBackAsLeft()
     screen.click("PrevBut");
     QCOMPARE(screen.session.currentQuestion, Matrix);
     for (int n = 1; n <= 16; ++n)
-        QVERIFY(screen.box(n)->currentIndex() >= 0);  // all sixteen restored
+        QVERIFY(screen.box(n)->currentIndex() >= 0); // all sixteen restored
 
     screen.box(3)->setCurrentIndex(-1);
     screen.box(12)->setCurrentIndex(-1);
@@ -168,7 +168,7 @@ void TestNavigation::pairWhoseFirstPartIsClearedOnReturn()
     QVERIFY(screen.goTo(PairA));
     clickCheckBox(screen.radio(2));
     screen.click("NextBut");
-    screen.click("NextBut");  // the second part may stay empty now
+    screen.click("NextBut"); // the second part may stay empty now
     QCOMPARE(screen.session.currentQuestion, PairA + 2);
     screen.click("PrevBut");
     screen.click("PrevBut");
@@ -234,7 +234,8 @@ void TestNavigation::declinedFinishShowsTheLastItemAgain()
     clickCheckBox(screen.radio(1));
 
     auto label = std::make_shared<QString>();
-    const auto watch = whenModalActive("", [&screen, label](QWidget *) { *label = screen.question(); });
+    const auto watch =
+        whenModalActive("", [&screen, label](QWidget *) { *label = screen.question(); });
     const auto declined = answerMessageBox(QMessageBox::Cancel);
     screen.click("NextBut");
     QCOMPARE(declined->caption, "Информация");
@@ -300,7 +301,8 @@ void TestNavigation::saveFailures()
     QCOMPARE(error.caption, "Ошибка");
     // A removed working directory has no name any more; the file is named as it stands in it.
     const QString where = fault == "directory" ? "./" : QDir(directory).absolutePath() + "/";
-    QVERIFY2(error.text.contains(QRegularExpression(QRegularExpression::escape(where) + "\\d{8}\\.dat")),
+    QVERIFY2(error.text.contains(
+                 QRegularExpression(QRegularExpression::escape(where) + "\\d{8}\\.dat")),
              qPrintable(error.text));
     QVERIFY2(error.text.contains(fault == "directory" ? "No such file" : "File too large"),
              qPrintable(error.text));

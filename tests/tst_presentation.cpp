@@ -41,7 +41,7 @@ void TestPresentation::rows_data()
     QTest::addColumn<QuestionItem>("item");
     QTest::addColumn<Rows>("controls");
     QTest::addColumn<QStringList>("labels");
-    QTest::addColumn<QStringList>("entries");  // of every row's drop-down, shown or not
+    QTest::addColumn<QStringList>("entries"); // of every row's drop-down, shown or not
 
     QTest::newRow("three options")
         << itemOf(CheckBoxes, {"Да", "Иногда", "Нет"}) << Rows{Box, Box, Box}

@@ -65,8 +65,10 @@ QComboBox *TestQuestionnaire10::box(int n) const
 void TestQuestionnaire10::next()
 {
     const int before = m_screens->session.currentQuestion;
-    QTest::mouseClick(m_screens->questionScreen.findChild<QPushButton *>("NextBut"), Qt::LeftButton);
-    QVERIFY2(m_screens->session.currentQuestion == before + 1 || !m_screens->questionScreen.isVisible(),
+    QTest::mouseClick(m_screens->questionScreen.findChild<QPushButton *>("NextBut"),
+                      Qt::LeftButton);
+    QVERIFY2(m_screens->session.currentQuestion == before + 1
+                 || !m_screens->questionScreen.isVisible(),
              qPrintable(QString("item %1 was not accepted").arg(before)));
 }
 
@@ -74,7 +76,8 @@ void TestQuestionnaire10::nextRefused(const QString &message)
 {
     const int before = m_screens->session.currentQuestion;
     const auto seen = answerMessageBox(QMessageBox::Ok);
-    QTest::mouseClick(m_screens->questionScreen.findChild<QPushButton *>("NextBut"), Qt::LeftButton);
+    QTest::mouseClick(m_screens->questionScreen.findChild<QPushButton *>("NextBut"),
+                      Qt::LeftButton);
     QCOMPARE(seen->caption, "Будьте внимательны");
     QCOMPARE(seen->text, message);
     QCOMPARE(m_screens->session.currentQuestion, before);
@@ -186,9 +189,10 @@ void TestQuestionnaire10::answerAll()
 
 void TestQuestionnaire10::answeredEndToEnd()
 {
-    pickEntry(m_screens->setupScreen.findChild<QComboBox *>("TerrBox"), 17);    // "Новокузнецк г."
-    pickEntry(m_screens->setupScreen.findChild<QComboBox *>("AnketaBox"), 6);   // additional education
-    pickEntry(m_screens->setupScreen.findChild<QComboBox *>("CategorBox"), 0);  // parent
+    pickEntry(m_screens->setupScreen.findChild<QComboBox *>("TerrBox"), 17); // "Новокузнецк г."
+    pickEntry(m_screens->setupScreen.findChild<QComboBox *>("AnketaBox"),
+              6); // additional education
+    pickEntry(m_screens->setupScreen.findChild<QComboBox *>("CategorBox"), 0); // parent
     QVERIFY(!m_screens->setupScreen.findChild<QComboBox *>("YearsBox")->isEnabled());
 
     const auto introduction = whenModalActive("InfoForm", [](QWidget *screen) {
@@ -201,24 +205,70 @@ void TestQuestionnaire10::answeredEndToEnd()
              "Удовлетворенность качеством дополнительного образования Родитель");
 
     const QStringList expected{
-        QDate::currentDate().toString("dd.MM.yyyy"), "10", "1", "18",
-        "1,1,1", "1,2,2", "1,3,3", "1,4,4", "1,5,5", "1,6,6", "1,7,7", "1,8,8", "1,9,новые друзья",
+        QDate::currentDate().toString("dd.MM.yyyy"),
+        "10",
+        "1",
+        "18",
+        "1,1,1",
+        "1,2,2",
+        "1,3,3",
+        "1,4,4",
+        "1,5,5",
+        "1,6,6",
+        "1,7,7",
+        "1,8,8",
+        "1,9,новые друзья",
         "2,2,1",
-        "3,1,1", "3,4,1", "3,6,1",
-        "4,1,1", "5,2,1", "6,3,1", "7,1,1", "8,2,1",
+        "3,1,1",
+        "3,4,1",
+        "3,6,1",
+        "4,1,1",
+        "5,2,1",
+        "6,3,1",
+        "7,1,1",
+        "8,2,1",
         "10,3,1",
         "11,1,1",
-        "12,1,1", "12,3,1",
-        "14,1,1", "15,2,1",
-        "16,1,1", "16,6,по-разному, смотря по педагогу",
-        "17,2,1", "18,2,1", "19,1,1",
-        "20,1,1", "20,4,1", "21,2,1",
+        "12,1,1",
+        "12,3,1",
+        "14,1,1",
+        "15,2,1",
+        "16,1,1",
+        "16,6,по-разному, смотря по педагогу",
+        "17,2,1",
+        "18,2,1",
+        "19,1,1",
+        "20,1,1",
+        "20,4,1",
+        "21,2,1",
         "22,1,1",
-        "23,1,1", "24,2,1", "25,2,1", "26,3,1", "27,1,1",
-        "28,1,1", "28,2,2", "28,3,3", "28,4,4", "28,5,5", "28,6,6", "28,7,1", "28,8,2",
-        "28,9,3", "28,10,4", "28,11,5", "28,12,6", "28,13,1", "28,14,2", "28,15,3", "28,16,2",
-        "29,1,1", "30,2,1", "31,1,1", "32,6,1",
-        "33,2,1", "33,7,рядом с домом",
+        "23,1,1",
+        "24,2,1",
+        "25,2,1",
+        "26,3,1",
+        "27,1,1",
+        "28,1,1",
+        "28,2,2",
+        "28,3,3",
+        "28,4,4",
+        "28,5,5",
+        "28,6,6",
+        "28,7,1",
+        "28,8,2",
+        "28,9,3",
+        "28,10,4",
+        "28,11,5",
+        "28,12,6",
+        "28,13,1",
+        "28,14,2",
+        "28,15,3",
+        "28,16,2",
+        "29,1,1",
+        "30,2,1",
+        "31,1,1",
+        "32,6,1",
+        "33,2,1",
+        "33,7,рядом с домом",
         "34,1,1",
         "35,1,Кемерово, Заводский район",
     };

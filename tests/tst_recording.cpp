@@ -51,9 +51,8 @@ void TestRecording::linesAndBack_data()
     QTest::addColumn<QString>("freeText");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("social scale, one tick")
-        << item(CheckBoxes, SocialScale) << 1 << QList<int>{2} << QList<int>() << QString()
-        << QStringList{"1,2,1"};
+    QTest::newRow("social scale, one tick") << item(CheckBoxes, SocialScale) << 1 << QList<int>{2}
+                                            << QList<int>() << QString() << QStringList{"1,2,1"};
     QTest::newRow("scale and reason")
         << item(CheckBoxes, YesNoWhyScale) << 33 << QList<int>{1, 7} << QList<int>()
         << "далеко, неудобно" << QStringList{"33,1,1", "33,7,далеко, неудобно"};
@@ -65,22 +64,21 @@ void TestRecording::linesAndBack_data()
         << QStringList{"9,2,,x|y"};
     QTest::newRow("ranks with free text")
         << ranking() << 1 << QList<int>{9} << QList<int>{7, 6, 5, 4, 3, 2, 1, 0} << "своё"
-        << QStringList{"1,1,8", "1,2,7", "1,3,6", "1,4,5", "1,5,4", "1,6,3", "1,7,2", "1,8,1",
-                       "1,9,своё"};
+        << QStringList{"1,1,8", "1,2,7", "1,3,6", "1,4,5",   "1,5,4",
+                       "1,6,3", "1,7,2", "1,8,1", "1,9,своё"};
     QList<int> ratings;
     QStringList matrixLines;
     for (int k = 1; k <= 16; ++k) {
         ratings += (k * 5) % 6;
         matrixLines += QString("28,%1,%2").arg(k).arg((k * 5) % 6 + 1);
     }
-    QTest::newRow("16-row matrix") << matrix16() << 28 << QList<int>() << ratings << QString()
-                                   << matrixLines;
+    QTest::newRow("16-row matrix")
+        << matrix16() << 28 << QList<int>() << ratings << QString() << matrixLines;
     QTest::newRow("incomplete matrix")
         << matrix16() << 28 << QList<int>() << QList<int>{-1, 2, -1, -1, -1, -1, -1, -1, -1, 0}
         << QString() << QStringList{"28,2,3", "28,10,1"};
-    QTest::newRow("nothing answered")
-        << item(CheckBoxes, SocialScale) << 4 << QList<int>() << QList<int>() << QString()
-        << QStringList();
+    QTest::newRow("nothing answered") << item(CheckBoxes, SocialScale) << 4 << QList<int>()
+                                      << QList<int>() << QString() << QStringList();
 }
 
 void TestRecording::linesAndBack()

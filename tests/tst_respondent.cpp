@@ -111,8 +111,8 @@ void TestRespondent::twoRespondentsOfQuestionnaire28()
         first += (index * 3) % 5 + 1;
     const QString comment = "Спасибо, всё понятно; вопросы хорошие, ёмкие";
 
-    pickEntry(territory, 7);  // "Кемерово г."
-    pickEntry(age, 1);        // "12 лет"
+    pickEntry(territory, 7); // "Кемерово г."
+    pickEntry(age, 1);       // "12 лет"
     const auto introduction = whenModalActive("InfoForm", [](QWidget *screen) {
         QTest::mouseClick(screen->findChild<QPushButton *>("CloseButton"), Qt::LeftButton);
     });
@@ -139,9 +139,9 @@ void TestRespondent::twoRespondentsOfQuestionnaire28()
     QCOMPARE(refused->text, "Не все данные внесены!");
 
     const QList<int> second(44, 1);
-    pickEntry(age, 2);  // "13 лет"
+    pickEntry(age, 2); // "13 лет"
     const auto secondIntroduction = whenModalActive("InfoForm", [](QWidget *screen) {
-        screen->close();  // the close box leads on as well
+        screen->close(); // the close box leads on as well
     });
     const auto secondQuestionnaire =
         whenModalActive("AnswersForm", [&](QWidget *) { answer28(second, QString()); });

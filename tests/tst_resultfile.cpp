@@ -2,8 +2,8 @@
 
 #include <QtTest>
 
-#include <sys/resource.h>
 #include <csignal>
+#include <sys/resource.h>
 
 class TestResultFile : public QObject
 {
@@ -71,10 +71,14 @@ void TestResultFile::nextName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("next");
-    QTest::newRow("plain") << "14050953.dat" << "14050954.dat";
-    QTest::newRow("carry") << "14050999.dat" << "14051000.dat";
-    QTest::newRow("leading zero") << "00000009.dat" << "00000010.dat";
-    QTest::newRow("wraps") << "99999999.dat" << "00000000.dat";
+    QTest::newRow("plain") << "14050953.dat"
+                           << "14050954.dat";
+    QTest::newRow("carry") << "14050999.dat"
+                           << "14051000.dat";
+    QTest::newRow("leading zero") << "00000009.dat"
+                                  << "00000010.dat";
+    QTest::newRow("wraps") << "99999999.dat"
+                           << "00000000.dat";
 }
 
 void TestResultFile::nextName()
@@ -86,9 +90,10 @@ void TestResultFile::nextName()
 
 void TestResultFile::exactBytes()
 {
-    const QByteArray expected = "14.03.2017\r\n10\r\n1\r\n8\r\n35,1,"
-                                "\xCA\xE5\xEC\xE5\xF0\xEE\xE2\xEE, \xC7\xE0\xE2\xEE\xE4\xF1\xEA\xE8\xE9 "
-                                "\xF0\xE0\xE9\xEE\xED\r\n";
+    const QByteArray expected =
+        "14.03.2017\r\n10\r\n1\r\n8\r\n35,1,"
+        "\xCA\xE5\xEC\xE5\xF0\xEE\xE2\xEE, \xC7\xE0\xE2\xEE\xE4\xF1\xEA\xE8\xE9 "
+        "\xF0\xE0\xE9\xEE\xED\r\n";
     QCOMPARE(encodeResultFile(Sheet), expected);
 }
 

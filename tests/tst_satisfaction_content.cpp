@@ -2,8 +2,8 @@
 // per sector, the differences between its versions written as changes to the
 // plan, and the texts that answer lists, warnings and free-text dialogs rely on.
 
-#include "questionnaire/questiontable.h"
 #include "questionnaire/content/scales.h"
+#include "questionnaire/questiontable.h"
 
 #include <QtTest>
 
@@ -23,16 +23,16 @@ enum class Hint {
 struct PlannedItem
 {
     int index = 0;
-    QString label;              // "9а": the label line reads "Вопрос 9а."
+    QString label; // "9а": the label line reads "Вопрос 9а."
     char kind = '1';
     int options = 0;
-    QStringList scale;          // the options when they are a scale; empty for own options
-    QString freeText;           // own options: the last one when it asks for text, else empty
+    QStringList scale; // the options when they are a scale; empty for own options
+    QString freeText;  // own options: the last one when it asks for text, else empty
     Hint comment = Hint::None;
     QString hint;
     QString choices = CheckBoxes;
-    QString labelLine;          // set where the label line is not "Вопрос <label>."
-    bool looseBlanks = false;   // a copy of the scale with doubled or trailing blanks
+    QString labelLine;        // set where the label line is not "Вопрос <label>."
+    bool looseBlanks = false; // a copy of the scale with doubled or trailing blanks
 };
 Q_DECLARE_METATYPE(PlannedItem)
 
@@ -51,7 +51,8 @@ PlannedItem scaled(int index, const QString &label, const QStringList &scale)
 PlannedItem own(int index, const QString &label, char kind, int options, const QString &freeText,
                 const QString &hint = QString())
 {
-    return {index, label, kind, options, {}, freeText, hint.isEmpty() ? Hint::None : Hint::Exact, hint};
+    return {index, label, kind, options, {}, freeText, hint.isEmpty() ? Hint::None : Hint::Exact,
+            hint};
 }
 
 PlannedItem pair(int index, const QString &label, char kind, int options)
@@ -283,7 +284,7 @@ QStringList optionList(const QuestionItem &row, bool simplified)
 bool isEmptyRow(const QuestionItem &row)
 {
     return row.kind.isEmpty() && row.text.isEmpty() && row.comment.isEmpty()
-        && row.choices.isEmpty() && filledOptions(row) == 0;
+           && row.choices.isEmpty() && filledOptions(row) == 0;
 }
 
 // "9б" from "Вопрос 9б." + CR + CR + wording.
@@ -322,12 +323,18 @@ void TestSatisfactionContent::catalogue_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("items");
 
-    QTest::newRow("10") << 10 << "Удовлетворенность качеством дополнительного образования Родитель" << 35;
-    QTest::newRow("11") << 11 << "Удовлетворенность качеством дополнительного образования Педагог" << 35;
-    QTest::newRow("12") << 12 << "Удовлетворенность качеством дополнительного образования учащиеся " << 35;
-    QTest::newRow("13") << 13 << "Удовлетворенность качеством дошкольного образования Родитель" << 33;
-    QTest::newRow("14") << 14 << "Удовлетворенность качеством дошкольного образования Воспитатель" << 33;
-    QTest::newRow("15") << 15 << "Удовлетворенность качеством дошкольного образования Воспитанник" << 10;
+    QTest::newRow("10") << 10 << "Удовлетворенность качеством дополнительного образования Родитель"
+                        << 35;
+    QTest::newRow("11") << 11 << "Удовлетворенность качеством дополнительного образования Педагог"
+                        << 35;
+    QTest::newRow("12") << 12 << "Удовлетворенность качеством дополнительного образования учащиеся "
+                        << 35;
+    QTest::newRow("13") << 13 << "Удовлетворенность качеством дошкольного образования Родитель"
+                        << 33;
+    QTest::newRow("14") << 14 << "Удовлетворенность качеством дошкольного образования Воспитатель"
+                        << 33;
+    QTest::newRow("15") << 15 << "Удовлетворенность качеством дошкольного образования Воспитанник"
+                        << 10;
     QTest::newRow("16") << 16 << "Удовлетворенность качеством общего образования Родители" << 36;
     QTest::newRow("17") << 17 << "Удовлетворенность качеством общего образования Педагог" << 36;
     QTest::newRow("18") << 18 << "Удовлетворенность качеством общего образования учащиеся " << 36;
@@ -371,7 +378,8 @@ void TestSatisfactionContent::structure()
     const QuestionItem &row = table.row(item.index);
 
     QCOMPARE(row.kind, QString(QLatin1Char(item.kind)));
-    const QString labelLine = item.labelLine.isEmpty() ? "Вопрос " + item.label + "." : item.labelLine;
+    const QString labelLine =
+        item.labelLine.isEmpty() ? "Вопрос " + item.label + "." : item.labelLine;
     QVERIFY2(row.text.startsWith(labelLine + "\r\r"), qPrintable(row.text));
     QVERIFY(!row.text.mid(labelLine.size() + 2).trimmed().isEmpty());
     QCOMPARE(row.choices, item.choices);
@@ -416,7 +424,8 @@ void TestSatisfactionContent::structure()
     for (int n = 1; n <= count; ++n) {
         const bool asksForText = n == count && !item.freeText.isEmpty();
         QVERIFY2(!row.option(n).trimmed().isEmpty(), qPrintable(QString::number(n)));
-        QVERIFY2(row.option(n).contains(QStringLiteral("Текст")) == asksForText, qPrintable(row.option(n)));
+        QVERIFY2(row.option(n).contains(QStringLiteral("Текст")) == asksForText,
+                 qPrintable(row.option(n)));
     }
     if (!item.freeText.isEmpty())
         QCOMPARE(row.option(count), item.freeText);
@@ -431,24 +440,36 @@ void TestSatisfactionContent::exactTexts_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("field");  // "Text" (its beginning), "Choices" or "Option<n>"
+    QTest::addColumn<QString>("field"); // "Text" (its beginning), "Choices" or "Option<n>"
     QTest::addColumn<QString>("expected");
 
     const QString aboutYourself = "В заключение просим Вас сообщить некоторые данные о себе.";
-    QTest::newRow("10/0 own answer") << 10 << 0 << "Option9" << "Текст|другое(указать)";
-    QTest::newRow("10/0 ranks") << 10 << 0 << "Choices" << "1|2|3|4|5|6|7|8";
-    QTest::newRow("10/3 doubled blank") << 10 << 3 << "Option2" << "скорее да, чем  нет ";
-    QTest::newRow("10/19 label blanks") << 10 << 19 << "Text" << "Вопрос 18а.  \r\r";
-    QTest::newRow("10/20 label blanks") << 10 << 20 << "Text" << "Вопрос 18б.  \r\r";
-    QTest::newRow("10/27 last row") << 10 << 27 << "Option16"
-                                    << "учет интересов, потребностей, особенностей каждого учащегося";
-    QTest::newRow("10/27 ratings") << 10 << 27 << "Choices"
-                                   << "очень важно|важно|в зависимости от ситуации|не важно|совершенно не важно|затрудняюсь ответить";
-    QTest::newRow("10/34 label continues") << 10 << 34 << "Text" << "Вопрос 32. " + aboutYourself + "\r\r";
-    QTest::newRow("10/34 city") << 10 << 34 << "Option1" << "Текст|в городе (каком?)";
-    QTest::newRow("10/34 district") << 10 << 34 << "Option2" << "Текст|в муниципальном районе (каком?)";
-    QTest::newRow("13/2 other asks for text") << 13 << 2 << "Option7" << "Текст|другое";
-    QTest::newRow("14/2 other is plain") << 14 << 2 << "Option7" << "другое";
+    QTest::newRow("10/0 own answer") << 10 << 0 << "Option9"
+                                     << "Текст|другое(указать)";
+    QTest::newRow("10/0 ranks") << 10 << 0 << "Choices"
+                                << "1|2|3|4|5|6|7|8";
+    QTest::newRow("10/3 doubled blank") << 10 << 3 << "Option2"
+                                        << "скорее да, чем  нет ";
+    QTest::newRow("10/19 label blanks") << 10 << 19 << "Text"
+                                        << "Вопрос 18а.  \r\r";
+    QTest::newRow("10/20 label blanks") << 10 << 20 << "Text"
+                                        << "Вопрос 18б.  \r\r";
+    QTest::newRow("10/27 last row")
+        << 10 << 27 << "Option16"
+        << "учет интересов, потребностей, особенностей каждого учащегося";
+    QTest::newRow("10/27 ratings")
+        << 10 << 27 << "Choices"
+        << "очень важно|важно|в зависимости от ситуации|не важно|совершенно не важно|затрудняюсь ответить";
+    QTest::newRow("10/34 label continues") << 10 << 34 << "Text"
+                                           << "Вопрос 32. " + aboutYourself + "\r\r";
+    QTest::newRow("10/34 city") << 10 << 34 << "Option1"
+                                << "Текст|в городе (каком?)";
+    QTest::newRow("10/34 district") << 10 << 34 << "Option2"
+                                    << "Текст|в муниципальном районе (каком?)";
+    QTest::newRow("13/2 other asks for text") << 13 << 2 << "Option7"
+                                              << "Текст|другое";
+    QTest::newRow("14/2 other is plain") << 14 << 2 << "Option7"
+                                         << "другое";
     for (int code : {16, 17, 18})
         QTest::addRow("%d/35 no label", code) << code << 35 << "Text" << aboutYourself + "\r\r";
 }

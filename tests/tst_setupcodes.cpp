@@ -26,10 +26,16 @@ void TestSetupCodes::questionnaireAndAgeGroupCodes_data()
     QTest::addColumn<int>("survey");
     QTest::addColumn<int>("category");
     QTest::addColumn<int>("code");
-    QTest::addColumn<QList<int>>("ageGroups");  // by age 0..3, then kindergarten "Нет" 0..3
+    QTest::addColumn<QList<int>>("ageGroups"); // by age 0..3, then kindergarten "Нет" 0..3
 
     const QList<int> none{1, 1, 1, 1};
-    struct Row { int survey; const char *name; int codes[3]; QList<int> parentAndPupil; };
+    struct Row
+    {
+        int survey;
+        const char *name;
+        int codes[3];
+        QList<int> parentAndPupil;
+    };
     const Row rows[] = {
         {0, "ДОУ", {19, 20, 21}, none},
         {1, "1 класс", {22, 23, 24}, {2, 3, 4, 5, 6, 7, 8, 9}},
@@ -64,8 +70,8 @@ void TestSetupCodes::questionnaireAndAgeGroupCodes()
     QCOMPARE(ageOptions(code).size(), withAge ? 4 : 0);
     for (int age = 0; age < 4; ++age) {
         for (int kindergarten = 0; kindergarten < 2; ++kindergarten) {
-            const int expected = ageGroups.size() == 8 ? ageGroups[age + 4 * kindergarten]
-                                                       : ageGroups[age];
+            const int expected =
+                ageGroups.size() == 8 ? ageGroups[age + 4 * kindergarten] : ageGroups[age];
             QCOMPARE(ageGroupCode(code, age, kindergarten), expected);
         }
     }
@@ -75,8 +81,10 @@ void TestSetupCodes::ageOptionsOfEachGrade_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QStringList>("options");
-    QTest::newRow("grade 1 parent") << 22 << QStringList{"6 лет", "7 лет", "8 лет", "другой возраст"};
-    QTest::newRow("grade 1 pupil") << 24 << QStringList{"6 лет", "7 лет", "8 лет", "другой возраст"};
+    QTest::newRow("grade 1 parent")
+        << 22 << QStringList{"6 лет", "7 лет", "8 лет", "другой возраст"};
+    QTest::newRow("grade 1 pupil")
+        << 24 << QStringList{"6 лет", "7 лет", "8 лет", "другой возраст"};
     QTest::newRow("grade 4") << 25 << QStringList{"9 лет", "10 лет", "11 лет", "другой возраст"};
     QTest::newRow("grade 6") << 28 << QStringList{"11 лет", "12 лет", "13 лет", "другой возраст"};
     QTest::newRow("grade 9") << 33 << QStringList{"14 лет", "15 лет", "16 лет", "другой возраст"};

@@ -70,9 +70,11 @@ struct SetupScreen
     void pick(int territory, int survey = -1, int category = -1, int age = -1,
               int kindergarten = -1)
     {
-        const std::pair<const char *, int> picks[] = {
-            {"TerrBox", territory}, {"AnketaBox", survey}, {"CategorBox", category},
-            {"YearsBox", age}, {"KinderGardenBox", kindergarten}};
+        const std::pair<const char *, int> picks[] = {{"TerrBox", territory},
+                                                      {"AnketaBox", survey},
+                                                      {"CategorBox", category},
+                                                      {"YearsBox", age},
+                                                      {"KinderGardenBox", kindergarten}};
         for (const auto &[name, index] : picks) {
             if (index >= 0)
                 pickEntry(list(name), index);
@@ -185,7 +187,7 @@ void TestSetupScreen::territoryFillsGradeSixAges()
 void TestSetupScreen::missingSelectionIsRefused_data()
 {
     QTest::addColumn<bool>("preset");
-    QTest::addColumn<QList<int>>("picks");  // territory, survey, category, age, kindergarten
+    QTest::addColumn<QList<int>>("picks"); // territory, survey, category, age, kindergarten
 
     QTest::newRow("nothing chosen") << true << QList<int>{-1, -1, -1, -1, -1};
     QTest::newRow("territory, no age") << true << QList<int>{1, -1, -1, -1, -1};
@@ -232,7 +234,7 @@ void TestSetupScreen::newTerritoryDropsAge()
 
 void TestSetupScreen::ageGroupOfSelections_data()
 {
-    QTest::addColumn<QList<int>>("picks");  // territory, survey, category, age, kindergarten
+    QTest::addColumn<QList<int>>("picks"); // territory, survey, category, age, kindergarten
     QTest::addColumn<bool>("asksAge");
     QTest::addColumn<bool>("asksKindergarten");
     QTest::addColumn<int>("code");
@@ -278,7 +280,7 @@ void TestSetupScreen::selectionByCodeRunsNoHandler()
     QVERIFY(!years->isEnabled());
     QCOMPARE(years->count(), 0);
 
-    screens.pick(-1, 1);  // a user's pick fills the list of grade 1
+    screens.pick(-1, 1); // a user's pick fills the list of grade 1
     screens.pick(-1, -1, -1, 1);
     screens.list("TerrBox")->setCurrentIndex(5);
     screens.list("AnketaBox")->setCurrentIndex(3);
@@ -288,7 +290,7 @@ void TestSetupScreen::selectionByCodeRunsNoHandler()
 
 void TestSetupScreen::childrenCodesShowNothing_data()
 {
-    QTest::addColumn<QList<int>>("picks");  // territory, survey, category, age, kindergarten
+    QTest::addColumn<QList<int>>("picks"); // territory, survey, category, age, kindergarten
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("ageGroup");
 
@@ -357,7 +359,7 @@ void TestSetupScreen::twoRespondentsInARow()
 void TestSetupScreen::exitClosesScreen()
 {
     SetupScreen screens(FreeLists);
-    screens.pick(0, 0, 2);  // code 21: a sheet is built and nothing shown
+    screens.pick(0, 0, 2); // code 21: a sheet is built and nothing shown
     ModalWatch watch;
     screens.start();
     QCOMPARE(screens.session.sheet.lines().size(), 4);

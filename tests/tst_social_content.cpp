@@ -105,7 +105,8 @@ void TestSocialContent::catalogueAndShapes()
         const QuestionItem &row = table.row(index);
         const QString label = QStringLiteral("Вопрос %1.\r\r").arg(index + 1);
         QVERIFY2(row.text.startsWith(label), qPrintable(QString::number(index)));
-        QVERIFY2(!row.text.mid(label.size()).trimmed().isEmpty(), qPrintable(QString::number(index)));
+        QVERIFY2(!row.text.mid(label.size()).trimmed().isEmpty(),
+                 qPrintable(QString::number(index)));
         QCOMPARE(row.kind, QStringLiteral("1"));
         QCOMPARE(row.comment, QString());
         QCOMPARE(row.choices, QStringLiteral("Да|Нет"));
@@ -135,13 +136,20 @@ void TestSocialContent::parentGrade6Wording_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("statement");
 
-    QTest::newRow("6") << 6 << "Организует мероприятия, посвященные укреплению  здоровья (спортивные мероприятия, игры и др.)";
-    QTest::newRow("8") << 8 << " Знает, какими нравственными качествами необходимо обладать человеку,  живущему в современном обществе";
-    QTest::newRow("16") << 16 << "Знает о героическом прошлом, традициях и  национальных символах своей Родины";
+    QTest::newRow("6")
+        << 6
+        << "Организует мероприятия, посвященные укреплению  здоровья (спортивные мероприятия, игры и др.)";
+    QTest::newRow("8")
+        << 8
+        << " Знает, какими нравственными качествами необходимо обладать человеку,  живущему в современном обществе";
+    QTest::newRow("16")
+        << 16 << "Знает о героическом прошлом, традициях и  национальных символах своей Родины";
     QTest::newRow("20") << 20 << "Имеет представление  о видах труда и различных профессиях";
     QTest::newRow("28") << 28 << "Знает, как общаться  со взрослыми и сверстниками";
-    QTest::newRow("31") << 31 << "Ему (ей) важно  понимать окружающих и быть правильно понятым (ой)";
-    QTest::newRow("38") << 38 << "Старается  находить способы выполнить работу быстро и качественно";
+    QTest::newRow("31") << 31
+                        << "Ему (ей) важно  понимать окружающих и быть правильно понятым (ой)";
+    QTest::newRow("38") << 38
+                        << "Старается  находить способы выполнить работу быстро и качественно";
 }
 
 void TestSocialContent::parentGrade6Wording()

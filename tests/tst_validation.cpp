@@ -28,8 +28,22 @@ namespace {
 
 // One item of every kind, and pairs at indices 8/9 and 11/12 so that the
 // designations have one and two digits.
-enum Index { Ranking, Matrix, Single, PairA, PairB, Exclusive, AtMostThree, Multiple, Closing7,
-             PairA9 = 8, PairB9, Plain10, PairA11, PairB11 };
+enum Index {
+    Ranking,
+    Matrix,
+    Single,
+    PairA,
+    PairB,
+    Exclusive,
+    AtMostThree,
+    Multiple,
+    Closing7,
+    PairA9 = 8,
+    PairB9,
+    Plain10,
+    PairA11,
+    PairB11
+};
 
 Questionnaire crafted()
 {
@@ -37,23 +51,33 @@ Questionnaire crafted()
     const Item single{'1', "Вопрос 3.", "Один ответ", "", CheckBoxes, YesNoWhyScale};
     const Item pairA{'2', "Вопрос 4а.", "Пара", "", CheckBoxes, {"a", "b", "Текст|другое"}};
     const Item pairB{'5', "Вопрос 4б.", "Пара", "", CheckBoxes, {"a", "b", "Текст|другое"}};
-    return {"crafted",
-            {{'4', "Вопрос 1.", "Ранги", RankHint8, Ranks8, eight + QStringList{"Текст|другое(указать)"}},
-             {'3', "Вопрос 2.", "Матрица", "", ImportanceChoices, {"x", "y", "Текст|своё", "z"}},
-             single,
-             pairA,
-             pairB,
-             {'6', "Вопрос 5.", "Трудности", ExclusiveHint, CheckBoxes,
-              {"нет, не испытывает", "да, одно", "да, другое", "Текст|да, другое"}},
-             {'8', "Вопрос 6.", "Не более трех", ThreeHint, CheckBoxes,
-              {"a", "b", "c", "d", "Текст|другое"}},
-             {'2', "Вопрос 7.", "Несколько", MultiHint, CheckBoxes, {"a", "b", "Текст|другое"}},
-             {'2', "Вопрос 9а.", "Пара", "", CheckBoxes, {"a", "b"}},
-             {'5', "Вопрос 9б.", "Пара", "", CheckBoxes, {"a", "b"}},
-             single,
-             {'2', "Вопрос 11а.", "Пара", "", CheckBoxes, {"a", "b"}},
-             {'5', "Вопрос 11б.", "Пара", "", CheckBoxes, {"a", "b"}},
-             {'7', "", "Замечания и предложения", ClosingHint, CheckBoxes, {"Текст|Комментарий:"}}}};
+    return {
+        "crafted",
+        {{'4', "Вопрос 1.", "Ранги", RankHint8, Ranks8,
+          eight + QStringList{"Текст|другое(указать)"}},
+         {'3', "Вопрос 2.", "Матрица", "", ImportanceChoices, {"x", "y", "Текст|своё", "z"}},
+         single,
+         pairA,
+         pairB,
+         {'6',
+          "Вопрос 5.",
+          "Трудности",
+          ExclusiveHint,
+          CheckBoxes,
+          {"нет, не испытывает", "да, одно", "да, другое", "Текст|да, другое"}},
+         {'8',
+          "Вопрос 6.",
+          "Не более трех",
+          ThreeHint,
+          CheckBoxes,
+          {"a", "b", "c", "d", "Текст|другое"}},
+         {'2', "Вопрос 7.", "Несколько", MultiHint, CheckBoxes, {"a", "b", "Текст|другое"}},
+         {'2', "Вопрос 9а.", "Пара", "", CheckBoxes, {"a", "b"}},
+         {'5', "Вопрос 9б.", "Пара", "", CheckBoxes, {"a", "b"}},
+         single,
+         {'2', "Вопрос 11а.", "Пара", "", CheckBoxes, {"a", "b"}},
+         {'5', "Вопрос 11б.", "Пара", "", CheckBoxes, {"a", "b"}},
+         {'7', "", "Замечания и предложения", ClosingHint, CheckBoxes, {"Текст|Комментарий:"}}}};
 }
 
 ItemAnswers answers(const QList<int> &checked, const QList<int> &selected)
@@ -80,43 +104,53 @@ void TestValidation::rules_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QList<int>>("checked");
-    QTest::addColumn<QList<int>>("selected");  // entry per row, -1 for none
+    QTest::addColumn<QList<int>>("selected"); // entry per row, -1 for none
     QTest::addColumn<bool>("firstPartAnswered");
     QTest::addColumn<QString>("message");
 
     const QList<int> none;
     const QList<int> ranks{0, 1, 2, 3, 4, 5, 6, 7};
     QTest::newRow("ranking, distinct ranks") << int(Ranking) << none << ranks << false << Passes;
-    QTest::newRow("ranking with its free text") << int(Ranking) << QList<int>{9} << ranks << false << Passes;
+    QTest::newRow("ranking with its free text")
+        << int(Ranking) << QList<int>{9} << ranks << false << Passes;
     QTest::newRow("ranking, repeated rank")
-        << int(Ranking) << none << QList<int>{0, 1, 2, 3, 4, 5, 6, 0} << false << validation::RepeatedRank;
+        << int(Ranking) << none << QList<int>{0, 1, 2, 3, 4, 5, 6, 0} << false
+        << validation::RepeatedRank;
     QTest::newRow("ranking, empty list before any repeat")
-        << int(Ranking) << none << QList<int>{0, 0, 2, 3, 4, 5, 6, -1} << false << validation::EveryList;
+        << int(Ranking) << none << QList<int>{0, 0, 2, 3, 4, 5, 6, -1} << false
+        << validation::EveryList;
     QTest::newRow("matrix complete, free text unanswered")
         << int(Matrix) << none << QList<int>{0, 5, -1, 2} << false << Passes;
     QTest::newRow("matrix, equal ratings are fine")
         << int(Matrix) << none << QList<int>{1, 1, -1, 1} << false << Passes;
     QTest::newRow("matrix, one list empty")
         << int(Matrix) << none << QList<int>{0, -1, -1, 2} << false << validation::EveryList;
-    QTest::newRow("single, nothing") << int(Single) << none << none << false << validation::NoAnswer;
+    QTest::newRow("single, nothing")
+        << int(Single) << none << none << false << validation::NoAnswer;
     QTest::newRow("single, one") << int(Single) << QList<int>{3} << none << false << Passes;
     QTest::newRow("single, reason only") << int(Single) << QList<int>{7} << none << false << Passes;
     QTest::newRow("first part empty") << int(PairA) << none << none << false << Passes;
-    QTest::newRow("second part empty, first empty") << int(PairB) << none << none << false << PairMessage4;
-    QTest::newRow("second part empty, first answered") << int(PairB) << none << none << true << Passes;
+    QTest::newRow("second part empty, first empty")
+        << int(PairB) << none << none << false << PairMessage4;
+    QTest::newRow("second part empty, first answered")
+        << int(PairB) << none << none << true << Passes;
     QTest::newRow("second part answered") << int(PairB) << QList<int>{2} << none << false << Passes;
-    QTest::newRow("exclusive, first alone") << int(Exclusive) << QList<int>{1} << none << false << Passes;
-    QTest::newRow("exclusive, others") << int(Exclusive) << QList<int>{2, 4} << none << false << Passes;
+    QTest::newRow("exclusive, first alone")
+        << int(Exclusive) << QList<int>{1} << none << false << Passes;
+    QTest::newRow("exclusive, others")
+        << int(Exclusive) << QList<int>{2, 4} << none << false << Passes;
     QTest::newRow("exclusive, first with another")
         << int(Exclusive) << QList<int>{1, 4} << none << false << validation::Exclusive;
-    QTest::newRow("exclusive, nothing") << int(Exclusive) << none << none << false << validation::NoAnswer;
+    QTest::newRow("exclusive, nothing")
+        << int(Exclusive) << none << none << false << validation::NoAnswer;
     QTest::newRow("three of at most three")
         << int(AtMostThree) << QList<int>{1, 2, 3} << none << false << Passes;
     QTest::newRow("four, one of them free text")
         << int(AtMostThree) << QList<int>{1, 2, 3, 5} << none << false << validation::MoreThanThree;
     QTest::newRow("at most three, nothing")
         << int(AtMostThree) << none << none << false << validation::NoAnswer;
-    QTest::newRow("multiple, nothing") << int(Multiple) << none << none << false << validation::NoAnswer;
+    QTest::newRow("multiple, nothing")
+        << int(Multiple) << none << none << false << validation::NoAnswer;
     QTest::newRow("closing comment empty") << int(Closing7) << none << none << false << Passes;
 }
 
@@ -146,7 +180,8 @@ void TestValidation::pairMessageCutsTheDesignations_data()
     QTest::newRow("index 4, one digit") << int(PairB) << PairMessage4;
     QTest::newRow("index 9: 10 has two digits, the period comes along")
         << int(PairB9) << "На вопросы 9а или 9б. должен быть хотя бы один ответ";
-    QTest::newRow("index 12") << int(PairB11) << "На вопросы 11а или 11б должен быть хотя бы один ответ";
+    QTest::newRow("index 12") << int(PairB11)
+                              << "На вопросы 11а или 11б должен быть хотя бы один ответ";
 }
 
 void TestValidation::pairMessageCutsTheDesignations()
@@ -160,7 +195,8 @@ void TestValidation::pairMessageCutsTheDesignations()
 void TestValidation::lastItemOfKind2IsNoFirstPart()
 {
     QuestionTable table;
-    table.load(Questionnaire{"one", {{'2', "Вопрос 1.", "Несколько", MultiHint, CheckBoxes, {"a", "b"}}}});
+    table.load(
+        Questionnaire{"one", {{'2', "Вопрос 1.", "Несколько", MultiHint, CheckBoxes, {"a", "b"}}}});
     ResponseSheet sheet;
     QCOMPARE(validation::message(table, 0, ItemAnswers(), sheet).value_or(QString()),
              validation::NoAnswer);
