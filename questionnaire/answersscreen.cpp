@@ -48,6 +48,8 @@ const QuestionItem &TAnswersForm::currentItem() const
 void TAnswersForm::ShowQuestion()
 {
     for (int i = 0; i < RowCount; ++i) {
+        // A Space still held from the item before must not tick a box of this one.
+        m_radios[i]->setDown(false);
         m_radios[i]->setChecked(false);
         m_boxes[i]->clear();
     }

@@ -1,6 +1,5 @@
 #include "resultfile.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QStringDecoder>
@@ -10,6 +9,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -121,6 +121,49 @@ void syncDirectory(const QDir &directory)
 #endif
 }
 
+enum class Naming { Named, Taken, Failed };
+
+// Gives the written file its final name in one step that never replaces a
+// file: QFile::rename would copy over a name that another program took a
+// moment before.
+Naming nameWithoutReplacing(const QString &from, const QString &to, QString &reason)
+{
+#ifdef Q_OS_WIN
+    if (MoveFileExW(reinterpret_cast<LPCWSTR>(from.utf16()), reinterpret_cast<LPCWSTR>(to.utf16()),
+                    MOVEFILE_WRITE_THROUGH))
+        return Naming::Named;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+        return Naming::Taken;
+    reason = qt_error_string(int(error));
+    return Naming::Failed;
+#else
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+#ifdef Q_OS_LINUX
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE)
+        == 0)
+        return Naming::Named;
+    if (errno == EEXIST)
+        return Naming::Taken;
+    if (errno != EINVAL && errno != ENOSYS) {
+        reason = qt_error_string(errno);
+        return Naming::Failed;
+    }
+#endif
+    // Where the file system cannot rename without replacing: a second link,
+    // which fails on a taken name, then the temporary name removed.
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return Naming::Named;
+    }
+    if (errno == EEXIST)
+        return Naming::Taken;
+    reason = qt_error_string(errno);
+    return Naming::Failed;
+#endif
+}
+
 SaveOutcome failure(const QString &path, const QString &error)
 {
     return {false, path, error};
@@ -174,16 +217,16 @@ SaveOutcome saveResultFile(const QDir &directory, const QStringList &lines, cons
     constexpr int MaxNamesTried = 10000;
     for (int tried = 0; tried < MaxNamesTried; ++tried) {
         const QString path = directory.filePath(name);
-        if (file.rename(path)) {
+        switch (nameWithoutReplacing(file.fileName(), path, reason)) {
+        case Naming::Named:
             syncDirectory(directory);
             return {true, path, QString()};
-        }
-        if (!QFileInfo::exists(path)) {
-            reason = file.errorString();
+        case Naming::Failed:
             file.remove();
             return failure(path, reason);
+        case Naming::Taken:
+            name = nextResultFileName(name);
         }
-        name = nextResultFileName(name);
     }
     file.remove();
     return failure(directory.filePath(name), QStringLiteral("нет свободного имени файла"));
