@@ -30,7 +30,7 @@ QPixmap notebookPicture(const QSize &size)
 
     // Ruled lines and a red margin on each page.
     painter.setPen(QPen(QColor(120, 160, 210), 0.6));
-    for (double y = 26; y < 72; y += 6) {
+    for (int y = 26; y < 72; y += 6) {
         painter.drawLine(QPointF(10, y), QPointF(46, y + 1));
         painter.drawLine(QPointF(54, y + 1), QPointF(90, y));
     }
@@ -40,7 +40,7 @@ QPixmap notebookPicture(const QSize &size)
     // The spine's rings.
     painter.setPen(QPen(QColor(90, 90, 100), 1.2));
     painter.setBrush(Qt::NoBrush);
-    for (double y = 22; y < 76; y += 8)
+    for (int y = 22; y < 76; y += 8)
         painter.drawEllipse(QPointF(50, y), 2.5, 2);
 
     // A pencil lying across the right page.

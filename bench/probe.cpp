@@ -73,7 +73,8 @@ void runRespondents(QWidget *setup, int count)
     for (int respondent = 0; respondent < count; ++respondent) {
         const qint64 start = nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
         answerRespondent(setup, respondent);
-        std::printf("respondent %lld\n", nanoseconds(CLOCK_PROCESS_CPUTIME_ID) - start);
+        std::printf("respondent %lld\n",
+                    static_cast<long long>(nanoseconds(CLOCK_PROCESS_CPUTIME_ID) - start));
     }
     const int files = int(QDir::current().entryList({QStringLiteral("*.dat")}, QDir::Files).size());
     if (files != count)
@@ -98,7 +99,7 @@ protected:
         // pass; the next turn of the event loop comes after it.
         QTimer::singleShot(0, this, [this] {
             if (m_respondents == 0) {
-                std::printf("%lld\n", nanoseconds(CLOCK_MONOTONIC));
+                std::printf("%lld\n", static_cast<long long>(nanoseconds(CLOCK_MONOTONIC)));
                 std::fflush(stdout);
                 std::_Exit(0);
             }

@@ -12,6 +12,7 @@ packages=(
     xvfb xauth                  # a real X display for the windowed test
     xdotool                     # pointer and keys for the windowed test
     dpkg-dev                    # dpkg-shlibdeps, for the Debian package (cpack)
+    clang-tidy cppcheck clang-format  # the static checks of scripts/lint.sh
 )
 
 missing=()

@@ -129,7 +129,7 @@ QStringList ageOptions(int questionnaireCode)
     if (!asksAgeByCode(questionnaireCode))
         return {};
     const int grade = surveyOfCode(questionnaireCode) - FirstGradeSurvey;
-    return AgeOptions.mid(4 * grade, 4);
+    return AgeOptions.mid(qsizetype(4) * grade, 4);
 }
 
 int ageGroupCode(int questionnaireCode, int age, int kindergarten)

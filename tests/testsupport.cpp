@@ -18,7 +18,7 @@ namespace {
 // when the caller drops its handle, so that a poll left over from one step
 // never answers the window of a later one, and it gives up after a while so
 // that a missing window fails the test instead of hanging it.
-void pollForModal(std::shared_ptr<void> handle, std::function<bool(QWidget *)> tryAct)
+void pollForModal(std::shared_ptr<void> handle, const std::function<bool(QWidget *)> &tryAct)
 {
     // Owned by the application, so that a poll still waiting when the test
     // ends goes with it.
@@ -81,7 +81,8 @@ answerMessageBoxes(const QList<QMessageBox::StandardButton> &buttons)
     return seen;
 }
 
-std::shared_ptr<bool> whenModalActive(const QString &objectName, std::function<void(QWidget *)> act)
+std::shared_ptr<bool> whenModalActive(const QString &objectName,
+                                      const std::function<void(QWidget *)> &act)
 {
     auto ran = std::make_shared<bool>(false);
     pollForModal(ran, [ran = std::weak_ptr<bool>(ran), objectName, act](QWidget *modal) {

@@ -39,7 +39,7 @@ answerMessageBoxes(const QList<QMessageBox::StandardButton> &buttons);
 // Runs act once on the next modal window whose object name is given, as soon
 // as it is active; returns a flag that tells whether it ran.
 [[nodiscard]] std::shared_ptr<bool> whenModalActive(const QString &objectName,
-                                                    std::function<void(QWidget *)> act);
+                                                    const std::function<void(QWidget *)> &act);
 
 // A left click released on the box's own square, where it toggles.
 void clickCheckBox(QCheckBox *box, Qt::MouseButton button = Qt::LeftButton);
