@@ -41,6 +41,26 @@ void pollForModal(std::shared_ptr<void> handle, const std::function<bool(QWidget
 
 } // namespace
 
+TemporaryWorkingDirectory::TemporaryWorkingDirectory() : m_previous(QDir::currentPath())
+{
+    if (!QDir::setCurrent(m_directory.path()))
+        qWarning("cannot work in %s", qPrintable(m_directory.path()));
+}
+
+TemporaryWorkingDirectory::~TemporaryWorkingDirectory()
+{
+    QDir::setCurrent(m_previous);
+}
+
+QuestionItem itemOf(const QString &choices, const QStringList &options)
+{
+    QuestionItem item;
+    item.kind = QStringLiteral("1");
+    item.choices = choices;
+    std::copy(options.begin(), options.end(), item.options.begin());
+    return item;
+}
+
 std::shared_ptr<SeenMessage> answerMessageBox(QMessageBox::StandardButton button)
 {
     auto seen = std::make_shared<SeenMessage>();

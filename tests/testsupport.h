@@ -3,6 +3,8 @@
 // Helpers for driving the real screens from a test: answering the modal
 // windows that a step opens, and clicking controls the way a person does.
 
+#include "questionnaire/questionitem.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -10,12 +12,32 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
 #include <memory>
 
 namespace testsupport {
+
+// A fresh temporary directory that is the working directory for as long as
+// it lives, where the screens save their result files.
+class TemporaryWorkingDirectory
+{
+public:
+    TemporaryWorkingDirectory();
+    ~TemporaryWorkingDirectory();
+
+    QString path() const { return m_directory.path(); }
+    QString filePath(const QString &name) const { return m_directory.filePath(name); }
+
+private:
+    QString m_previous;
+    QTemporaryDir m_directory;
+};
+
+// A kind "1" item with the choices and options given.
+QuestionItem itemOf(const QString &choices, const QStringList &options);
 
 // What a message box said before the test answered it.
 struct SeenMessage

@@ -21,8 +21,7 @@ private Q_SLOTS:
     void commentFromDialogToFile();
 
 private:
-    QTemporaryDir *m_workDir = nullptr;
-    QString m_previousDir;
+    std::unique_ptr<TemporaryWorkingDirectory> m_workDir;
 };
 
 namespace {
@@ -78,15 +77,12 @@ QString longText()
 
 void TestFreeTextTorture::init()
 {
-    m_previousDir = QDir::currentPath();
-    m_workDir = new QTemporaryDir;
-    QVERIFY(QDir::setCurrent(m_workDir->path()));
+    m_workDir = std::make_unique<TemporaryWorkingDirectory>();
 }
 
 void TestFreeTextTorture::cleanup()
 {
-    QDir::setCurrent(m_previousDir);
-    delete m_workDir;
+    m_workDir.reset();
 }
 
 void TestFreeTextTorture::commentFromDialogToFile_data()

@@ -33,8 +33,7 @@ private Q_SLOTS:
     void saveFailures();
 
 private:
-    QTemporaryDir *m_workDir = nullptr;
-    QString m_previousDir;
+    std::unique_ptr<TemporaryWorkingDirectory> m_workDir;
     QStringList resultFiles() const;
 };
 
@@ -48,15 +47,12 @@ constexpr int Closing = 44; // questionnaire 28
 
 void TestNavigation::init()
 {
-    m_previousDir = QDir::currentPath();
-    m_workDir = new QTemporaryDir;
-    QDir::setCurrent(m_workDir->path());
+    m_workDir = std::make_unique<TemporaryWorkingDirectory>();
 }
 
 void TestNavigation::cleanup()
 {
-    QDir::setCurrent(m_previousDir);
-    delete m_workDir;
+    m_workDir.reset();
 }
 
 QStringList TestNavigation::resultFiles() const

@@ -1,3 +1,5 @@
+#include "testsupport.h"
+
 #include "questionnaire/content/content.h"
 #include "questionnaire/content/scales.h"
 #include "questionnaire/presentation.h"
@@ -6,6 +8,7 @@
 #include <QtTest>
 
 using namespace content;
+using testsupport::itemOf;
 
 class TestPresentation : public QObject
 {
@@ -24,15 +27,6 @@ namespace {
 using Rows = QList<RowPresentation::Control>;
 constexpr auto Box = RowPresentation::CheckBox;
 constexpr auto List = RowPresentation::DropDown;
-
-QuestionItem itemOf(const QString &choices, const QStringList &options)
-{
-    QuestionItem item;
-    item.kind = "1";
-    item.choices = choices;
-    std::copy(options.begin(), options.end(), item.options.begin());
-    return item;
-}
 
 } // namespace
 

@@ -29,16 +29,13 @@ private:
     void tick(const QList<int> &rows);
     void tickFreeText(int row, const QString &text);
 
-    QTemporaryDir *m_workDir = nullptr;
-    QString m_previousDir;
+    std::unique_ptr<TemporaryWorkingDirectory> m_workDir;
     std::unique_ptr<Screens> m_screens;
 };
 
 void TestQuestionnaire10::init()
 {
-    m_previousDir = QDir::currentPath();
-    m_workDir = new QTemporaryDir;
-    QDir::setCurrent(m_workDir->path());
+    m_workDir = std::make_unique<TemporaryWorkingDirectory>();
 
     m_screens = std::make_unique<Screens>(setup::Presets{});
     m_screens->setupScreen.show();
@@ -48,8 +45,7 @@ void TestQuestionnaire10::init()
 void TestQuestionnaire10::cleanup()
 {
     m_screens.reset();
-    QDir::setCurrent(m_previousDir);
-    delete m_workDir;
+    m_workDir.reset();
 }
 
 QCheckBox *TestQuestionnaire10::radio(int n) const

@@ -1,9 +1,12 @@
+#include "testsupport.h"
+
 #include "questionnaire/content/scales.h"
 #include "questionnaire/recording.h"
 
 #include <QtTest>
 
 using namespace content;
+using testsupport::itemOf;
 
 class TestRecording : public QObject
 {
@@ -18,18 +21,9 @@ private Q_SLOTS:
 
 namespace {
 
-QuestionItem item(const QString &choices, const QStringList &options)
-{
-    QuestionItem result;
-    result.kind = "1";
-    result.choices = choices;
-    std::copy(options.begin(), options.end(), result.options.begin());
-    return result;
-}
-
 QuestionItem ranking()
 {
-    return item(Ranks8, {"a", "b", "c", "d", "e", "f", "g", "h", "Текст|другое(указать)"});
+    return itemOf(Ranks8, {"a", "b", "c", "d", "e", "f", "g", "h", "Текст|другое(указать)"});
 }
 
 QuestionItem matrix16()
@@ -37,7 +31,7 @@ QuestionItem matrix16()
     QStringList characteristics;
     for (int n = 1; n <= 16; ++n)
         characteristics += QString("характеристика %1").arg(n);
-    return item(ImportanceChoices, characteristics);
+    return itemOf(ImportanceChoices, characteristics);
 }
 
 } // namespace
@@ -51,16 +45,16 @@ void TestRecording::linesAndBack_data()
     QTest::addColumn<QString>("freeText");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("social scale, one tick") << item(CheckBoxes, SocialScale) << 1 << QList<int>{2}
+    QTest::newRow("social scale, one tick") << itemOf(CheckBoxes, SocialScale) << 1 << QList<int>{2}
                                             << QList<int>() << QString() << QStringList{"1,2,1"};
     QTest::newRow("scale and reason")
-        << item(CheckBoxes, YesNoWhyScale) << 33 << QList<int>{1, 7} << QList<int>()
+        << itemOf(CheckBoxes, YesNoWhyScale) << 33 << QList<int>{1, 7} << QList<int>()
         << "далеко, неудобно" << QStringList{"33,1,1", "33,7,далеко, неудобно"};
     QTest::newRow("town with a district")
-        << item(CheckBoxes, LocationOptions) << 35 << QList<int>{1} << QList<int>()
+        << itemOf(CheckBoxes, LocationOptions) << 35 << QList<int>{1} << QList<int>()
         << "Кемерово, Заводский район" << QStringList{"35,1,Кемерово, Заводский район"};
     QTest::newRow("free text beginning with a comma")
-        << item(CheckBoxes, {"a", "Текст|другое"}) << 9 << QList<int>{2} << QList<int>() << ",x|y"
+        << itemOf(CheckBoxes, {"a", "Текст|другое"}) << 9 << QList<int>{2} << QList<int>() << ",x|y"
         << QStringList{"9,2,,x|y"};
     QTest::newRow("ranks with free text")
         << ranking() << 1 << QList<int>{9} << QList<int>{7, 6, 5, 4, 3, 2, 1, 0} << "своё"
@@ -77,7 +71,7 @@ void TestRecording::linesAndBack_data()
     QTest::newRow("incomplete matrix")
         << matrix16() << 28 << QList<int>() << QList<int>{-1, 2, -1, -1, -1, -1, -1, -1, -1, 0}
         << QString() << QStringList{"28,2,3", "28,10,1"};
-    QTest::newRow("nothing answered") << item(CheckBoxes, SocialScale) << 4 << QList<int>()
+    QTest::newRow("nothing answered") << itemOf(CheckBoxes, SocialScale) << 4 << QList<int>()
                                       << QList<int>() << QString() << QStringList();
 }
 
@@ -114,13 +108,13 @@ void TestRecording::freeTextNeverSplitsItsLine()
     ItemAnswers answers;
     answers.checked[0] = true;
     answers.freeText = "первая\nвторая\r\nтретья";
-    const QStringList lines = answerLines(45, item(CheckBoxes, {"Текст|Комментарий:"}), answers);
+    const QStringList lines = answerLines(45, itemOf(CheckBoxes, {"Текст|Комментарий:"}), answers);
     QCOMPARE(lines, QStringList{"45,1,перваявтораятретья"});
 }
 
 void TestRecording::linesThatFitNoControlArePassedOver()
 {
-    const QuestionItem scale = item(CheckBoxes, SocialScale);
+    const QuestionItem scale = itemOf(CheckBoxes, SocialScale);
     const ItemAnswers restored =
         answersFromLines(3, scale, {"3,0,1", "3,17,1", "3,x,1", "3,6,1", "3,", "3,2,1"});
     ItemAnswers expected;

@@ -26,16 +26,13 @@ private:
     static QByteArray expectedFile(int ageGroup, const QList<int> &plan, const QString &comment);
     QStringList resultFiles() const;
 
-    QTemporaryDir *m_workDir = nullptr;
-    QString m_previousDir;
+    std::unique_ptr<TemporaryWorkingDirectory> m_workDir;
     std::unique_ptr<Screens> m_screens;
 };
 
 void TestRespondent::init()
 {
-    m_previousDir = QDir::currentPath();
-    m_workDir = new QTemporaryDir;
-    QDir::setCurrent(m_workDir->path());
+    m_workDir = std::make_unique<TemporaryWorkingDirectory>();
 
     m_screens = std::make_unique<Screens>(setup::buildPresets());
     m_screens->setupScreen.show();
@@ -45,8 +42,7 @@ void TestRespondent::init()
 void TestRespondent::cleanup()
 {
     m_screens.reset();
-    QDir::setCurrent(m_previousDir);
-    delete m_workDir;
+    m_workDir.reset();
 }
 
 QStringList TestRespondent::resultFiles() const
