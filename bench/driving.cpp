@@ -23,7 +23,7 @@ void shown()
 
 } // namespace
 
-QTimer *whenModal(const QString &name, std::function<void(QWidget *)> act)
+QTimer *whenModal(const QString &name, const std::function<void(QWidget *)> &act)
 {
     auto *timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, name, act] {

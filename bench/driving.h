@@ -20,7 +20,7 @@ namespace driving {
 // Runs act once on the next modal window whose object or class name is
 // given, as soon as it is active: the step that opens it returns only when
 // it has closed. Deleting the returned poll gives up waiting.
-QTimer *whenModal(const QString &name, std::function<void(QWidget *)> act);
+QTimer *whenModal(const QString &name, const std::function<void(QWidget *)> &act);
 
 // The child control of that name; ends the process when there is none.
 QWidget *control(QWidget *window, const QString &name);

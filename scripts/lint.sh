@@ -25,14 +25,18 @@ checks+=",readability-inconsistent-declaration-parameter-name,readability-redund
 # mixed, public members of plain records, recursion, padding of structs.
 checks+=",-bugprone-easily-swappable-parameters,-bugprone-narrowing-conversions"
 checks+=",-misc-non-private-member-variables-in-classes,-misc-no-recursion"
+# The analyzer takes the slot object that QTimer::singleShot hands to Qt for a
+# leak; leaks are LeakSanitizer's to find, in the test command.
+checks+=",-clang-analyzer-cplusplus.NewDeleteLeaks"
 checks+=",-clang-analyzer-optin.performance.Padding"
 run-clang-tidy -p "$build" -quiet -j "$jobs" -config="{Checks: '$checks', WarningsAsErrors: '*'}" \
     -header-filter="^$root/$ours/" "^$root/$ours/.*\.cpp$" || status=1
 
-cppcheck --project="$build/compile_commands.json" --file-filter="$root/*" -i"$build" \
+# The sources moc makes, which the tests include, are the build's, not ours.
+(cd "$root" && cppcheck --project="$build/compile_commands.json" -i"$build" \
     --enable=warning,performance,portability --inconclusive --library=qt \
-    --suppress=missingIncludeSystem --suppress="*:$build/*" --inline-suppr --error-exitcode=1 \
-    --quiet -j "$jobs" || status=1
+    --suppress=missingIncludeSystem --suppress="*:${build#"$root"/}/*" --suppress="*:/usr/*" \
+    --inline-suppr --error-exitcode=1 --quiet -j "$jobs") || status=1
 
 mapfile -t sources < <(git -C "$root" ls-files '*.cpp' '*.h')
 (cd "$root" && clang-format --dry-run --Werror "${sources[@]}") || status=1
