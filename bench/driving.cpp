@@ -1,11 +1,12 @@
 #include "driving.h"
 
+#include "userinput.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
@@ -65,33 +66,20 @@ void pressOk(QWidget *messageBox)
 
 void tick(QWidget *questions, int n)
 {
-    auto *box =
-        qobject_cast<QCheckBox *>(control(questions, QStringLiteral("Answer%1Radio").arg(n)));
-    QStyleOptionButton option;
-    option.initFrom(box);
-    const QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
-    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, square.center());
+    userinput::clickCheckBox(
+        qobject_cast<QCheckBox *>(control(questions, QStringLiteral("Answer%1Radio").arg(n))));
     shown();
 }
 
 void pick(QWidget *window, const QString &list, int index)
 {
-    // Keys on the closed list are a user's choice: the list reports "activated".
-    QWidget *box = control(window, list);
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(box, Qt::Key_Down);
+    userinput::pickEntry(qobject_cast<QComboBox *>(control(window, list)), index);
     shown();
 }
 
 void type(QWidget *widget, const QString &text)
 {
-    for (const QChar character : text) {
-        for (const QTest::KeyAction action : {QTest::Press, QTest::Release})
-            QTest::sendKeyEvent(action, widget, Qt::Key_unknown, QString(character),
-                                Qt::NoModifier);
-    }
+    userinput::typeText(widget, text);
     shown();
 }
 

@@ -3,6 +3,8 @@
 // Helpers for driving the real screens from a test: answering the modal
 // windows that a step opens, and clicking controls the way a person does.
 
+#include "userinput.h"
+
 #include "questionnaire/questionitem.h"
 
 #include <QCheckBox>
@@ -63,15 +65,9 @@ answerMessageBoxes(const QList<QMessageBox::StandardButton> &buttons);
 [[nodiscard]] std::shared_ptr<bool> whenModalActive(const QString &objectName,
                                                     const std::function<void(QWidget *)> &act);
 
-// A left click released on the box's own square, where it toggles.
-void clickCheckBox(QCheckBox *box, Qt::MouseButton button = Qt::LeftButton);
-
-// Picks entry index in a drop-down as a user does: opening the list, then the entry.
-void pickEntry(QComboBox *box, int index);
-
-// Types any text, Cyrillic included, as key presses and releases; "\n"
-// is the Enter key.
-void typeText(QWidget *widget, const QString &text);
+using userinput::clickCheckBox;
+using userinput::pickEntry;
+using userinput::typeText;
 
 // Space pressed and released on a check box, with the focus on it.
 void pressSpace(QCheckBox *box);

@@ -1,0 +1,26 @@
+#pragma once
+
+// A respondent's clicks, picks and typing as input events, for the tests and
+// for the tools that drive the real screens.
+
+#include <QString>
+#include <Qt>
+
+class QCheckBox;
+class QComboBox;
+class QWidget;
+
+namespace userinput {
+
+// A click released on the box's own square, where a left click toggles it.
+void clickCheckBox(QCheckBox *box, Qt::MouseButton button = Qt::LeftButton);
+
+// Picks entry index in a drop-down by keys on the closed list, which reports
+// the pick as a user's ("activated").
+void pickEntry(QComboBox *box, int index);
+
+// Types any text, Cyrillic included, as key presses and releases; "\n" is
+// the Enter key, a character outside the basic plane one key.
+void typeText(QWidget *widget, const QString &text);
+
+} // namespace userinput
