@@ -25,9 +25,8 @@ int surveyOfCode(int questionnaireCode)
 
 bool asksAgeByCode(int questionnaireCode)
 {
-    const int survey = surveyOfCode(questionnaireCode);
-    const int category = (questionnaireCode - 19) % 3;
-    return survey >= FirstGradeSurvey && survey <= LastGradeSurvey && category != Teacher;
+    return questionnaireCode >= 19
+           && asksAge(surveyOfCode(questionnaireCode), (questionnaireCode - 19) % 3);
 }
 
 } // namespace
