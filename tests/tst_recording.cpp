@@ -95,10 +95,11 @@ void TestRecording::linesAndBack()
     const ItemAnswers restored = answersFromLines(n, item, lines);
     QCOMPARE(restored.checked, answers.checked);
     QCOMPARE(restored.selected, answers.selected);
-    QCOMPARE(restored.freeText, lines.join("").contains("Текст") ? freeText : restored.freeText);
-    if (std::any_of(checked.begin(), checked.end(),
-                    [&](int k) { return item.option(k).contains("Текст"); }))
-        QCOMPARE(restored.freeText, freeText);
+    // The free text comes back only with a ticked free-text option.
+    const bool freeTextTicked = std::any_of(checked.begin(), checked.end(), [&](int k) {
+        return item.option(k).contains("Текст");
+    });
+    QCOMPARE(restored.freeText, freeTextTicked ? freeText : QString());
 }
 
 // A text whose lines were pasted and the dialog closed by its close box keeps
