@@ -4,6 +4,7 @@
 #include "answertexts.h"
 #include "presentation.h"
 #include "recording.h"
+#include "singlechoice.h"
 #include "surveysession.h"
 #include "validation.h"
 #include "app/messagebox.h"
@@ -184,12 +185,8 @@ bool TAnswersForm::AnswerRadioKeyDown(int n, int key)
 
     const QuestionItem &item = currentItem();
     const QString &option = item.option(n);
-    if (item.kind == QLatin1String("1") && !answertexts::isWhyOption(option)) {
-        for (int m = 1; m <= RowCount; ++m) {
-            if (m != n && !answertexts::isWhyOption(item.option(m)))
-                m_radios[m - 1]->setChecked(false);
-        }
-    }
+    for (int m : singlechoice::clearedBy(item, n))
+        m_radios[m - 1]->setChecked(false);
 
     AnswerCheckBox *radio = m_radios[n - 1];
     if (!answertexts::isFreeText(option) || !radio->isChecked())

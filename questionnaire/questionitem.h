@@ -18,4 +18,7 @@ struct QuestionItem
 
     // Option n counted from 1, as the result file counts it.
     const QString &option(int n) const { return options[n - 1]; }
+
+    // True when the item is of the kind (one of the itemkind constants).
+    bool isKind(char k) const { return kind.size() == 1 && kind.front() == QLatin1Char(k); }
 };

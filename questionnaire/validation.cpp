@@ -1,6 +1,7 @@
 #include "validation.h"
 
 #include "answertexts.h"
+#include "itemkind.h"
 #include "sheet/responsesheet.h"
 
 #include <set>
@@ -40,9 +41,9 @@ bool ranksRepeat(const ItemAnswers &answers)
 std::optional<QString> checkBoxMessage(const QuestionTable &table, int current,
                                        const ItemAnswers &answers, const ResponseSheet &sheet)
 {
-    const QString &kind = table.row(current).kind;
-    const bool secondPart = kind == QLatin1String("5");
-    const bool firstPart = table.row(current + 1).kind == QLatin1String("5");
+    const QuestionItem &item = table.row(current);
+    const bool secondPart = item.isKind(itemkind::SecondPart);
+    const bool firstPart = table.row(current + 1).isKind(itemkind::SecondPart);
 
     if (!answers.anyChecked()) {
         // The item before a second part is item number `current` in the sheet.
@@ -51,9 +52,9 @@ std::optional<QString> checkBoxMessage(const QuestionTable &table, int current,
         if (!secondPart && !firstPart)
             return NoAnswer;
     }
-    if (kind == QLatin1String("6") && answers.checked[0] && answers.checkedCount() > 1)
+    if (item.isKind(itemkind::ExclusiveFirst) && answers.checked[0] && answers.checkedCount() > 1)
         return Exclusive;
-    if (kind == QLatin1String("8") && answers.checkedCount() > 3)
+    if (item.isKind(itemkind::AtMostThree) && answers.checkedCount() > 3)
         return MoreThanThree;
     return std::nullopt;
 }
@@ -64,19 +65,20 @@ std::optional<QString> message(const QuestionTable &table, int current, const It
                                const ResponseSheet &sheet)
 {
     const QuestionItem &item = table.row(current);
-    const QChar kind = item.kind.isEmpty() ? QChar() : item.kind.front();
-    switch (kind.unicode()) {
-    case '3':
+    if (item.kind.size() != 1)
+        return std::nullopt;
+    switch (item.kind.front().toLatin1()) {
+    case itemkind::Matrix:
         return everyListAnswered(item, answers) ? std::nullopt : std::optional(EveryList);
-    case '4':
+    case itemkind::Ranking:
         if (!everyListAnswered(item, answers))
             return EveryList;
         return ranksRepeat(answers) ? std::optional(RepeatedRank) : std::nullopt;
-    case '1':
-    case '2':
-    case '5':
-    case '6':
-    case '8':
+    case itemkind::SingleChoice:
+    case itemkind::MultipleChoice:
+    case itemkind::SecondPart:
+    case itemkind::ExclusiveFirst:
+    case itemkind::AtMostThree:
         return checkBoxMessage(table, current, answers, sheet);
     default:
         return std::nullopt;
