@@ -2,20 +2,104 @@
 // per sector, the differences between its versions written as changes to the
 // plan, and the texts that answer lists, warnings and free-text dialogs rely on.
 
-#include "questionnaire/content/scales.h"
 #include "questionnaire/questiontable.h"
 
 #include <QtTest>
 
 #include <vector>
 
-using namespace content;
+namespace {
+
+// Scales, value lists and hints written out here rather than taken from the
+// content, so that a changed letter or a reordered option is caught.
+const QStringList YesNo{"да",  "скорее да, чем нет",  "и да, и нет", "скорее нет, чем да",
+                        "нет", "затрудняюсь ответить"};
+const QStringList Agreement{"полностью согласен",    "в основном согласен",
+                            "частично согласен",     "в основном не согласен",
+                            "полностью не согласен", "затрудняюсь ответить"};
+const QStringList AgreementPlural{"полностью согласны",    "в основном согласны",
+                                  "частично согласны",     "в основном не согласны",
+                                  "полностью не согласны", "затрудняюсь ответить"};
+const QStringList Quality{"отличное",           "хорошее",
+                          "удовлетворительное", "неудовлетворительное",
+                          "недопустимое",       "затрудняюсь ответить"};
+const QStringList QualityFeminine{"отличная",           "хорошая",
+                                  "удовлетворительная", "неудовлетворительная",
+                                  "недопустимая",       "затрудняюсь ответить"};
+const QStringList QualityPlural{"отличные",           "хорошие",
+                                "удовлетворительные", "неудовлетворительные",
+                                "недопустимые",       "затрудняюсь ответить"};
+const QStringList Conditions{"очень хорошие",        "хорошие",      "удовлетворительные",
+                             "неудовлетворительные", "недопустимые", "затрудняюсь ответить"};
+const QStringList Level{"высокий",         "довольно высокий", "на среднем уровне",
+                        "довольно низкий", "низкий",           "затрудняюсь ответить"};
+const QStringList LevelShort{"высокий",         "довольно высокий", "средний",
+                             "довольно низкий", "низкий",           "затрудняюсь ответить"};
+const QStringList Conformity{"полностью соответствует",    "в основном соответствует",
+                             "частично соответствует",     "в основном не соответствует",
+                             "полностью не соответствует", "затрудняюсь ответить"};
+const QStringList ConformityPlural{"полностью соответствуют",    "в основном соответствуют",
+                                   "частично соответствуют",     "в основном не соответствуют",
+                                   "полностью не соответствуют", "затрудняюсь ответить"};
+const QStringList Workload{"очень высокий, невыполнимый",
+                           "высокий, но выполнимый",
+                           "нормальный, средний",
+                           "низкий",
+                           "очень низкий",
+                           "затрудняюсь ответить"};
+const QStringList YesNoWhy{"да",  "скорее да, чем нет",   "и да, и нет",  "скорее нет, чем да",
+                           "нет", "затрудняюсь ответить", "Текст|Почему?"};
+const QStringList Location{"Текст|в городе (каком?)", "Текст|в муниципальном районе (каком?)"};
+const QStringList Child{"Да", "Иногда", "Нет"};
+
+const QString CheckBoxes = QStringLiteral("Да|Нет");
+const QString Ranks8 = QStringLiteral("1|2|3|4|5|6|7|8");
+const QString Ranks7 = QStringLiteral("1|2|3|4|5|6|7");
+const QString Importance = QStringLiteral(
+    "очень важно|важно|в зависимости от ситуации|не важно|совершенно не важно|затрудняюсь ответить");
+
+const QString MultiHint = QStringLiteral("(можно выбрать несколько вариантов ответа)");
+const QString ThreeHint = QStringLiteral("(можно выбрать не более трех вариантов ответа)");
+const QString ThreeHintDigits = QStringLiteral("(можно выбрать не более 3-х вариантов ответа)");
+const QString RankHint8 = QStringLiteral(
+    "(расставьте все положения по степени значимости от 1(наиболее значимое) до  8 (наименее "
+    "значимое)");
+const QString RankHint8Spaced = QStringLiteral(
+    "(расставьте все положения по степени значимости от 1 (наиболее значимое) до 8 (наименее "
+    "значимое)");
+const QString RankHint7 = QStringLiteral(
+    "(расставьте все положения по степени значимости от 1 (наиболее значимое) до 7 (наименее "
+    "значимое))");
+const QString ExclusiveHint = QStringLiteral(
+    "Ответьте либо \"нет\", либо выберите один(несколько) вариантов с ответом \"да\"");
+const QString ExclusiveHintSpaced = QStringLiteral(
+    "Ответьте либо \"нет\", либо выберите один (несколько) вариантов с ответом \"да\"");
+const QString AboutYourself =
+    QStringLiteral("В заключение просим Вас сообщить некоторые данные о себе.");
+
+const QString Other = QStringLiteral("Текст|другое");
+const QString OtherYes = QStringLiteral("Текст|да, другое");
+
+// The copies of the scales in the parent version of additional education
+// keep the doubled and trailing blanks of their paper copy.
+const QStringList YesNoLoose{"да",  "скорее да, чем  нет ", "и да, и нет ", "скорее нет, чем да",
+                             "нет", "затрудняюсь ответить"};
+const QStringList YesNoLooseAnd{"да",  "скорее да, чем  нет", "и  да, и нет", "скорее нет, чем да",
+                                "нет", "затрудняюсь ответить"};
+const QStringList YesNoLooseAndTrailing{"да",
+                                        "скорее да, чем  нет ",
+                                        "и  да, и нет ",
+                                        "скорее нет, чем да",
+                                        "нет",
+                                        "затрудняюсь ответить"};
+
+} // namespace
 
 // How an item's Comment is made.
 enum class Hint {
     None,       // empty
     Exact,      // exactly the planned hint
-    Pair,       // a lead-in ending with a colon, a carriage return, MultiHint
+    Pair,       // the planned lead-in, a carriage return, MultiHint
     LeadInText, // exactly the planned lead-in; MultiHint closes the Text after one carriage return
 };
 
@@ -29,19 +113,15 @@ struct PlannedItem
     QStringList scale; // the options when they are a scale; empty for own options
     QString freeText;  // own options: the last one when it asks for text, else empty
     Hint comment = Hint::None;
-    QString hint;
+    QString hint; // the hint, or the lead-in of a pair
     QString choices = CheckBoxes;
-    QString labelLine;        // set where the label line is not "Вопрос <label>."
-    bool looseBlanks = false; // a copy of the scale with doubled or trailing blanks
+    QString labelLine; // set where the label line is not "Вопрос <label>."
 };
 Q_DECLARE_METATYPE(PlannedItem)
 
 using Plan = std::vector<PlannedItem>;
 
 namespace {
-
-const QString Other = QStringLiteral("Текст|другое");
-const QString OtherYes = QStringLiteral("Текст|да, другое");
 
 PlannedItem scaled(int index, const QString &label, const QStringList &scale)
 {
@@ -55,9 +135,9 @@ PlannedItem own(int index, const QString &label, char kind, int options, const Q
             hint};
 }
 
-PlannedItem pair(int index, const QString &label, char kind, int options)
+PlannedItem pair(int index, const QString &label, char kind, int options, const QString &leadIn)
 {
-    return {index, label, kind, options, {}, Other, Hint::Pair};
+    return {index, label, kind, options, {}, Other, Hint::Pair, leadIn};
 }
 
 PlannedItem ranking(int options, const QString &freeText, const QString &ranks, const QString &hint)
@@ -67,7 +147,7 @@ PlannedItem ranking(int options, const QString &freeText, const QString &ranks, 
 
 PlannedItem matrix(int index, const QString &label, int options)
 {
-    return {index, label, '3', options, {}, QString(), Hint::None, QString(), ImportanceChoices};
+    return {index, label, '3', options, {}, QString(), Hint::None, QString(), Importance};
 }
 
 void setScale(Plan &plan, std::initializer_list<int> indices, const QStringList &scale)
@@ -76,63 +156,105 @@ void setScale(Plan &plan, std::initializer_list<int> indices, const QStringList 
         plan[index].scale = scale;
 }
 
+void setLeadIns(Plan &plan, std::initializer_list<std::pair<int, QString>> leadIns)
+{
+    for (const auto &[index, leadIn] : leadIns)
+        plan[index].hint = leadIn;
+}
+
 // Codes 10-12: parent, staff, pupil of additional education.
 Plan additionalPlan(int code)
 {
     Plan plan{
         ranking(9, "Текст|другое(указать)", Ranks8, RankHint8),
-        scaled(1, "2", LevelScale),
+        scaled(1, "2", Level),
         own(2, "3", '8', 9, Other, ThreeHint),
-        scaled(3, "4", YesNoScale),
-        scaled(4, "5", ConditionsScale),
-        scaled(5, "6", AgreementScale),
-        scaled(6, "7", YesNoScale),
-        scaled(7, "8", AgreementScale),
-        pair(8, "9а", '2', 5),
-        pair(9, "9б", '5', 5),
-        scaled(10, "10", AgreementScale),
-        pair(11, "11а", '2', 5),
-        pair(12, "11б", '5', 5),
-        scaled(13, "12", YesNoScale),
-        scaled(14, "13", AgreementScale),
+        scaled(3, "4", YesNo),
+        scaled(4, "5", Conditions),
+        scaled(5, "6", Agreement),
+        scaled(6, "7", YesNo),
+        scaled(7, "8", Agreement),
+        pair(8, "9а", '2', 5, "- такое взаимодействие необходимо, так как:"),
+        pair(9, "9б", '5', 5, "- такое взаимодействие не нужно, так как:"),
+        scaled(10, "10", Agreement),
+        pair(11, "11а", '2', 5,
+             "-подготовка к выбору будущей профессиональной деятельности в ОДО необходима, так "
+             "как в ОДО Ваш ребёнок имеет возможность:"),
+        pair(12, "11б", '5', 5,
+             "- подготовка к выбору будущей профессиональной деятельности в ОДО не нужна, так "
+             "как:"),
+        scaled(13, "12", YesNo),
+        scaled(14, "13", Agreement),
         own(15, "14", '2', 6, Other, MultiHint),
-        scaled(16, "15", AgreementScale),
+        scaled(16, "15", Agreement),
         own(17, "16", '2', 6, Other, MultiHint),
-        scaled(18, "17", AgreementScale),
-        pair(19, "18а", '2', 5),
-        pair(20, "18б", '5', 5),
+        scaled(18, "17", Agreement),
+        pair(19, "18а", '2', 5, "-поддерживаю, так как инновации:"),
+        pair(20, "18б", '5', 5, "-не поддерживаю, так как инновации:"),
         own(21, "19", '6', 8, OtherYes, ExclusiveHintSpaced),
-        scaled(22, "20", YesNoScale),
-        scaled(23, "21", AgreementScale),
-        scaled(24, "22", QualityScaleFeminine),
-        scaled(25, "23", LevelScaleShort),
-        scaled(26, "24", YesNoScale),
+        scaled(22, "20", YesNo),
+        scaled(23, "21", Agreement),
+        scaled(24, "22", QualityFeminine),
+        scaled(25, "23", LevelShort),
+        scaled(26, "24", YesNo),
         matrix(27, "25", 16),
-        scaled(28, "26", YesNoScale),
-        scaled(29, "27", QualityScale),
-        scaled(30, "28", YesNoScale),
-        scaled(31, "29", YesNoScale),
-        scaled(32, "30", YesNoWhyScale),
-        scaled(33, "31", YesNoScale),
-        scaled(34, "32", LocationOptions),
+        scaled(28, "26", YesNo),
+        scaled(29, "27", Quality),
+        scaled(30, "28", YesNo),
+        scaled(31, "29", YesNo),
+        scaled(32, "30", YesNoWhy),
+        scaled(33, "31", YesNo),
+        scaled(34, "32", Location),
     };
-    plan[34].labelLine = "Вопрос 32. В заключение просим Вас сообщить некоторые данные о себе.";
+    plan[34].labelLine = "Вопрос 32. " + AboutYourself;
 
     if (code == 10) {
         plan[19].labelLine = "Вопрос 18а.  ";
         plan[20].labelLine = "Вопрос 18б.  ";
-        for (int index : {3, 6, 7, 10, 14, 16, 18, 22, 26, 28, 29, 30, 31, 32, 33})
-            plan[index].looseBlanks = true;
+        setScale(plan, {3, 6}, YesNoLoose);
+        setScale(plan, {7},
+                 {"полностью согласен ", "в основном согласен ", "частично согласен ",
+                  "в основном не согласен", "полностью не согласен", "затрудняюсь ответить"});
+        setScale(plan, {10, 14},
+                 {"полностью согласен", "в основном согласен ", "частично согласен",
+                  "в основном не согласен", "полностью не согласен", "затрудняюсь ответить"});
+        setScale(plan, {16},
+                 {"полностью согласен ", "в основном  согласен", "частично согласен",
+                  "в основном не согласен", "полностью не согласен", "затрудняюсь ответить"});
+        setScale(plan, {18},
+                 {"полностью согласен ", "в основном согласен ", "частично согласен",
+                  "в основном не согласен", "полностью не согласен ", "затрудняюсь ответить"});
+        setScale(plan, {22, 26}, YesNoLooseAnd);
+        setScale(plan, {28, 30}, YesNoLooseAndTrailing);
+        setScale(plan, {29},
+                 {"отличное ", "хорошее ", "удовлетворительное", "неудовлетворительное",
+                  "недопустимое", "затрудняюсь ответить"});
+        setScale(plan, {31},
+                 {"да", "скорее да, чем  нет ", "и да, и нет", "скорее нет, чем да", "нет",
+                  "затрудняюсь ответить"});
+        setScale(plan, {32},
+                 {"да", "скорее да, чем  нет", "и да, и нет ", "скорее нет, чем да", "нет",
+                  "затрудняюсь ответить", "Текст|Почему?"});
+        setScale(plan, {33},
+                 {"да", "скорее да, чем  нет", "и да, и нет ", "скорее нет, чем да", "нет",
+                  "затрудняюсь ответить"});
     } else if (code == 11) {
         plan[0].freeText = "Текст|другое (указать)";
         plan[0].hint = RankHint8Spaced;
-        setScale(plan, {7, 10, 14, 16, 18, 23}, AgreementScalePlural);
-        setScale(plan, {5}, YesNoScale);
+        setScale(plan, {7, 10, 14, 16, 18, 23}, AgreementPlural);
+        setScale(plan, {5}, YesNo);
         plan[18].labelLine = "Вопрос 17";
+        setLeadIns(plan, {{11, "-подготовка к выбору будущей профессиональной деятельности в ОДО "
+                               "необходима, так как в ОДО учащиеся имеют возможность:"},
+                          {19, "-поддерживают, так как инновации:"},
+                          {20, "-не поддерживают, так как инновации:"}});
     } else if (code == 12) {
         plan[19].comment = Hint::LeadInText;
-        plan[19].hint = "-поддерживаю, так как инновации:";
         plan[21].hint = ExclusiveHint;
+        setLeadIns(plan,
+                   {{11, "-подготовка к выбору будущей профессии в ОДО необходима, так как "
+                         "в ОДО Вы имеете возможность:"},
+                    {12, "- подготовка к выбору будущей профессии в ОДО не нужна, так как:"}});
     }
     return plan;
 }
@@ -142,50 +264,54 @@ Plan preschoolPlan(int code)
 {
     Plan plan{
         ranking(8, "Текст|Другое (указать)", Ranks7, RankHint7),
-        scaled(1, "2", LevelScale),
+        scaled(1, "2", Level),
         own(2, "3", '8', 7, Other, ThreeHintDigits),
-        scaled(3, "4", AgreementScale),
-        scaled(4, "5", ConditionsScale),
-        scaled(5, "6", QualityScaleFeminine),
-        scaled(6, "7", YesNoScale),
-        scaled(7, "8", AgreementScale),
+        scaled(3, "4", Agreement),
+        scaled(4, "5", Conditions),
+        scaled(5, "6", QualityFeminine),
+        scaled(6, "7", YesNo),
+        scaled(7, "8", Agreement),
         own(8, "9", '2', 6, Other, MultiHint),
-        scaled(9, "10", AgreementScale),
+        scaled(9, "10", Agreement),
         own(10, "11", '2', 6, Other, MultiHint),
-        scaled(11, "12", AgreementScale),
-        pair(12, "13а", '2', 6),
-        pair(13, "13б", '5', 6),
-        scaled(14, "14", YesNoScale),
-        scaled(15, "15", AgreementScale),
-        pair(16, "16а", '2', 6),
-        pair(17, "16б", '5', 6),
-        scaled(18, "17", YesNoScale),
-        scaled(19, "18", AgreementScale),
-        scaled(20, "19", YesNoScale),
+        scaled(11, "12", Agreement),
+        pair(12, "13а", '2', 6, "-считаю такое участие необходимым, так как:"),
+        pair(13, "13б", '5', 6, "-считаю такое участие ненужным, так как:"),
+        scaled(14, "14", YesNo),
+        scaled(15, "15", Agreement),
+        pair(16, "16а", '2', 6, "-поддерживаю, так как инновации:"),
+        pair(17, "16б", '5', 6, "-не поддерживаю, так как инновации:"),
+        scaled(18, "17", YesNo),
+        scaled(19, "18", Agreement),
+        scaled(20, "19", YesNo),
         own(21, "20", '2', 8, Other, MultiHint),
-        scaled(22, "21", YesNoScale),
+        scaled(22, "21", YesNo),
         own(23, "22", '2', 6, Other, MultiHint),
         own(24, "23", '6', 7, OtherYes, ExclusiveHint + ":"),
-        scaled(25, "24", AgreementScale),
-        scaled(26, "25", YesNoScale),
+        scaled(25, "24", Agreement),
+        scaled(26, "25", YesNo),
         matrix(27, "26", 14),
-        scaled(28, "27", QualityScale),
-        scaled(29, "28", YesNoScale),
-        scaled(30, "29", YesNoScale),
-        scaled(31, "30", YesNoWhyScale),
-        scaled(32, "31", LocationOptions),
+        scaled(28, "27", Quality),
+        scaled(29, "28", YesNo),
+        scaled(30, "29", YesNo),
+        scaled(31, "30", YesNoWhy),
+        scaled(32, "31", Location),
     };
     plan[7].labelLine = "Вопрос 8";
     plan[30].labelLine = "Вопрос 29";
-    plan[32].labelLine = "Вопрос 31. В заключение просим Вас сообщить некоторые данные о себе.";
+    plan[32].labelLine = "Вопрос 31. " + AboutYourself;
 
     if (code == 14) {
-        setScale(plan, {3, 7, 9, 11, 15, 19}, AgreementScalePlural);
-        setScale(plan, {25}, YesNoScale);
+        setScale(plan, {3, 7, 9, 11, 15, 19}, AgreementPlural);
+        setScale(plan, {25}, YesNo);
         plan[2].hint = ThreeHint;
         plan[2].freeText.clear();
         plan[24].hint = ExclusiveHint;
         plan[30].labelLine.clear();
+        setLeadIns(plan, {{12, "-считаем такое участие необходимым, так как:"},
+                          {13, "-считаем такое участие ненужным, так как:"},
+                          {16, "-поддерживаем, так как инновации:"},
+                          {17, "-не поддерживаем, так как инновации:"}});
     }
     return plan;
 }
@@ -195,7 +321,7 @@ Plan childPlan()
 {
     Plan plan;
     for (int index = 0; index < 10; ++index)
-        plan.push_back(scaled(index, QString::number(index + 1), ChildScale));
+        plan.push_back(scaled(index, QString::number(index + 1), Child));
     return plan;
 }
 
@@ -204,46 +330,53 @@ Plan generalPlan(int code)
 {
     Plan plan{
         ranking(9, Other, Ranks8, RankHint8),
-        scaled(1, "2", LevelScale),
+        scaled(1, "2", Level),
         own(2, "3", '8', 7, Other, ThreeHint),
-        scaled(3, "4", AgreementScale),
-        scaled(4, "5", QualityScalePlural),
-        scaled(5, "6", YesNoScale),
-        scaled(6, "7", QualityScaleFeminine),
-        scaled(7, "8", ConformityScale),
-        scaled(8, "9", ConformityScalePlural),
-        pair(9, "10а", '2', 6),
-        pair(10, "10б", '5', 5),
-        scaled(11, "11", AgreementScale),
+        scaled(3, "4", Agreement),
+        scaled(4, "5", QualityPlural),
+        scaled(5, "6", YesNo),
+        scaled(6, "7", QualityFeminine),
+        scaled(7, "8", Conformity),
+        scaled(8, "9", ConformityPlural),
+        pair(9, "10а", '2', 6, "- считаю профильное обучение необходимым, так как оно:"),
+        pair(10, "10б", '5', 5, "- считаю профильное обучение ненужным, так как:"),
+        scaled(11, "11", Agreement),
         own(12, "12", '2', 6, Other, MultiHint),
-        scaled(13, "13", AgreementScale),
+        scaled(13, "13", Agreement),
         own(14, "14", '2', 6, Other, MultiHint),
-        scaled(15, "15", AgreementScale),
-        pair(16, "16а", '2', 5),
-        pair(17, "16б", '5', 5),
-        scaled(18, "17", AgreementScale),
-        pair(19, "18а", '2', 6),
-        pair(20, "18б", '5', 6),
-        scaled(21, "19", YesNoScale),
-        scaled(22, "20", QualityScale),
-        scaled(23, "21", WorkloadScale),
-        scaled(24, "22", AgreementScale),
+        scaled(15, "15", Agreement),
+        pair(16, "16а", '2', 5, "- считаю такое участие необходимым, так как оно:"),
+        pair(17, "16б", '5', 5, "- считаю такое участие ненужным, так как:"),
+        scaled(18, "17", Agreement),
+        pair(19, "18а", '2', 6, "- поддерживаю, так как инновации:"),
+        pair(20, "18б", '5', 6, "- не поддерживаю, так как инновации:"),
+        scaled(21, "19", YesNo),
+        scaled(22, "20", Quality),
+        scaled(23, "21", Workload),
+        scaled(24, "22", Agreement),
         own(25, "23", '1', 6, QString()),
         own(26, "24", '6', 8, OtherYes, ExclusiveHint),
-        scaled(27, "25", YesNoScale),
+        scaled(27, "25", YesNo),
         own(28, "26", '2', 8, Other, MultiHint),
-        scaled(29, "27", QualityScale),
+        scaled(29, "27", Quality),
         matrix(30, "28", 14),
-        scaled(31, "29", QualityScale),
-        scaled(32, "30", YesNoScale),
-        scaled(33, "31", YesNoScale),
-        scaled(34, "32", YesNoWhyScale),
-        scaled(35, QString(), LocationOptions),
+        scaled(31, "29", Quality),
+        scaled(32, "30", YesNo),
+        scaled(33, "31", YesNo),
+        scaled(34, "32", YesNoWhy),
+        scaled(35, QString(), Location),
     };
-    plan[35].labelLine = "В заключение просим Вас сообщить некоторые данные о себе.";
+    plan[35].labelLine = AboutYourself;
 
-    if (code == 17)
-        setScale(plan, {3, 11, 13, 15, 18, 24}, AgreementScalePlural);
+    if (code == 17) {
+        setScale(plan, {3, 11, 13, 15, 18, 24}, AgreementPlural);
+        setLeadIns(plan, {{9, "- считаем профильное обучение необходимым, так как оно:"},
+                          {10, "- считаем профильное обучение ненужным, так как:"},
+                          {16, "- считаем такое участие необходимым, так как оно:"},
+                          {17, "- считаем такое участие ненужным, так как:"},
+                          {19, "- поддерживаем, так как инновации:"},
+                          {20, "- не поддерживаем, так как инновации:"}});
+    }
     return plan;
 }
 
@@ -271,12 +404,12 @@ int filledOptions(const QuestionItem &row)
     return count;
 }
 
-QStringList optionList(const QuestionItem &row, bool simplified)
+QStringList optionList(const QuestionItem &row)
 {
     QStringList list;
     for (const QString &option : row.options) {
         if (!option.isEmpty())
-            list << (simplified ? option.simplified() : option);
+            list << option;
     }
     return list;
 }
@@ -384,7 +517,7 @@ void TestSatisfactionContent::structure()
     QVERIFY(!row.text.mid(labelLine.size() + 2).trimmed().isEmpty());
     QCOMPARE(row.choices, item.choices);
 
-    const QStringList fields = QStringList{row.text, row.comment} + optionList(row, false);
+    const QStringList fields = QStringList{row.text, row.comment} + optionList(row);
     for (const QString &field : fields)
         QVERIFY2(!field.contains(QLatin1Char('\n')), qPrintable(field));
 
@@ -395,13 +528,10 @@ void TestSatisfactionContent::structure()
     case Hint::Exact:
         QCOMPARE(row.comment, item.hint);
         break;
-    case Hint::Pair: {
-        QVERIFY2(row.comment.endsWith("\r" + MultiHint), qPrintable(row.comment));
-        const QString leadIn = row.comment.chopped(MultiHint.size() + 1);
-        QVERIFY2(leadIn.endsWith(QLatin1Char(':')) && !leadIn.contains(QLatin1Char('\r')),
-                 qPrintable(leadIn));
+    case Hint::Pair:
+        QVERIFY2(item.hint.endsWith(QLatin1Char(':')), qPrintable(item.hint));
+        QCOMPARE(row.comment, item.hint + "\r" + MultiHint);
         break;
-    }
     case Hint::LeadInText:
         QCOMPARE(row.comment, item.hint);
         QVERIFY2(row.text.endsWith("\r" + MultiHint), qPrintable(row.text));
@@ -411,12 +541,7 @@ void TestSatisfactionContent::structure()
     const int count = filledOptions(row);
     QCOMPARE(count, item.options);
     if (!item.scale.isEmpty()) {
-        QStringList expected = item.scale;
-        if (item.looseBlanks) {
-            for (QString &option : expected)
-                option = option.simplified();
-        }
-        QCOMPARE(optionList(row, item.looseBlanks), expected);
+        QCOMPARE(optionList(row), item.scale);
         return;
     }
 
