@@ -308,10 +308,10 @@ Plan preschoolPlan(int code)
         plan[2].freeText.clear();
         plan[24].hint = ExclusiveHint;
         plan[30].labelLine.clear();
-        setLeadIns(plan, {{12, "-считаем такое участие необходимым, так как:"},
-                          {13, "-считаем такое участие ненужным, так как:"},
-                          {16, "-поддерживаем, так как инновации:"},
-                          {17, "-не поддерживаем, так как инновации:"}});
+        setLeadIns(plan, {{12, "-считают такое участие необходимым, так как:"},
+                          {13, "-считают такое участие ненужным, так как:"},
+                          {16, "-поддерживают, так как инновации:"},
+                          {17, "-не поддерживают, так как инновации:"}});
     }
     return plan;
 }
@@ -370,12 +370,12 @@ Plan generalPlan(int code)
 
     if (code == 17) {
         setScale(plan, {3, 11, 13, 15, 18, 24}, AgreementPlural);
-        setLeadIns(plan, {{9, "- считаем профильное обучение необходимым, так как оно:"},
-                          {10, "- считаем профильное обучение ненужным, так как:"},
-                          {16, "- считаем такое участие необходимым, так как оно:"},
-                          {17, "- считаем такое участие ненужным, так как:"},
-                          {19, "- поддерживаем, так как инновации:"},
-                          {20, "- не поддерживаем, так как инновации:"}});
+        setLeadIns(plan, {{9, "- считают профильное обучение необходимым, так как оно:"},
+                          {10, "- считают профильное обучение ненужным, так как:"},
+                          {16, "- считают такое участие необходимым, так как оно:"},
+                          {17, "- считают такое участие ненужным, так как:"},
+                          {19, "- поддерживают, так как инновации:"},
+                          {20, "- не поддерживают, так как инновации:"}});
     }
     return plan;
 }
@@ -445,6 +445,8 @@ private Q_SLOTS:
     void structure();
     void exactTexts_data();
     void exactTexts();
+    void wording_data();
+    void wording();
     void pairsFollowTheirFirstPart_data();
     void pairsFollowTheirFirstPart();
     void reloadLeavesNothingOfWiderMatrix();
@@ -615,6 +617,51 @@ void TestSatisfactionContent::exactTexts()
         QCOMPARE(row.choices, expected);
     else
         QCOMPARE(row.option(field.mid(6).toInt()), expected);
+}
+
+// Question wordings that say whom the question is about and what it asks.
+void TestSatisfactionContent::wording_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("wording");
+
+    // The staff pairs ask how the staff of the organisation see a matter, as
+    // their lead-ins do; both parts carry the question.
+    struct StaffPair
+    {
+        int code;
+        int first;
+        QString question;
+    };
+    const StaffPair staffPairs[] = {
+        {11, 19, "Как педагоги Вашей ОДО относятся к внедрению инноваций:"},
+        {14, 12,
+         "Как педагоги Вашей ДОО относятся к участию родителей в образовательной деятельности:"},
+        {14, 16, "Как педагоги Вашей ДОО относятся к внедрению инноваций:"},
+        {17, 9, "Как учителя Вашей ОО относятся к профильному обучению в старших классах:"},
+        {17, 16,
+         "Как учителя Вашей ОО относятся к участию родителей и учащихся в управлении ОО "
+         "(управляющий совет, родительский комитет, ученическое самоуправление):"},
+        {17, 19, "Как учителя Вашей ОО относятся к внедрению инноваций:"},
+    };
+    for (const StaffPair &pair : staffPairs) {
+        for (int index : {pair.first, pair.first + 1})
+            QTest::addRow("%d/%d staff pair", pair.code, index)
+                << pair.code << index << pair.question;
+    }
+}
+
+void TestSatisfactionContent::wording()
+{
+    QFETCH(int, code);
+    QFETCH(int, index);
+    QFETCH(QString, wording);
+
+    QuestionTable table;
+    table.load(code);
+    const QString text = table.row(index).text;
+    QCOMPARE(text.mid(text.indexOf("\r\r") + 2), wording);
 }
 
 void TestSatisfactionContent::pairsFollowTheirFirstPart_data()

@@ -35,9 +35,12 @@ const QString MaterialBase = QStringLiteral(
     "хорошую материально-техническую базу (оборудованные кабинеты, спортивный зал, библиотека, "
     "компьютерная техника, качественная интернет-связь и др.)");
 
-// Profile education in the senior grades: reasons for and against.
+// Profile education in the senior grades: reasons for and against. The staff
+// version asks how the teachers of the school see it.
 const QString ProfileQuestion = QStringLiteral(
     "Выскажите Ваше мнение о необходимости профильного обучения в старших классах ОО");
+const QString StaffProfileQuestion = QStringLiteral(
+    "Как учителя Вашей ОО относятся к профильному обучению в старших классах:");
 const QStringList ProfileReasonsFor{
     "обеспечивает углубленное изучение предметов, необходимых для дальнейшего образования",
     "помогает осознанно выбрать будущую профессию",
@@ -67,6 +70,9 @@ const QStringList CareerGuidance{
 const QString GovernanceQuestion = QStringLiteral(
     "Выскажите Ваше мнение о необходимости участия родителей и учащихся в управлении ОО "
     "(управляющий совет, родительский комитет, ученическое самоуправление)");
+const QString StaffGovernanceQuestion = QStringLiteral(
+    "Как учителя Вашей ОО относятся к участию родителей и учащихся в управлении ОО "
+    "(управляющий совет, родительский комитет, ученическое самоуправление):");
 const QStringList GovernanceReasonsFor{
     "позволяет учитывать мнение родителей и учащихся при решении вопросов жизни ОО",
     "укрепляет сотрудничество семьи и ОО",
@@ -84,6 +90,7 @@ const QStringList GovernanceReasonsAgainst{
 
 // Innovations at school: reasons for and against.
 const QString InnovationQuestion = QStringLiteral("Определите свое отношение к внедрению инноваций в ОО:");
+const QString StaffInnovationQuestion = QStringLiteral("Как учителя Вашей ОО относятся к внедрению инноваций:");
 const QStringList InnovationReasonsFor{
     "способствуют повышению уровня знаний, необходимых в современной жизни",
     "делают обучение интереснее",
@@ -267,10 +274,10 @@ Questionnaire Anketa17()
          "", CheckBoxes, ConformityScale},
         {'1', "Вопрос 9.", "В какой мере профили обучения и элективные курсы, предлагаемые Вашей ОО, соответствуют интересам и склонностям учащихся:",
          "", CheckBoxes, ConformityScalePlural},
-        {'2', "Вопрос 10а.", ProfileQuestion,
-         pairComment("- считаем профильное обучение необходимым, так как оно:"), CheckBoxes, ProfileReasonsFor},
-        {'5', "Вопрос 10б.", ProfileQuestion,
-         pairComment("- считаем профильное обучение ненужным, так как:"), CheckBoxes, ProfileReasonsAgainst},
+        {'2', "Вопрос 10а.", StaffProfileQuestion,
+         pairComment("- считают профильное обучение необходимым, так как оно:"), CheckBoxes, ProfileReasonsFor},
+        {'5', "Вопрос 10б.", StaffProfileQuestion,
+         pairComment("- считают профильное обучение ненужным, так как:"), CheckBoxes, ProfileReasonsAgainst},
         // Choice of a profession
         {'1', "Вопрос 11.", "Согласны ли Вы с тем, что Ваша ОО обеспечивает подготовку учащихся к выбору будущей профессиональной деятельности:",
          "", CheckBoxes, AgreementScalePlural},
@@ -290,17 +297,17 @@ Questionnaire Anketa17()
          }},
         {'1', "Вопрос 15.", "Согласны ли Вы с тем, что отношения между учащимися в классе влияют на качество их образования:",
          "", CheckBoxes, AgreementScalePlural},
-        {'2', "Вопрос 16а.", GovernanceQuestion,
-         pairComment("- считаем такое участие необходимым, так как оно:"), CheckBoxes, GovernanceReasonsFor},
-        {'5', "Вопрос 16б.", GovernanceQuestion,
-         pairComment("- считаем такое участие ненужным, так как:"), CheckBoxes, GovernanceReasonsAgainst},
+        {'2', "Вопрос 16а.", StaffGovernanceQuestion,
+         pairComment("- считают такое участие необходимым, так как оно:"), CheckBoxes, GovernanceReasonsFor},
+        {'5', "Вопрос 16б.", StaffGovernanceQuestion,
+         pairComment("- считают такое участие ненужным, так как:"), CheckBoxes, GovernanceReasonsAgainst},
         // Innovations and teaching methods
         {'1', "Вопрос 17.", "Согласны ли Вы с тем, что применение инноваций (нововведений) в Вашей ОО способствует повышению качества образования:",
          "", CheckBoxes, AgreementScalePlural},
-        {'2', "Вопрос 18а.", InnovationQuestion,
-         pairComment("- поддерживаем, так как инновации:"), CheckBoxes, InnovationReasonsFor},
-        {'5', "Вопрос 18б.", InnovationQuestion,
-         pairComment("- не поддерживаем, так как инновации:"), CheckBoxes, InnovationReasonsAgainst},
+        {'2', "Вопрос 18а.", StaffInnovationQuestion,
+         pairComment("- поддерживают, так как инновации:"), CheckBoxes, InnovationReasonsFor},
+        {'5', "Вопрос 18б.", StaffInnovationQuestion,
+         pairComment("- не поддерживают, так как инновации:"), CheckBoxes, InnovationReasonsAgainst},
         {'1', "Вопрос 19.", "Способствуют ли, по Вашему мнению, применяемые в Вашей ОО современные образовательные технологии, методы обучения и воспитания повышению качества общего образования:",
          "", CheckBoxes, YesNoScale},
         // Health, workload and plans
