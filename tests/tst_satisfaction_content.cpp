@@ -447,6 +447,8 @@ private Q_SLOTS:
     void exactTexts();
     void wording_data();
     void wording();
+    void ownOptions_data();
+    void ownOptions();
     void pairsFollowTheirFirstPart_data();
     void pairsFollowTheirFirstPart();
     void reloadLeavesNothingOfWiderMatrix();
@@ -650,6 +652,20 @@ void TestSatisfactionContent::wording_data()
             QTest::addRow("%d/%d staff pair", pair.code, index)
                 << pair.code << index << pair.question;
     }
+    // The next step of education after the stage of school the pupil is in now.
+    QTest::newRow("16/25 next step")
+        << 16 << 25
+        << "Какой следующий шаг в образовании планирует Ваш ребенок после окончания той ступени "
+           "школы (начальной, основной или средней), на которой он учится сейчас:";
+    QTest::newRow("17/25 next step")
+        << 17 << 25
+        << "Какой следующий шаг в образовании, по Вашим наблюдениям, планирует большинство Ваших "
+           "учащихся после окончания той ступени школы (начальной, основной или средней), на "
+           "которой они учатся сейчас:";
+    QTest::newRow("18/25 next step")
+        << 18 << 25
+        << "Какой следующий шаг в образовании Вы планируете после окончания той ступени школы "
+           "(начальной, основной или средней), на которой учитесь сейчас:";
 }
 
 void TestSatisfactionContent::wording()
@@ -662,6 +678,37 @@ void TestSatisfactionContent::wording()
     table.load(code);
     const QString text = table.row(index).text;
     QCOMPARE(text.mid(text.indexOf("\r\r") + 2), wording);
+}
+
+// Own option lists whose positions must mean the same in every version of
+// a survey, and answers that let a respondent who sees no effect say so.
+void TestSatisfactionContent::ownOptions_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("options");
+
+    // The next step of education, one list that pupils of every grade choose from.
+    for (int code : {16, 17, 18}) {
+        QTest::addRow("%d/25 next step", code)
+            << code << 25 << QStringList{"продолжение обучения в этой же ОО",
+                                         "переход в другую школу, гимназию, лицей",
+                                         "обучение в колледже, техникуме",
+                                         "обучение в вузе",
+                                         "работа без продолжения образования",
+                                         "затрудняюсь ответить"};
+    }
+}
+
+void TestSatisfactionContent::ownOptions()
+{
+    QFETCH(int, code);
+    QFETCH(int, index);
+    QFETCH(QStringList, options);
+
+    QuestionTable table;
+    table.load(code);
+    QCOMPARE(optionList(table.row(index)), options);
 }
 
 void TestSatisfactionContent::pairsFollowTheirFirstPart_data()
