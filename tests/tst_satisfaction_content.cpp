@@ -652,6 +652,16 @@ void TestSatisfactionContent::wording_data()
             QTest::addRow("%d/%d staff pair", pair.code, index)
                 << pair.code << index << pair.question;
     }
+    // Not "qualities": memory and attention are among the answers.
+    QTest::newRow("13/8 developed for school")
+        << 13 << 8
+        << "Что из того, что нужно для обучения в школе, на Ваш взгляд, ДОО наиболее успешно "
+           "развивает у Вашего ребенка:";
+    QTest::newRow("14/8 developed for school")
+        << 14 << 8
+        << "Что из того, что нужно для обучения в школе, на Ваш взгляд, Ваша ДОО наиболее "
+           "успешно развивает у детей:";
+
     // The next step of education after the stage of school the pupil is in now.
     QTest::newRow("16/25 next step")
         << 16 << 25
@@ -687,6 +697,31 @@ void TestSatisfactionContent::ownOptions_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("index");
     QTest::addColumn<QStringList>("options");
+
+    // Required items that offer approving answers only leave a respondent
+    // who sees no effect without an answer.
+    for (int code : {13, 14}) {
+        QTest::addRow("%d/8 developed for school", code)
+            << code << 8
+            << QStringList{"интерес к познанию, любознательность",
+                           "речь, мышление, память, внимание",
+                           "умение общаться со сверстниками и взрослыми",
+                           "организованность, самостоятельность, умение слушать взрослого и "
+                           "выполнять его задания",
+                           "затрудняюсь ответить",
+                           "Текст|другое"};
+    }
+    for (int code : {16, 17, 18}) {
+        QTest::addRow("%d/12 career guidance", code)
+            << code << 12
+            << QStringList{"профориентационные беседы, классные часы, тестирование",
+                           "экскурсии на предприятия, в колледжи и вузы, встречи с "
+                           "представителями разных профессий",
+                           "профильные классы, элективные курсы",
+                           "профессиональные пробы, участие в проектах",
+                           "затрудняюсь ответить",
+                           "Текст|другое"};
+    }
 
     // The next step of education, one list that pupils of every grade choose from.
     for (int code : {16, 17, 18}) {

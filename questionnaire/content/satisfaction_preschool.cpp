@@ -10,12 +10,14 @@ namespace content {
 
 namespace {
 
-const QStringList SchoolReadinessQualities{
+// What the organisation develops for school; a respondent who sees no effect
+// has an answer too, since the item must be answered.
+const QStringList SchoolReadiness{
     "интерес к познанию, любознательность",
     "речь, мышление, память, внимание",
     "умение общаться со сверстниками и взрослыми",
-    "умение слушать взрослого и выполнять его задания",
-    "самостоятельность, организованность",
+    "организованность, самостоятельность, умение слушать взрослого и выполнять его задания",
+    "затрудняюсь ответить",
     "Текст|другое",
 };
 
@@ -97,8 +99,8 @@ Questionnaire Anketa13()
          "", CheckBoxes, YesNoScale},
         {'1', "Вопрос 8", "Согласны ли Вы с тем, что ДОО обеспечивает хорошую подготовку Вашего ребенка к обучению в школе:",
          "", CheckBoxes, AgreementScale},
-        {'2', "Вопрос 9.", "Какие качества, необходимые для обучения в школе, на Ваш взгляд, ДОО наиболее успешно развивает у Вашего ребенка:",
-         MultiHint, CheckBoxes, SchoolReadinessQualities},
+        {'2', "Вопрос 9.", "Что из того, что нужно для обучения в школе, на Ваш взгляд, ДОО наиболее успешно развивает у Вашего ребенка:",
+         MultiHint, CheckBoxes, SchoolReadiness},
 
         // Relations between educators and children, work with the family
         {'1', "Вопрос 10.", "Согласны ли Вы с тем, что отношения между педагогами и детьми влияют на качество дошкольного образования, которое получает Ваш ребенок:",
@@ -234,8 +236,8 @@ Questionnaire Anketa14()
          "", CheckBoxes, YesNoScale},
         {'1', "Вопрос 8", "Согласны ли Вы с тем, что Ваша ДОО обеспечивает хорошую подготовку детей к обучению в школе:",
          "", CheckBoxes, AgreementScalePlural},
-        {'2', "Вопрос 9.", "Какие качества, необходимые для обучения в школе, на Ваш взгляд, Ваша ДОО наиболее успешно развивает у детей:",
-         MultiHint, CheckBoxes, SchoolReadinessQualities},
+        {'2', "Вопрос 9.", "Что из того, что нужно для обучения в школе, на Ваш взгляд, Ваша ДОО наиболее успешно развивает у детей:",
+         MultiHint, CheckBoxes, SchoolReadiness},
 
         // Relations between educators and children, work with the family
         {'1', "Вопрос 10.", "Согласны ли Вы с тем, что отношения между педагогами и детьми влияют на качество дошкольного образования:",
