@@ -252,9 +252,10 @@ Plan additionalPlan(int code)
         plan[19].comment = Hint::LeadInText;
         plan[21].hint = ExclusiveHint;
         setLeadIns(plan,
-                   {{11, "-подготовка к выбору будущей профессии в ОДО необходима, так как "
-                         "в ОДО Вы имеете возможность:"},
-                    {12, "- подготовка к выбору будущей профессии в ОДО не нужна, так как:"}});
+                   {{8, "- такая связь нужна, так как:"},
+                    {9, "- такая связь не нужна, так как:"},
+                    {11, "-готовиться к выбору профессии в ОДО нужно, так как в ОДО Вы можете:"},
+                    {12, "- готовиться к выбору профессии в ОДО не нужно, так как:"}});
     }
     return plan;
 }
@@ -449,6 +450,7 @@ private Q_SLOTS:
     void wording();
     void ownOptions_data();
     void ownOptions();
+    void childrensQuestions();
     void pairsFollowTheirFirstPart_data();
     void pairsFollowTheirFirstPart();
     void reloadLeavesNothingOfWiderMatrix();
@@ -655,6 +657,21 @@ void TestSatisfactionContent::wording_data()
             QTest::addRow("%d/%d staff pair", pair.code, index)
                 << pair.code << index << pair.question;
     }
+    // The pupil of additional education is asked in his own words.
+    for (int index : {8, 9}) {
+        QTest::addRow("12/%d school profile", index)
+            << 12 << index
+            << "Как Вы считаете, нужна ли связь между занятиями в ОДО и профилем Вашего обучения "
+               "в школе";
+    }
+    for (int index : {11, 12}) {
+        QTest::addRow("12/%d preparing for a profession", index)
+            << 12 << index
+            << "Как Вы считаете, нужно ли в ОДО готовиться к выбору будущей профессии";
+    }
+    QTest::newRow("12/2 a good teacher")
+        << 12 << 2 << "Хороший педагог ОДО, по Вашему мнению, - это в первую очередь тот, кто:";
+
     // Not "qualities": memory and attention are among the answers.
     QTest::newRow("13/8 developed for school")
         << 13 << 8
@@ -755,6 +772,19 @@ void TestSatisfactionContent::ownOptions_data()
                        "повышают мастерство педагогов", "повышают престиж ОДО",
                        "развивают творческие способности", "Текст|другое"};
 
+    QTest::newRow("12/2 a good teacher")
+        << 12 << 2
+        << QStringList{"хорошо знает свое дело и умеет научить ему других",
+                       "помогает своим учащимся добиваться высоких результатов",
+                       "умело использует компьютер и другие современные технологии",
+                       "умеет найти общий язык с учащимися, создает в коллективе "
+                       "доброжелательную атмосферу",
+                       "поддерживает связь с родителями учащихся",
+                       "поддерживает самостоятельность и инициативу учащихся",
+                       "сам участвует в конкурсах и добивается профессиональных успехов",
+                       "обладает широким кругозором и высокой общей культурой",
+                       "Текст|другое"};
+
     // The parent and the educator of preschool education read the same reasons against.
     for (int code : {13, 14}) {
         QTest::addRow("%d/13 parents taking part not needed", code)
@@ -820,6 +850,29 @@ void TestSatisfactionContent::ownOptions()
     QuestionTable table;
     table.load(code);
     QCOMPARE(optionList(table.row(index)), options);
+}
+
+void TestSatisfactionContent::childrensQuestions()
+{
+    // Read aloud to a child of five to seven: one thing each, answered with
+    // "Да", "Иногда" or "Нет".
+    const QStringList questions{
+        "Тебе нравится ходить в детский сад?",
+        "Тебе нравится твой воспитатель?",
+        "Ты играешь с друзьями в детском саду?",
+        "Тебе интересно на занятиях в детском саду?",
+        "Тебе нравятся игрушки в твоей группе?",
+        "Тебе нравится, как кормят в детском саду?",
+        "Ты любишь гулять на участке детского сада?",
+        "Тебя хвалят в детском саду?",
+        "Тебе нравятся праздники в детском саду?",
+        "Ты рассказываешь дома о том, что было в детском саду?",
+    };
+    QuestionTable table;
+    table.load(15);
+    for (int index = 0; index < questions.size(); ++index)
+        QCOMPARE(table.row(index).text,
+                 QStringLiteral("Вопрос %1.\r\r").arg(index + 1) + questions.at(index));
 }
 
 void TestSatisfactionContent::pairsFollowTheirFirstPart_data()

@@ -53,6 +53,10 @@ private Q_SLOTS:
     void catalogueAndShapes();
     void parentGrade6Wording_data();
     void parentGrade6Wording();
+    void childrensQuestions_data();
+    void childrensQuestions();
+    void firstGradersTasks_data();
+    void firstGradersTasks();
     void shortAfterLongLeavesNothing();
     void unknownCodeLoadsNothing_data();
     void unknownCodeLoadsNothing();
@@ -160,6 +164,88 @@ void TestSocialContent::parentGrade6Wording()
     QuestionTable table;
     QVERIFY(table.load(28).has_value());
     QCOMPARE(table.row(index).text, QStringLiteral("Вопрос %1.\r\r").arg(index + 1) + statement);
+}
+
+// Read aloud to a child: one thing each, answered with "Да", "Иногда" or "Нет".
+void TestSocialContent::childrensQuestions_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("questions");
+
+    QTest::newRow("21 preschool") << 21
+                                  << QStringList{
+                                         "Нравится ли тебе ходить в детский сад?",
+                                         "Тебе нравится узнавать что-то новое?",
+                                         "Ты моешь руки перед едой?",
+                                         "Тебе нравится играть в подвижные игры?",
+                                         "Ты говоришь правду?",
+                                         "Ты делишься игрушками с другими детьми?",
+                                         "Ты убираешь за собой игрушки?",
+                                         "Ты помогаешь взрослым?",
+                                         "Ты играешь вместе с другими детьми в группе?",
+                                         "Когда ты ссоришься с другом, ты потом миришься с ним?",
+                                         "Тебе нравится ухаживать за растениями?",
+                                         "Тебе жалко, когда кто-то обижает животных?",
+                                     };
+    QTest::newRow("24 grade 1")
+        << 24
+        << QStringList{
+               "Тебе нравится ходить в школу?",
+               "Тебе интересно учиться?",
+               "Ты спрашиваешь у взрослых о том, что тебе интересно?",
+               "Ты делаешь по утрам зарядку?",
+               "Тебе нравится заниматься физкультурой?",
+               "Ты говоришь правду?",
+               "Ты заступаешься за тех, кого обижают?",
+               "Тебе нравится делать что-нибудь красивое своими руками (рисовать, лепить, "
+               "мастерить)?",
+               "Тебе нравится слушать музыку?",
+               "Ты любишь свой город (свое село)?",
+               "Тебе нравится узнавать о своей стране?",
+               "Ты помогаешь взрослым дома?",
+               "Ты собираешь портфель без помощи взрослых?",
+               "Тебе нравится выполнять поручения учителя в классе?",
+               "Ты играешь с одноклассниками на переменах?",
+               "Когда ты ссоришься с другом, ты потом миришься с ним?",
+               "Ты занимаешься в кружке, секции или студии?",
+               "Ты успеваешь сделать все, что нужно, до того как пойти гулять?",
+               "Ты заботишься о животных и растениях?",
+               "Тебе нравится бывать на природе?",
+           };
+}
+
+void TestSocialContent::childrensQuestions()
+{
+    QFETCH(int, code);
+    QFETCH(QStringList, questions);
+
+    QuestionTable table;
+    QVERIFY(table.load(code).has_value());
+    QCOMPARE(int(table.lastQuestion()) + 1, questions.size());
+    for (int index = 0; index < questions.size(); ++index)
+        QCOMPARE(table.row(index).text,
+                 QStringLiteral("Вопрос %1.\r\r").arg(index + 1) + questions.at(index));
+}
+
+// First-graders have no homework: the item on keeping to time is about
+// what they are really given to do.
+void TestSocialContent::firstGradersTasks_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("statement");
+
+    QTest::newRow("22 parents") << 22 << "Вовремя выполняет поручения взрослых";
+    QTest::newRow("23 teachers") << 23 << "Вовремя выполняют поручения взрослых";
+}
+
+void TestSocialContent::firstGradersTasks()
+{
+    QFETCH(int, code);
+    QFETCH(QString, statement);
+
+    QuestionTable table;
+    QVERIFY(table.load(code).has_value());
+    QCOMPARE(table.row(37).text, "Вопрос 38.\r\r" + statement);
 }
 
 void TestSocialContent::shortAfterLongLeavesNothing()
