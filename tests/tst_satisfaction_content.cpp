@@ -672,6 +672,16 @@ void TestSatisfactionContent::wording_data()
     QTest::newRow("12/2 a good teacher")
         << 12 << 2 << "Хороший педагог ОДО, по Вашему мнению, - это в первую очередь тот, кто:";
 
+    // One thing per question: the quality of the lessons, not also their interest.
+    QTest::newRow("12/18 innovations")
+        << 12 << 18
+        << "Согласны ли Вы с тем, что применение инноваций (нововведений) в ОДО делает занятия "
+           "полезнее:";
+    QTest::newRow("12/22 methods")
+        << 12 << 22
+        << "Помогают ли, по Вашему мнению, современные технологии и методы, которые применяют "
+           "педагоги Вашей ОДО, сделать занятия полезнее:";
+
     // Not "qualities": memory and attention are among the answers.
     QTest::newRow("13/8 developed for school")
         << 13 << 8

@@ -55,8 +55,8 @@ private Q_SLOTS:
     void parentGrade6Wording();
     void childrensQuestions_data();
     void childrensQuestions();
-    void firstGradersTasks_data();
-    void firstGradersTasks();
+    void statementWording_data();
+    void statementWording();
     void shortAfterLongLeavesNothing();
     void unknownCodeLoadsNothing_data();
     void unknownCodeLoadsNothing();
@@ -227,25 +227,48 @@ void TestSocialContent::childrensQuestions()
                  QStringLiteral("Вопрос %1.\r\r").arg(index + 1) + questions.at(index));
 }
 
-// First-graders have no homework: the item on keeping to time is about
-// what they are really given to do.
-void TestSocialContent::firstGradersTasks_data()
+// Statements that ask one thing each on the one scale; first-graders have no
+// homework, so their item on keeping to time speaks of what they are given.
+void TestSocialContent::statementWording_data()
 {
     QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");
     QTest::addColumn<QString>("statement");
 
-    QTest::newRow("22 parents") << 22 << "Вовремя выполняет поручения взрослых";
-    QTest::newRow("23 teachers") << 23 << "Вовремя выполняют поручения взрослых";
+    QTest::newRow("22/37 tasks") << 22 << 37 << "Вовремя выполняет поручения взрослых";
+    QTest::newRow("23/37 tasks") << 23 << 37 << "Вовремя выполняют поручения взрослых";
+
+    QTest::newRow("31/7 healthy life")
+        << 31 << 7 << "Считает для себя важным вести здоровый образ жизни";
+    QTest::newRow("32/7 healthy life")
+        << 32 << 7 << "Считают для себя важным вести здоровый образ жизни";
+    QTest::newRow("33/7 healthy life")
+        << 33 << 7 << "Я считаю для себя важным вести здоровый образ жизни";
+    QTest::newRow("31/14 creative work")
+        << 31 << 14 << "Занимается творчеством (музыкой, рисованием, танцами, фотографией и др.)";
+    QTest::newRow("33/14 creative work")
+        << 33 << 14 << "Я занимаюсь творчеством (музыкой, рисованием, танцами, фотографией и др.)";
+
+    QTest::newRow("34/5 healthy life") << 34 << 5 << "Ведет здоровый образ жизни";
+    QTest::newRow("35/5 healthy life") << 35 << 5 << "Ведут здоровый образ жизни";
+    QTest::newRow("36/5 healthy life") << 36 << 5 << "Я веду здоровый образ жизни";
+    QTest::newRow("34/19 homeland")
+        << 34 << 19 << "Считает своим гражданским долгом защищать Родину";
+    QTest::newRow("35/19 homeland")
+        << 35 << 19 << "Считают своим гражданским долгом защищать Родину";
+    QTest::newRow("36/19 homeland")
+        << 36 << 19 << "Я считаю своим гражданским долгом защищать Родину";
 }
 
-void TestSocialContent::firstGradersTasks()
+void TestSocialContent::statementWording()
 {
     QFETCH(int, code);
+    QFETCH(int, index);
     QFETCH(QString, statement);
 
     QuestionTable table;
     QVERIFY(table.load(code).has_value());
-    QCOMPARE(table.row(37).text, "Вопрос 38.\r\r" + statement);
+    QCOMPARE(table.row(index).text, QStringLiteral("Вопрос %1.\r\r").arg(index + 1) + statement);
 }
 
 void TestSocialContent::shortAfterLongLeavesNothing()
