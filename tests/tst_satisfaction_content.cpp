@@ -603,6 +603,12 @@ void TestSatisfactionContent::exactTexts_data()
                                          << "другое";
     for (int code : {16, 17, 18})
         QTest::addRow("%d/35 no label", code) << code << 35 << "Text" << aboutYourself + "\r\r";
+    QTest::newRow("13/23 from the notice boards") << 13 << 23 << "Option3"
+                                                  << "с информационных стендов в ДОО";
+    QTest::newRow("17/14 dash")
+        << 17 << 14 << "Option3"
+        << "характеризуются равнодушием: учащиеся не интересуются учителями, а учителя - "
+           "учащимися";
     for (int code : {11, 12})
         QTest::addRow("%d/0 free time", code) << code << 0 << "Option1"
                                               << "позволяет занять свободное время";
