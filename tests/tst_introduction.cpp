@@ -104,11 +104,24 @@ private Q_SLOTS:
     void escapeDoesNotClose();
 };
 
+// The greeting of a satisfaction questionnaire: the addressee, the survey,
+// then one sentence that names the survey again.
+QString satisfactionGreeting(const QString &addressee, const QString &blanks, const QString &sector)
+{
+    return addressee
+           + QStringLiteral("! Просим Вас ответить на вопросы анкеты, которая направлена "
+                            "на изучение")
+           + blanks + QStringLiteral("удовлетворенности населения качеством ") + sector
+           + QStringLiteral(" образования. Ваше мнение поможет разработать мероприятия по "
+                            "совершенствованию системы образования Кемеровской области.");
+}
+
 void TestIntroduction::textOfCode_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QStringList>("lines");
 
+    // The questionnaire of this build, line by line.
     QTest::newRow("28 parents, grade 6")
         << 28
         << QStringList{
@@ -129,76 +142,126 @@ void TestIntroduction::textOfCode_data()
                NoTimeLimit,
                PressOk,
            };
-    QTest::newRow("10 parents, additional education")
-        << 10
-        << QStringList{
-               Anonymous,
-               QStringLiteral("АНКЕТА ДЛЯ РОДИТЕЛЕЙ"),
-               QStringLiteral("Удовлетворенность населения качеством дополнительного "
-                              "образования"),
-               QString(),
-               QStringLiteral("Уважаемые родители! Просим Вас ответить на вопросы анкеты, "
-                              "которая направлена на изучение удовлетворенности населения "
-                              "качеством дополнительного образования. Ваше мнение поможет "
-                              "разработать мероприятия по совершенствованию системы "
-                              "образования Кемеровской области."),
-           } + SatisfactionRules;
-    QTest::newRow("14 educators, preschool")
-        << 14
-        << QStringList{
-               Anonymous,
-               QStringLiteral("АНКЕТА ДЛЯ ВОСПИТАТЕЛЕЙ"),
-               QStringLiteral("Удовлетворенность населения качеством дошкольного образования"),
-               QString(),
-               QStringLiteral("Уважаемые воспитатели! Просим Вас ответить на вопросы "
-                              "анкеты, которая направлена на изучение  удовлетворенности "
-                              "населения качеством дошкольного образования. Ваше мнение "
-                              "поможет разработать мероприятия по совершенствованию системы "
-                              "образования Кемеровской области."),
-           } + SatisfactionRules;
-    QTest::newRow("27 pupils, grade 4")
-        << 27
-        << QStringList{
-               Anonymous,
-               QString(),
-               QStringLiteral("АНКЕТА ДЛЯ ОБУЧАЮЩИХСЯ 4-х классов"),
-               QStringLiteral("Оценка сформированности социального опыта"),
-               QString(),
-               QStringLiteral("Дорогой друг! Предлагаем тебе принять участие в очень важном "
-                              "исследовании. Мы хотим узнать о том, что ты знаешь и умеешь, "
-                              "о твоих интересах и о многом другом."),
-               QStringLiteral("Напротив каждого утверждения поставь, пожалуйста, галочку в "
-                              "той графе, которая соответствует твоему выбору."),
-               QStringLiteral("Просим тебя ответить на ВСЕ вопросы, потому что только в этом "
-                              "случае возможно сохранение выбранных тобой вариантов."),
-               QStringLiteral("Программа электронного анкетирования предполагает "
-                              "возможность неоднократного возврата к  вопросам при помощи "
-                              "кнопки \"Предыдущий\", если ты не уверен в варианте ответа и "
-                              "решил изменить его."),
-               NoTimeLimit,
-               PressOk,
-           };
-    QTest::newRow("29 educators, grade 6")
-        << 29
-        << QStringList{
-               Anonymous,
-               QString(),
-               QStringLiteral("АНКЕТА ДЛЯ ПЕДАГОГОВ"),
-               QStringLiteral("Оценка сформированности социального опыта"),
-               QString(),
-               QStringLiteral("Уважаемые учителя! Просим Вас ответить на вопросы анкеты, "
-                              "которая направлена на изучение сформированности социального "
-                              "опыта обучающихся. Ваше мнение поможет разработать "
-                              "мероприятия по совершенствованию системы образования "
-                              "Кемеровской области."),
-               QStringLiteral("Оцените каждое утверждение с позиции большинства детей, "
-                              "поставив галочку в специальном окошке напротив выбранного "
-                              "Вами варианта ответа."),
-               SocialAnswerAll,
-               ReturnToQuestions,
-               NoTimeLimit,
-               PressOk,
-           };
+
+    // Every other text: the lines in which it differs from the others. The
+    // satisfaction texts differ in the heading, the survey and the greeting.
+    struct SatisfactionText
+    {
+        int code;
+        const char *heading;
+        const char *survey;
+        QString greeting;
+    };
+    const QString single = QStringLiteral(" ");
+    const QString doubled = QStringLiteral("  ");
+    const char *additional = "Удовлетворенность населения качеством дополнительного образования";
+    const char *preschool = "Удовлетворенность населения качеством дошкольного образования";
+    const char *general = "Удовлетворенность населения качеством общего образования";
+    const SatisfactionText satisfaction[] = {
+        {10, "АНКЕТА ДЛЯ РОДИТЕЛЕЙ", additional,
+         satisfactionGreeting("Уважаемые родители", single, "дополнительного")},
+        {11, "АНКЕТА ДЛЯ ПЕДАГОГА", additional,
+         satisfactionGreeting("Уважаемые учителя", doubled, "дополнительного")},
+        {12, "АНКЕТА ДЛЯ УЧАЩЕГОСЯ", additional,
+         satisfactionGreeting("Уважаемые ребята", doubled, "дополнительного")},
+        {13, "АНКЕТА ДЛЯ РОДИТЕЛЕЙ", preschool,
+         satisfactionGreeting("Уважаемые родители", doubled, "дошкольного")},
+        {14, "АНКЕТА ДЛЯ ВОСПИТАТЕЛЕЙ", preschool,
+         satisfactionGreeting("Уважаемые воспитатели", doubled, "дошкольного")},
+        {16, "АНКЕТА ДЛЯ РОДИТЕЛЕЙ", general,
+         satisfactionGreeting("Уважаемые родители", doubled, "общего")},
+        {17, "АНКЕТА ДЛЯ УЧИТЕЛЯ", general,
+         satisfactionGreeting("Уважаемые учителя", doubled, "общего")},
+        {18, "АНКЕТА ДЛЯ ОБУЧАЮЩЕГОСЯ", general,
+         satisfactionGreeting("Уважаемые ребята", doubled, "общего")},
+    };
+    for (const SatisfactionText &text : satisfaction) {
+        QTest::addRow("%d", text.code)
+            << text.code
+            << QStringList{Anonymous, QString::fromUtf8(text.heading),
+                           QString::fromUtf8(text.survey), QString(), text.greeting}
+                   + SatisfactionRules;
+    }
+
+    // The social-experience texts differ in the heading, the greeting and the
+    // instruction; the fourth-graders are also addressed as "ты" in lines 8 and 9.
+    const QString greetParents = QStringLiteral(
+        "Уважаемые родители! Просим Вас ответить на вопросы анкеты, которая направлена на "
+        "изучение сформированности социального опыта детей. Ваше мнение поможет разработать "
+        "мероприятия по совершенствованию системы образования Кемеровской области.");
+    const QString greetTeachers = QStringLiteral(
+        "Уважаемые учителя! Просим Вас ответить на вопросы анкеты, которая направлена на "
+        "изучение сформированности социального опыта обучающихся. Ваше мнение поможет "
+        "разработать мероприятия по совершенствованию системы образования Кемеровской "
+        "области.");
+    const QString greetPupils = QStringLiteral(
+        "Уважаемые ребята! Предлагаем вам принять участие в очень важном исследовании -  "
+        "изучении социального опыта. Ваши ответы помогут проанализировать сложившуюся в "
+        "образовании ситуацию, оценить качество получаемого Вами образования.");
+    const QString observeChild = QStringLiteral(
+        "Оцените каждое утверждение по результатам наблюдения за Вашим ребенком, поставив "
+        "галочку в специальном окошке напротив выбранного Вами варианта ответа.");
+    const QString mostChildren =
+        QStringLiteral("Оцените каждое утверждение с позиции большинства детей, поставив галочку в "
+                       "специальном окошке напротив выбранного Вами варианта ответа.");
+    const QString ratePlease = QStringLiteral(
+        "Оцените, пожалуйста, каждое утверждение, поставив галочку в специальном окошке "
+        "напротив выбранного Вами варианта ответа.");
+    const QStringList socialRules{SocialAnswerAll, ReturnToQuestions, NoTimeLimit, PressOk};
+    const QStringList childRules{
+        QStringLiteral("Просим тебя ответить на ВСЕ вопросы, потому что только в этом случае "
+                       "возможно сохранение выбранных тобой вариантов."),
+        QStringLiteral("Программа электронного анкетирования предполагает возможность "
+                       "неоднократного возврата к  вопросам при помощи кнопки \"Предыдущий\", "
+                       "если ты не уверен в варианте ответа и решил изменить его."),
+        NoTimeLimit,
+        PressOk,
+    };
+
+    struct SocialText
+    {
+        QList<int> codes;
+        const char *heading;
+        QString greeting;
+        QString instruction;
+        QStringList rules;
+    };
+    const SocialText social[] = {
+        {{19, 22, 25, 31, 34}, "АНКЕТА ДЛЯ РОДИТЕЛЕЙ", greetParents, observeChild, socialRules},
+        {{20},
+         "АНКЕТА ДЛЯ ПЕДАГОГОВ",
+         QStringLiteral("Уважаемые педагоги! Просим Вас ответить на вопросы анкеты, которая "
+                        "направлена на изучение сформированности социального опыта детей. Ваше "
+                        "мнение поможет разработать мероприятия по совершенствованию системы "
+                        "образования Кемеровской области."),
+         mostChildren,
+         socialRules},
+        {{23, 26, 32, 35}, "АНКЕТА ДЛЯ УЧИТЕЛЕЙ", greetTeachers, mostChildren, socialRules},
+        {{27},
+         "АНКЕТА ДЛЯ ОБУЧАЮЩИХСЯ 4-х классов",
+         QStringLiteral("Дорогой друг! Предлагаем тебе принять участие в очень важном "
+                        "исследовании. Мы хотим узнать о том, что ты знаешь и умеешь, о твоих "
+                        "интересах и о многом другом."),
+         QStringLiteral("Напротив каждого утверждения поставь, пожалуйста, галочку в той графе, "
+                        "которая соответствует твоему выбору."),
+         childRules},
+        {{29}, "АНКЕТА ДЛЯ ПЕДАГОГОВ", greetTeachers, mostChildren, socialRules},
+        {{30, 33, 36}, "АНКЕТА ДЛЯ ОБУЧАЮЩИХСЯ", greetPupils, ratePlease, socialRules},
+    };
+    for (const SocialText &text : social) {
+        for (int code : text.codes) {
+            QTest::addRow("%d", code)
+                << code
+                << QStringList{Anonymous,
+                               QString(),
+                               QString::fromUtf8(text.heading),
+                               QStringLiteral("Оценка сформированности социального опыта"),
+                               QString(),
+                               text.greeting,
+                               text.instruction}
+                       + text.rules;
+        }
+    }
 }
 
 void TestIntroduction::textOfCode()

@@ -2,20 +2,104 @@
 // per sector, the differences between its versions written as changes to the
 // plan, and the texts that answer lists, warnings and free-text dialogs rely on.
 
-#include "questionnaire/content/scales.h"
 #include "questionnaire/questiontable.h"
 
 #include <QtTest>
 
 #include <vector>
 
-using namespace content;
+namespace {
+
+// Scales, value lists and hints written out here rather than taken from the
+// content, so that a changed letter or a reordered option is caught.
+const QStringList YesNo{"да",  "скорее да, чем нет",  "и да, и нет", "скорее нет, чем да",
+                        "нет", "затрудняюсь ответить"};
+const QStringList Agreement{"полностью согласен",    "в основном согласен",
+                            "частично согласен",     "в основном не согласен",
+                            "полностью не согласен", "затрудняюсь ответить"};
+const QStringList AgreementPlural{"полностью согласны",    "в основном согласны",
+                                  "частично согласны",     "в основном не согласны",
+                                  "полностью не согласны", "затрудняюсь ответить"};
+const QStringList Quality{"отличное",           "хорошее",
+                          "удовлетворительное", "неудовлетворительное",
+                          "недопустимое",       "затрудняюсь ответить"};
+const QStringList QualityFeminine{"отличная",           "хорошая",
+                                  "удовлетворительная", "неудовлетворительная",
+                                  "недопустимая",       "затрудняюсь ответить"};
+const QStringList QualityPlural{"отличные",           "хорошие",
+                                "удовлетворительные", "неудовлетворительные",
+                                "недопустимые",       "затрудняюсь ответить"};
+const QStringList Conditions{"очень хорошие",        "хорошие",      "удовлетворительные",
+                             "неудовлетворительные", "недопустимые", "затрудняюсь ответить"};
+const QStringList Level{"высокий",         "довольно высокий", "на среднем уровне",
+                        "довольно низкий", "низкий",           "затрудняюсь ответить"};
+const QStringList LevelShort{"высокий",         "довольно высокий", "средний",
+                             "довольно низкий", "низкий",           "затрудняюсь ответить"};
+const QStringList Conformity{"полностью соответствует",    "в основном соответствует",
+                             "частично соответствует",     "в основном не соответствует",
+                             "полностью не соответствует", "затрудняюсь ответить"};
+const QStringList ConformityPlural{"полностью соответствуют",    "в основном соответствуют",
+                                   "частично соответствуют",     "в основном не соответствуют",
+                                   "полностью не соответствуют", "затрудняюсь ответить"};
+const QStringList Workload{"очень высокий, невыполнимый",
+                           "высокий, но выполнимый",
+                           "нормальный, средний",
+                           "низкий",
+                           "очень низкий",
+                           "затрудняюсь ответить"};
+const QStringList YesNoWhy{"да",  "скорее да, чем нет",   "и да, и нет",  "скорее нет, чем да",
+                           "нет", "затрудняюсь ответить", "Текст|Почему?"};
+const QStringList Location{"Текст|в городе (каком?)", "Текст|в муниципальном районе (каком?)"};
+const QStringList Child{"Да", "Иногда", "Нет"};
+
+const QString CheckBoxes = QStringLiteral("Да|Нет");
+const QString Ranks8 = QStringLiteral("1|2|3|4|5|6|7|8");
+const QString Ranks7 = QStringLiteral("1|2|3|4|5|6|7");
+const QString Importance = QStringLiteral(
+    "очень важно|важно|в зависимости от ситуации|не важно|совершенно не важно|затрудняюсь ответить");
+
+const QString MultiHint = QStringLiteral("(можно выбрать несколько вариантов ответа)");
+const QString ThreeHint = QStringLiteral("(можно выбрать не более трех вариантов ответа)");
+const QString ThreeHintDigits = QStringLiteral("(можно выбрать не более 3-х вариантов ответа)");
+const QString RankHint8 = QStringLiteral(
+    "(расставьте все положения по степени значимости от 1(наиболее значимое) до  8 (наименее "
+    "значимое)");
+const QString RankHint8Spaced = QStringLiteral(
+    "(расставьте все положения по степени значимости от 1 (наиболее значимое) до 8 (наименее "
+    "значимое)");
+const QString RankHint7 = QStringLiteral(
+    "(расставьте все положения по степени значимости от 1 (наиболее значимое) до 7 (наименее "
+    "значимое))");
+const QString ExclusiveHint = QStringLiteral(
+    "Ответьте либо \"нет\", либо выберите один(несколько) вариантов с ответом \"да\"");
+const QString ExclusiveHintSpaced = QStringLiteral(
+    "Ответьте либо \"нет\", либо выберите один (несколько) вариантов с ответом \"да\"");
+const QString AboutYourself =
+    QStringLiteral("В заключение просим Вас сообщить некоторые данные о себе.");
+
+const QString Other = QStringLiteral("Текст|другое");
+const QString OtherYes = QStringLiteral("Текст|да, другое");
+
+// The copies of the scales in the parent version of additional education
+// keep the doubled and trailing blanks of their paper copy.
+const QStringList YesNoLoose{"да",  "скорее да, чем  нет ", "и да, и нет ", "скорее нет, чем да",
+                             "нет", "затрудняюсь ответить"};
+const QStringList YesNoLooseAnd{"да",  "скорее да, чем  нет", "и  да, и нет", "скорее нет, чем да",
+                                "нет", "затрудняюсь ответить"};
+const QStringList YesNoLooseAndTrailing{"да",
+                                        "скорее да, чем  нет ",
+                                        "и  да, и нет ",
+                                        "скорее нет, чем да",
+                                        "нет",
+                                        "затрудняюсь ответить"};
+
+} // namespace
 
 // How an item's Comment is made.
 enum class Hint {
     None,       // empty
     Exact,      // exactly the planned hint
-    Pair,       // a lead-in ending with a colon, a carriage return, MultiHint
+    Pair,       // the planned lead-in, a carriage return, MultiHint
     LeadInText, // exactly the planned lead-in; MultiHint closes the Text after one carriage return
 };
 
@@ -29,19 +113,15 @@ struct PlannedItem
     QStringList scale; // the options when they are a scale; empty for own options
     QString freeText;  // own options: the last one when it asks for text, else empty
     Hint comment = Hint::None;
-    QString hint;
+    QString hint; // the hint, or the lead-in of a pair
     QString choices = CheckBoxes;
-    QString labelLine;        // set where the label line is not "Вопрос <label>."
-    bool looseBlanks = false; // a copy of the scale with doubled or trailing blanks
+    QString labelLine; // set where the label line is not "Вопрос <label>."
 };
 Q_DECLARE_METATYPE(PlannedItem)
 
 using Plan = std::vector<PlannedItem>;
 
 namespace {
-
-const QString Other = QStringLiteral("Текст|другое");
-const QString OtherYes = QStringLiteral("Текст|да, другое");
 
 PlannedItem scaled(int index, const QString &label, const QStringList &scale)
 {
@@ -55,9 +135,9 @@ PlannedItem own(int index, const QString &label, char kind, int options, const Q
             hint};
 }
 
-PlannedItem pair(int index, const QString &label, char kind, int options)
+PlannedItem pair(int index, const QString &label, char kind, int options, const QString &leadIn)
 {
-    return {index, label, kind, options, {}, Other, Hint::Pair};
+    return {index, label, kind, options, {}, Other, Hint::Pair, leadIn};
 }
 
 PlannedItem ranking(int options, const QString &freeText, const QString &ranks, const QString &hint)
@@ -67,7 +147,7 @@ PlannedItem ranking(int options, const QString &freeText, const QString &ranks, 
 
 PlannedItem matrix(int index, const QString &label, int options)
 {
-    return {index, label, '3', options, {}, QString(), Hint::None, QString(), ImportanceChoices};
+    return {index, label, '3', options, {}, QString(), Hint::None, QString(), Importance};
 }
 
 void setScale(Plan &plan, std::initializer_list<int> indices, const QStringList &scale)
@@ -76,63 +156,106 @@ void setScale(Plan &plan, std::initializer_list<int> indices, const QStringList 
         plan[index].scale = scale;
 }
 
+void setLeadIns(Plan &plan, std::initializer_list<std::pair<int, QString>> leadIns)
+{
+    for (const auto &[index, leadIn] : leadIns)
+        plan[index].hint = leadIn;
+}
+
 // Codes 10-12: parent, staff, pupil of additional education.
 Plan additionalPlan(int code)
 {
     Plan plan{
         ranking(9, "Текст|другое(указать)", Ranks8, RankHint8),
-        scaled(1, "2", LevelScale),
+        scaled(1, "2", Level),
         own(2, "3", '8', 9, Other, ThreeHint),
-        scaled(3, "4", YesNoScale),
-        scaled(4, "5", ConditionsScale),
-        scaled(5, "6", AgreementScale),
-        scaled(6, "7", YesNoScale),
-        scaled(7, "8", AgreementScale),
-        pair(8, "9а", '2', 5),
-        pair(9, "9б", '5', 5),
-        scaled(10, "10", AgreementScale),
-        pair(11, "11а", '2', 5),
-        pair(12, "11б", '5', 5),
-        scaled(13, "12", YesNoScale),
-        scaled(14, "13", AgreementScale),
+        scaled(3, "4", YesNo),
+        scaled(4, "5", Conditions),
+        scaled(5, "6", Agreement),
+        scaled(6, "7", YesNo),
+        scaled(7, "8", Agreement),
+        pair(8, "9а", '2', 5, "- такое взаимодействие необходимо, так как:"),
+        pair(9, "9б", '5', 5, "- такое взаимодействие не нужно, так как:"),
+        scaled(10, "10", Agreement),
+        pair(11, "11а", '2', 5,
+             "-подготовка к выбору будущей профессиональной деятельности в ОДО необходима, так "
+             "как в ОДО Ваш ребёнок имеет возможность:"),
+        pair(12, "11б", '5', 5,
+             "- подготовка к выбору будущей профессиональной деятельности в ОДО не нужна, так "
+             "как:"),
+        scaled(13, "12", YesNo),
+        scaled(14, "13", Agreement),
         own(15, "14", '2', 6, Other, MultiHint),
-        scaled(16, "15", AgreementScale),
+        scaled(16, "15", Agreement),
         own(17, "16", '2', 6, Other, MultiHint),
-        scaled(18, "17", AgreementScale),
-        pair(19, "18а", '2', 5),
-        pair(20, "18б", '5', 5),
+        scaled(18, "17", Agreement),
+        pair(19, "18а", '2', 5, "-поддерживаю, так как инновации:"),
+        pair(20, "18б", '5', 5, "-не поддерживаю, так как инновации:"),
         own(21, "19", '6', 8, OtherYes, ExclusiveHintSpaced),
-        scaled(22, "20", YesNoScale),
-        scaled(23, "21", AgreementScale),
-        scaled(24, "22", QualityScaleFeminine),
-        scaled(25, "23", LevelScaleShort),
-        scaled(26, "24", YesNoScale),
+        scaled(22, "20", YesNo),
+        scaled(23, "21", Agreement),
+        scaled(24, "22", QualityFeminine),
+        scaled(25, "23", LevelShort),
+        scaled(26, "24", YesNo),
         matrix(27, "25", 16),
-        scaled(28, "26", YesNoScale),
-        scaled(29, "27", QualityScale),
-        scaled(30, "28", YesNoScale),
-        scaled(31, "29", YesNoScale),
-        scaled(32, "30", YesNoWhyScale),
-        scaled(33, "31", YesNoScale),
-        scaled(34, "32", LocationOptions),
+        scaled(28, "26", YesNo),
+        scaled(29, "27", Quality),
+        scaled(30, "28", YesNo),
+        scaled(31, "29", YesNo),
+        scaled(32, "30", YesNoWhy),
+        scaled(33, "31", YesNo),
+        scaled(34, "32", Location),
     };
-    plan[34].labelLine = "Вопрос 32. В заключение просим Вас сообщить некоторые данные о себе.";
+    plan[34].labelLine = "Вопрос 32. " + AboutYourself;
 
     if (code == 10) {
         plan[19].labelLine = "Вопрос 18а.  ";
         plan[20].labelLine = "Вопрос 18б.  ";
-        for (int index : {3, 6, 7, 10, 14, 16, 18, 22, 26, 28, 29, 30, 31, 32, 33})
-            plan[index].looseBlanks = true;
+        setScale(plan, {3, 6}, YesNoLoose);
+        setScale(plan, {7},
+                 {"полностью согласен ", "в основном согласен ", "частично согласен ",
+                  "в основном не согласен", "полностью не согласен", "затрудняюсь ответить"});
+        setScale(plan, {10, 14},
+                 {"полностью согласен", "в основном согласен ", "частично согласен",
+                  "в основном не согласен", "полностью не согласен", "затрудняюсь ответить"});
+        setScale(plan, {16},
+                 {"полностью согласен ", "в основном  согласен", "частично согласен",
+                  "в основном не согласен", "полностью не согласен", "затрудняюсь ответить"});
+        setScale(plan, {18},
+                 {"полностью согласен ", "в основном согласен ", "частично согласен",
+                  "в основном не согласен", "полностью не согласен ", "затрудняюсь ответить"});
+        setScale(plan, {22, 26}, YesNoLooseAnd);
+        setScale(plan, {28, 30}, YesNoLooseAndTrailing);
+        setScale(plan, {29},
+                 {"отличное ", "хорошее ", "удовлетворительное", "неудовлетворительное",
+                  "недопустимое", "затрудняюсь ответить"});
+        setScale(plan, {31},
+                 {"да", "скорее да, чем  нет ", "и да, и нет", "скорее нет, чем да", "нет",
+                  "затрудняюсь ответить"});
+        setScale(plan, {32},
+                 {"да", "скорее да, чем  нет", "и да, и нет ", "скорее нет, чем да", "нет",
+                  "затрудняюсь ответить", "Текст|Почему?"});
+        setScale(plan, {33},
+                 {"да", "скорее да, чем  нет", "и да, и нет ", "скорее нет, чем да", "нет",
+                  "затрудняюсь ответить"});
     } else if (code == 11) {
         plan[0].freeText = "Текст|другое (указать)";
         plan[0].hint = RankHint8Spaced;
-        setScale(plan, {7, 10, 14, 16, 18, 23}, AgreementScalePlural);
-        setScale(plan, {5}, YesNoScale);
+        setScale(plan, {7, 10, 14, 16, 18, 23}, AgreementPlural);
+        setScale(plan, {5}, YesNo);
         plan[18].labelLine = "Вопрос 17";
+        setLeadIns(plan, {{11, "-подготовка к выбору будущей профессиональной деятельности в ОДО "
+                               "необходима, так как в ОДО учащиеся имеют возможность:"},
+                          {19, "-поддерживают, так как инновации:"},
+                          {20, "-не поддерживают, так как инновации:"}});
     } else if (code == 12) {
         plan[19].comment = Hint::LeadInText;
-        plan[19].hint = "-поддерживаю, так как инновации:";
         plan[21].hint = ExclusiveHint;
+        setLeadIns(plan,
+                   {{8, "- такая связь нужна, так как:"},
+                    {9, "- такая связь не нужна, так как:"},
+                    {11, "-готовиться к выбору профессии в ОДО нужно, так как в ОДО Вы можете:"},
+                    {12, "- готовиться к выбору профессии в ОДО не нужно, так как:"}});
     }
     return plan;
 }
@@ -142,50 +265,54 @@ Plan preschoolPlan(int code)
 {
     Plan plan{
         ranking(8, "Текст|Другое (указать)", Ranks7, RankHint7),
-        scaled(1, "2", LevelScale),
+        scaled(1, "2", Level),
         own(2, "3", '8', 7, Other, ThreeHintDigits),
-        scaled(3, "4", AgreementScale),
-        scaled(4, "5", ConditionsScale),
-        scaled(5, "6", QualityScaleFeminine),
-        scaled(6, "7", YesNoScale),
-        scaled(7, "8", AgreementScale),
+        scaled(3, "4", Agreement),
+        scaled(4, "5", Conditions),
+        scaled(5, "6", QualityFeminine),
+        scaled(6, "7", YesNo),
+        scaled(7, "8", Agreement),
         own(8, "9", '2', 6, Other, MultiHint),
-        scaled(9, "10", AgreementScale),
+        scaled(9, "10", Agreement),
         own(10, "11", '2', 6, Other, MultiHint),
-        scaled(11, "12", AgreementScale),
-        pair(12, "13а", '2', 6),
-        pair(13, "13б", '5', 6),
-        scaled(14, "14", YesNoScale),
-        scaled(15, "15", AgreementScale),
-        pair(16, "16а", '2', 6),
-        pair(17, "16б", '5', 6),
-        scaled(18, "17", YesNoScale),
-        scaled(19, "18", AgreementScale),
-        scaled(20, "19", YesNoScale),
+        scaled(11, "12", Agreement),
+        pair(12, "13а", '2', 6, "-считаю такое участие необходимым, так как:"),
+        pair(13, "13б", '5', 6, "-считаю такое участие ненужным, так как:"),
+        scaled(14, "14", YesNo),
+        scaled(15, "15", Agreement),
+        pair(16, "16а", '2', 6, "-поддерживаю, так как инновации:"),
+        pair(17, "16б", '5', 6, "-не поддерживаю, так как инновации:"),
+        scaled(18, "17", YesNo),
+        scaled(19, "18", Agreement),
+        scaled(20, "19", YesNo),
         own(21, "20", '2', 8, Other, MultiHint),
-        scaled(22, "21", YesNoScale),
+        scaled(22, "21", YesNo),
         own(23, "22", '2', 6, Other, MultiHint),
         own(24, "23", '6', 7, OtherYes, ExclusiveHint + ":"),
-        scaled(25, "24", AgreementScale),
-        scaled(26, "25", YesNoScale),
+        scaled(25, "24", Agreement),
+        scaled(26, "25", YesNo),
         matrix(27, "26", 14),
-        scaled(28, "27", QualityScale),
-        scaled(29, "28", YesNoScale),
-        scaled(30, "29", YesNoScale),
-        scaled(31, "30", YesNoWhyScale),
-        scaled(32, "31", LocationOptions),
+        scaled(28, "27", Quality),
+        scaled(29, "28", YesNo),
+        scaled(30, "29", YesNo),
+        scaled(31, "30", YesNoWhy),
+        scaled(32, "31", Location),
     };
     plan[7].labelLine = "Вопрос 8";
     plan[30].labelLine = "Вопрос 29";
-    plan[32].labelLine = "Вопрос 31. В заключение просим Вас сообщить некоторые данные о себе.";
+    plan[32].labelLine = "Вопрос 31. " + AboutYourself;
 
     if (code == 14) {
-        setScale(plan, {3, 7, 9, 11, 15, 19}, AgreementScalePlural);
-        setScale(plan, {25}, YesNoScale);
+        setScale(plan, {3, 7, 9, 11, 15, 19}, AgreementPlural);
+        setScale(plan, {25}, YesNo);
         plan[2].hint = ThreeHint;
         plan[2].freeText.clear();
         plan[24].hint = ExclusiveHint;
         plan[30].labelLine.clear();
+        setLeadIns(plan, {{12, "-считают такое участие необходимым, так как:"},
+                          {13, "-считают такое участие ненужным, так как:"},
+                          {16, "-поддерживают, так как инновации:"},
+                          {17, "-не поддерживают, так как инновации:"}});
     }
     return plan;
 }
@@ -195,7 +322,7 @@ Plan childPlan()
 {
     Plan plan;
     for (int index = 0; index < 10; ++index)
-        plan.push_back(scaled(index, QString::number(index + 1), ChildScale));
+        plan.push_back(scaled(index, QString::number(index + 1), Child));
     return plan;
 }
 
@@ -204,46 +331,53 @@ Plan generalPlan(int code)
 {
     Plan plan{
         ranking(9, Other, Ranks8, RankHint8),
-        scaled(1, "2", LevelScale),
+        scaled(1, "2", Level),
         own(2, "3", '8', 7, Other, ThreeHint),
-        scaled(3, "4", AgreementScale),
-        scaled(4, "5", QualityScalePlural),
-        scaled(5, "6", YesNoScale),
-        scaled(6, "7", QualityScaleFeminine),
-        scaled(7, "8", ConformityScale),
-        scaled(8, "9", ConformityScalePlural),
-        pair(9, "10а", '2', 6),
-        pair(10, "10б", '5', 5),
-        scaled(11, "11", AgreementScale),
+        scaled(3, "4", Agreement),
+        scaled(4, "5", QualityPlural),
+        scaled(5, "6", YesNo),
+        scaled(6, "7", QualityFeminine),
+        scaled(7, "8", Conformity),
+        scaled(8, "9", ConformityPlural),
+        pair(9, "10а", '2', 6, "- считаю профильное обучение необходимым, так как оно:"),
+        pair(10, "10б", '5', 5, "- считаю профильное обучение ненужным, так как:"),
+        scaled(11, "11", Agreement),
         own(12, "12", '2', 6, Other, MultiHint),
-        scaled(13, "13", AgreementScale),
+        scaled(13, "13", Agreement),
         own(14, "14", '2', 6, Other, MultiHint),
-        scaled(15, "15", AgreementScale),
-        pair(16, "16а", '2', 5),
-        pair(17, "16б", '5', 5),
-        scaled(18, "17", AgreementScale),
-        pair(19, "18а", '2', 6),
-        pair(20, "18б", '5', 6),
-        scaled(21, "19", YesNoScale),
-        scaled(22, "20", QualityScale),
-        scaled(23, "21", WorkloadScale),
-        scaled(24, "22", AgreementScale),
+        scaled(15, "15", Agreement),
+        pair(16, "16а", '2', 5, "- считаю такое участие необходимым, так как оно:"),
+        pair(17, "16б", '5', 5, "- считаю такое участие ненужным, так как:"),
+        scaled(18, "17", Agreement),
+        pair(19, "18а", '2', 6, "- поддерживаю, так как инновации:"),
+        pair(20, "18б", '5', 6, "- не поддерживаю, так как инновации:"),
+        scaled(21, "19", YesNo),
+        scaled(22, "20", Quality),
+        scaled(23, "21", Workload),
+        scaled(24, "22", Agreement),
         own(25, "23", '1', 6, QString()),
         own(26, "24", '6', 8, OtherYes, ExclusiveHint),
-        scaled(27, "25", YesNoScale),
+        scaled(27, "25", YesNo),
         own(28, "26", '2', 8, Other, MultiHint),
-        scaled(29, "27", QualityScale),
+        scaled(29, "27", Quality),
         matrix(30, "28", 14),
-        scaled(31, "29", QualityScale),
-        scaled(32, "30", YesNoScale),
-        scaled(33, "31", YesNoScale),
-        scaled(34, "32", YesNoWhyScale),
-        scaled(35, QString(), LocationOptions),
+        scaled(31, "29", Quality),
+        scaled(32, "30", YesNo),
+        scaled(33, "31", YesNo),
+        scaled(34, "32", YesNoWhy),
+        scaled(35, QString(), Location),
     };
-    plan[35].labelLine = "В заключение просим Вас сообщить некоторые данные о себе.";
+    plan[35].labelLine = AboutYourself;
 
-    if (code == 17)
-        setScale(plan, {3, 11, 13, 15, 18, 24}, AgreementScalePlural);
+    if (code == 17) {
+        setScale(plan, {3, 11, 13, 15, 18, 24}, AgreementPlural);
+        setLeadIns(plan, {{9, "- считают профильное обучение необходимым, так как оно:"},
+                          {10, "- считают профильное обучение ненужным, так как:"},
+                          {16, "- считают такое участие необходимым, так как оно:"},
+                          {17, "- считают такое участие ненужным, так как:"},
+                          {19, "- поддерживают, так как инновации:"},
+                          {20, "- не поддерживают, так как инновации:"}});
+    }
     return plan;
 }
 
@@ -271,12 +405,12 @@ int filledOptions(const QuestionItem &row)
     return count;
 }
 
-QStringList optionList(const QuestionItem &row, bool simplified)
+QStringList optionList(const QuestionItem &row)
 {
     QStringList list;
     for (const QString &option : row.options) {
         if (!option.isEmpty())
-            list << (simplified ? option.simplified() : option);
+            list << option;
     }
     return list;
 }
@@ -312,6 +446,13 @@ private Q_SLOTS:
     void structure();
     void exactTexts_data();
     void exactTexts();
+    void questionnaire10AsGiven_data();
+    void questionnaire10AsGiven();
+    void wording_data();
+    void wording();
+    void ownOptions_data();
+    void ownOptions();
+    void childrensQuestions();
     void pairsFollowTheirFirstPart_data();
     void pairsFollowTheirFirstPart();
     void reloadLeavesNothingOfWiderMatrix();
@@ -384,7 +525,7 @@ void TestSatisfactionContent::structure()
     QVERIFY(!row.text.mid(labelLine.size() + 2).trimmed().isEmpty());
     QCOMPARE(row.choices, item.choices);
 
-    const QStringList fields = QStringList{row.text, row.comment} + optionList(row, false);
+    const QStringList fields = QStringList{row.text, row.comment} + optionList(row);
     for (const QString &field : fields)
         QVERIFY2(!field.contains(QLatin1Char('\n')), qPrintable(field));
 
@@ -395,13 +536,10 @@ void TestSatisfactionContent::structure()
     case Hint::Exact:
         QCOMPARE(row.comment, item.hint);
         break;
-    case Hint::Pair: {
-        QVERIFY2(row.comment.endsWith("\r" + MultiHint), qPrintable(row.comment));
-        const QString leadIn = row.comment.chopped(MultiHint.size() + 1);
-        QVERIFY2(leadIn.endsWith(QLatin1Char(':')) && !leadIn.contains(QLatin1Char('\r')),
-                 qPrintable(leadIn));
+    case Hint::Pair:
+        QVERIFY2(item.hint.endsWith(QLatin1Char(':')), qPrintable(item.hint));
+        QCOMPARE(row.comment, item.hint + "\r" + MultiHint);
         break;
-    }
     case Hint::LeadInText:
         QCOMPARE(row.comment, item.hint);
         QVERIFY2(row.text.endsWith("\r" + MultiHint), qPrintable(row.text));
@@ -411,12 +549,7 @@ void TestSatisfactionContent::structure()
     const int count = filledOptions(row);
     QCOMPARE(count, item.options);
     if (!item.scale.isEmpty()) {
-        QStringList expected = item.scale;
-        if (item.looseBlanks) {
-            for (QString &option : expected)
-                option = option.simplified();
-        }
-        QCOMPARE(optionList(row, item.looseBlanks), expected);
+        QCOMPARE(optionList(row), item.scale);
         return;
     }
 
@@ -472,6 +605,15 @@ void TestSatisfactionContent::exactTexts_data()
                                          << "другое";
     for (int code : {16, 17, 18})
         QTest::addRow("%d/35 no label", code) << code << 35 << "Text" << aboutYourself + "\r\r";
+    QTest::newRow("13/23 from the notice boards") << 13 << 23 << "Option3"
+                                                  << "с информационных стендов в ДОО";
+    QTest::newRow("17/14 dash")
+        << 17 << 14 << "Option3"
+        << "характеризуются равнодушием: учащиеся не интересуются учителями, а учителя - "
+           "учащимися";
+    for (int code : {11, 12})
+        QTest::addRow("%d/0 free time", code) << code << 0 << "Option1"
+                                              << "позволяет занять свободное время";
 }
 
 void TestSatisfactionContent::exactTexts()
@@ -490,6 +632,619 @@ void TestSatisfactionContent::exactTexts()
         QCOMPARE(row.choices, expected);
     else
         QCOMPARE(row.option(field.mid(6).toInt()), expected);
+}
+
+// Question wordings that say whom the question is about and what it asks.
+// The parent version of additional education, every field of every item as given.
+void TestSatisfactionContent::questionnaire10AsGiven_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QString>("choices");
+    QTest::addColumn<QStringList>("options");
+
+    QTest::newRow("0")
+        << 0 << "4"
+        << QStringLiteral(
+               "Вопрос 1.\r\rВ Вашем представлении качественное дополнительное образование для  ребенка - это образование, которое:")
+        << QStringLiteral(
+               "(расставьте все положения по степени значимости от 1(наиболее значимое) до  8 (наименее значимое)")
+        << QStringLiteral("1|2|3|4|5|6|7|8")
+        << QStringList{
+               "позволяет занять  свободное время",
+               "помогает найти друзей по интересам",
+               "даёт новые знания, умения, навыки",
+               "помогает найти интересное увлечение, хобби",
+               "даёт возможность проявить свои творческие способности и таланты",
+               "формирует культуру здорового и безопасного образа жизни, укрепляет здоровье",
+               "готовит к выбору будущей профессиональной деятельности",
+               "формирует общую культуру",
+               "Текст|другое(указать)"};
+    QTest::newRow("1")
+        << 1 << "1"
+        << QStringLiteral(
+               "Вопрос 2.\r\rКак бы Вы в целом оценили  уровень профессионализма педагогов ОДО, где занимается Ваш ребенок:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"высокий",         "довольно высокий", "на среднем уровне",
+                       "довольно низкий", "низкий",           "затрудняюсь ответить"};
+    QTest::newRow("2")
+        << 2 << "8"
+        << QStringLiteral(
+               "Вопрос 3.\r\rЧто, по Вашему мнению, в первую очередь определяет профессионализм педагога ОДО:")
+        << QStringLiteral("(можно выбрать не более трех вариантов ответа)")
+        << QStringLiteral("Да|Нет")
+        << QStringList{
+               "компетентность в вопросах обучения, воспитания, развития, укрепления здоровья детей",
+               "высокий уровень достижений учащихся",
+               "владение ИКТ и другими современными технологиями",
+               "умение взаимодействовать с детьми, поддерживать в коллективе деловую, доброжелательную атмосферу",
+               "умение выстраивать партнерское взаимодействие с родителями",
+               "поддержка индивидуальности, самостоятельности и инициативы учащихся в различных видах деятельности",
+               "наличие профессиональных достижений педагога",
+               "общая культура",
+               "Текст|другое"};
+    QTest::newRow("3")
+        << 3 << "1"
+        << QStringLiteral(
+               "Вопрос 4.\r\rСчитаете ли Вы, что ОДО, имеет хорошую материально-техническую базу (оборудованные помещения, оснащенность материалами, инструментами, компьютерной техникой, обеспечение качественной интернет-связью и др.):")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"да",  "скорее да, чем  нет ", "и да, и нет ", "скорее нет, чем да",
+                       "нет", "затрудняюсь ответить"};
+    QTest::newRow("4")
+        << 4 << "1"
+        << QStringLiteral(
+               "Вопрос 5.\r\rКаковы, на Ваш взгляд, санитарно-гигиенические условия в ОДО, где занимается Ваш ребенок:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"очень хорошие",        "хорошие",      "удовлетворительные",
+                       "неудовлетворительные", "недопустимые", "затрудняюсь ответить"};
+    QTest::newRow("5")
+        << 5 << "1"
+        << QStringLiteral(
+               "Вопрос 6.\r\rСогласны ли Вы с тем, что занятия в ОДО позволили Вашему ребенку развить свои таланты и способности:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"полностью согласен",     "в основном согласен",   "частично согласен",
+                       "в основном не согласен", "полностью не согласен", "затрудняюсь ответить"};
+    QTest::newRow("6")
+        << 6 << "1"
+        << QStringLiteral(
+               "Вопрос 7.\r\rСпособствуют ли занятия в ОДО более успешному вхождению Вашего ребенка  в социальную среду, более уверенному и свободному его  поведению в различных жизненных ситуациях:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"да",  "скорее да, чем  нет ", "и да, и нет ", "скорее нет, чем да",
+                       "нет", "затрудняюсь ответить"};
+    QTest::newRow("7")
+        << 7 << "1"
+        << QStringLiteral(
+               "Вопрос 8.\r\rСогласны ли Вы с тем, что получаемое Вашим ребенком дополнительное образование связано с  профильным обучением в школе:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"полностью согласен ",    "в основном согласен ",  "частично согласен ",
+                       "в основном не согласен", "полностью не согласен", "затрудняюсь ответить"};
+    QTest::newRow("8")
+        << 8 << "2"
+        << QStringLiteral(
+               "Вопрос 9а.\r\rВыскажите Ваше мнение о необходимости взаимодействия общего и дополнительного образования в реализации профильного обучения")
+        << QStringLiteral(
+               "- такое взаимодействие необходимо, так как:\r(можно выбрать несколько вариантов ответа)")
+        << QStringLiteral("Да|Нет")
+        << QStringList{
+               "ДО обеспечивает  углубленное  изучение  отдельных предметов программы школьного образования",
+               "ДО дает возможность учащимся реализовать себя в  соответствии с  индивидуальными способностями, склонностями, потребностями",
+               "ДО расширяет возможность получения жизненного опыта (обеспечивает социализацию)",
+               "ДО обеспечивает подготовку выпускников объединения к дальнейшему обучению",
+               "Текст|другое"};
+    QTest::newRow("9")
+        << 9 << "5"
+        << QStringLiteral(
+               "Вопрос 9б.\r\rВыскажите Ваше мнение о необходимости взаимодействия общего и дополнительного образования в реализации профильного обучения")
+        << QStringLiteral(
+               "- такое взаимодействие не нужно, так как:\r(можно выбрать несколько вариантов ответа)")
+        << QStringLiteral("Да|Нет")
+        << QStringList{
+               "профиль связан с выбором профессии, а в ОДО реализуются потребности в общении",
+               "профиль связан с выбором профессии, а в ОДО учащиеся   раскрывают свои  творческие способности",
+               "профиль связан с выбором профессии, а в ОДО учащиеся   проводят свой досуг",
+               "профиль связан с выбором профессии, а в ОДО учащиеся  реализуют свои потребности в здоровом образе жизни",
+               "Текст|другое"};
+    QTest::newRow("10")
+        << 10 << "1"
+        << QStringLiteral(
+               "Вопрос 10.\r\rСогласны ли Вы с тем, что занятия в ОДО обеспечивают подготовку Вашего ребенка к выбору будущей профессиональной деятельности:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"полностью согласен",     "в основном согласен ",  "частично согласен",
+                       "в основном не согласен", "полностью не согласен", "затрудняюсь ответить"};
+    QTest::newRow("11")
+        << 11 << "2"
+        << QStringLiteral(
+               "Вопрос 11а.\r\rВыскажите Ваше мнение о необходимости подготовки к выбору будущей профессиональной деятельности в ОДО")
+        << QStringLiteral(
+               "-подготовка к выбору будущей профессиональной деятельности в ОДО необходима, так как в ОДО Ваш ребёнок имеет возможность:\r(можно выбрать несколько вариантов ответа)")
+        << QStringLiteral("Да|Нет")
+        << QStringList{"расширить свои знания о мире профессий",
+                       "узнать о своих способностях в определенной профессии",
+                       "попробовать свои силы в той или иной профессии",
+                       "приобрести свой практический опыт в той или иной профессии",
+                       "Текст|другое"};
+    QTest::newRow("12")
+        << 12 << "5"
+        << QStringLiteral(
+               "Вопрос 11б.\r\rВыскажите Ваше мнение о необходимости подготовки к выбору будущей профессиональной деятельности в ОДО")
+        << QStringLiteral(
+               "- подготовка к выбору будущей профессиональной деятельности в ОДО не нужна, так как:\r(можно выбрать несколько вариантов ответа)")
+        << QStringLiteral("Да|Нет")
+        << QStringList{
+               "у учащихся в объединении разные цели прихода в ОДО",
+               "содержание программ в ОДО не связано с подготовкой к выбору будущей профессиональной деятельности",
+               "в ОДО не созданы материально-технические условия для знакомства с миром профессий",
+               "уровень профессионализма педагогов не позволяет осуществлять подготовку к выбору будущей профессиональной деятельности",
+               "Текст|другое"};
+    QTest::newRow("13")
+        << 13 << "1"
+        << QStringLiteral(
+               "Вопрос 12.\r\rДостаточны ли, на Ваш взгляд, возможности для самореализации учащихся, предоставляемые Вашей ОДО (участие и победы в соревнованиях, конкурсах, фестивалях, смотрах):")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"да",  "скорее да, чем нет",  "и да, и нет", "скорее нет, чем да",
+                       "нет", "затрудняюсь ответить"};
+    QTest::newRow("14")
+        << 14 << "1"
+        << QStringLiteral(
+               "Вопрос 13.\r\rСогласны ли Вы с тем, что отношения между учащимися и педагогами влияют на качество получаемого дополнительного образования в ОДО, где занимается Ваш ребенок:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"полностью согласен",     "в основном согласен ",  "частично согласен",
+                       "в основном не согласен", "полностью не согласен", "затрудняюсь ответить"};
+    QTest::newRow("15")
+        << 15 << "2"
+        << QStringLiteral(
+               "Вопрос 14.\r\rНа Ваш взгляд, отношения между учащимися и педагогами в ОДО чаще всего:")
+        << QStringLiteral("(можно выбрать несколько вариантов ответа)") << QStringLiteral("Да|Нет")
+        << QStringList{
+               "строятся на основе уважения и сотрудничества",
+               "ограничиваются только учебными вопросами",
+               "характеризуются равнодушием: педагоги не интересуют моего ребенка, а он не интересует их",
+               "чаще всего носят конфликтный характер",
+               "затрудняюсь ответить",
+               "Текст|другое"};
+    QTest::newRow("16")
+        << 16 << "1"
+        << QStringLiteral(
+               "Вопрос 15.\r\rСогласны ли Вы с тем, что отношения между учащимися влияют на качество получаемого дополнительного образования  в ОДО, где занимается Ваш ребенок:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"полностью согласен ",    "в основном  согласен",  "частично согласен",
+                       "в основном не согласен", "полностью не согласен", "затрудняюсь ответить"};
+    QTest::newRow("17")
+        << 17 << "2"
+        << QStringLiteral(
+               "Вопрос 16.\r\rНа Ваш взгляд, отношения между учащимися в коллективе чаще всего:")
+        << QStringLiteral("(можно выбрать несколько вариантов ответа)") << QStringLiteral("Да|Нет")
+        << QStringList{"строятся  на основе уважения, взаимопонимания",
+                       "доброжелательные, дружеские",
+                       "безразличные, каждый сам по себе",
+                       "натянутые, конфликтные",
+                       "затрудняюсь ответить",
+                       "Текст|другое"};
+    QTest::newRow("18")
+        << 18 << "1"
+        << QStringLiteral(
+               "Вопрос 17.\r\rСогласны ли Вы с тем, что применение  инноваций (нововведений) в ОДО способствует повышению качества образования:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"полностью согласен ",    "в основном согласен ",   "частично согласен",
+                       "в основном не согласен", "полностью не согласен ", "затрудняюсь ответить"};
+    QTest::newRow("19")
+        << 19 << "2"
+        << QStringLiteral("Вопрос 18а.  \r\rОпределите свое отношение к внедрению инноваций в ОДО:")
+        << QStringLiteral(
+               "-поддерживаю, так как инновации:\r(можно выбрать несколько вариантов ответа)")
+        << QStringLiteral("Да|Нет")
+        << QStringList{"способствуют повышению уровня знаний, необходимых в современной жизни",
+                       "способствуют повышению профессионального мастерства педагога",
+                       "способствуют повышению престижа ОДО",
+                       "развивают творчество педагога и учащихся", "Текст|другое"};
+    QTest::newRow("20")
+        << 20 << "5"
+        << QStringLiteral("Вопрос 18б.  \r\rОпределите свое отношение к внедрению инноваций в ОДО:")
+        << QStringLiteral(
+               "-не поддерживаю, так как инновации:\r(можно выбрать несколько вариантов ответа)")
+        << QStringLiteral("Да|Нет")
+        << QStringList{"негативно влияют на состояние здоровья", "вызывают  перегрузку",
+                       "снижают интерес к образовательному процессу",
+                       "способствуют повышению требований со стороны педагогов", "Текст|другое"};
+    QTest::newRow("21")
+        << 21 << "6"
+        << QStringLiteral(
+               "Вопрос 19.\r\rИспытывает ли Ваш ребенок  трудности, обучаясь  в организации дополнительного образования, если да, то какие:")
+        << QStringLiteral(
+               "Ответьте либо \"нет\", либо выберите один (несколько) вариантов с ответом \"да\"")
+        << QStringLiteral("Да|Нет")
+        << QStringList{"нет, не испытывает",
+                       "да, высокая нагрузка",
+                       "да, высокие  требования со стороны педагогов",
+                       "да, ухудшение состояния здоровья",
+                       "да, трудности в общении с педагогами",
+                       "да, трудности в общении с товарищами",
+                       "да, снижение интереса к занятиям",
+                       "Текст|да, другое"};
+    QTest::newRow("22")
+        << 22 << "1"
+        << QStringLiteral(
+               "Вопрос 20.\r\rСпособствуют ли, по Вашему мнению, применяемые педагогами Вашей ОДО современные образовательные технологии, методы обучения и воспитания повышению качества дополнительного образования:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"да",  "скорее да, чем  нет", "и  да, и нет", "скорее нет, чем да",
+                       "нет", "затрудняюсь ответить"};
+    QTest::newRow("23")
+        << 23 << "1"
+        << QStringLiteral(
+               "Вопрос 21.\r\rСогласны ли Вы с тем, что в ОДО имеются возможности для формирования у Вашего ребенка культуры здорового и безопасного образа жизни, укрепления здоровья:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"полностью согласен",     "в основном согласен",   "частично согласен",
+                       "в основном не согласен", "полностью не согласен", "затрудняюсь ответить"};
+    QTest::newRow("24")
+        << 24 << "1"
+        << QStringLiteral(
+               "Вопрос 22.\r\rКак бы Вы оценили организацию отдыха и оздоровления детей в период школьных каникул в ОДО, где учится Ваш ребенок:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"отличная",           "хорошая",
+                       "удовлетворительная", "неудовлетворительная",
+                       "недопустимая",       "затрудняюсь ответить"};
+    QTest::newRow("25")
+        << 25 << "1"
+        << QStringLiteral(
+               "Вопрос 23.\r\rОцените уровень своей информированности о различных сторонах жизни ОДО, которую посещает Ваш ребенок:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"высокий",         "довольно высокий", "средний",
+                       "довольно низкий", "низкий",           "затрудняюсь ответить"};
+    QTest::newRow("26")
+        << 26 << "1"
+        << QStringLiteral(
+               "Вопрос 24.\r\rУчитывают ли педагоги Вашей ОДО интересы, потребности, индивидуальные особенности Вашего ребенка:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"да",  "скорее да, чем  нет", "и  да, и нет", "скорее нет, чем да",
+                       "нет", "затрудняюсь ответить"};
+    QTest::newRow("27")
+        << 27 << "3"
+        << QStringLiteral(
+               "Вопрос 25.\r\rОцените, пожалуйста, важность каждой из предложенных характеристик качественного дополнительного образования:")
+        << QString()
+        << QStringLiteral(
+               "очень важно|важно|в зависимости от ситуации|не важно|совершенно не важно|затрудняюсь ответить")
+        << QStringList{
+               "профессионализм  педагогов",
+               "хорошая мат.-тех. база (оборуд.помещения, оснащенность материалами, инструментами, комп.техникой, обеспеч. качеств.интернет-связью и др.)",
+               "соблюдение санитарно-гигиенических условий",
+               "возможность развития талантов и способностей",
+               "возможность подготовки к успешному взаимодействию с социальной средой",
+               "взаимосвязь со школьным образованием в реализации профильного обучения",
+               "возможность подготовки к выбору будущей профессиональной деятельности",
+               "возможности для самореализации учащихся (участие и победы в соревнованиях, конкурсах, фестивалях, смотрах)",
+               "внедрение инноваций (нововведений)",
+               "использование современных образовательных технологий, методов обучения и воспитания",
+               "взаимоотношения с педагогами",
+               "взаимоотношения между учащимися",
+               "возможности для формирования культуры здорового и безопасного образа жизни, укрепления здоровья",
+               "организация отдыха и оздоровления в период школьных каникул",
+               "информированность о деятельности ОДО",
+               "учет интересов, потребностей, особенностей каждого учащегося"};
+    QTest::newRow("28")
+        << 28 << "1"
+        << QStringLiteral(
+               "Вопрос 26.\r\rОтвечает ли набор дополнительных образовательных услуг, предлагаемых в ОДО, Вашим потребностям и интересам Вашего ребенка:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"да",  "скорее да, чем  нет ", "и  да, и нет ", "скорее нет, чем да",
+                       "нет", "затрудняюсь ответить"};
+    QTest::newRow("29")
+        << 29 << "1"
+        << QStringLiteral(
+               "Вопрос 27.\r\rКак бы Вы оценили качество образования, которое дает ОДО Вашему ребенку:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"отличное ",          "хорошее ",
+                       "удовлетворительное", "неудовлетворительное",
+                       "недопустимое",       "затрудняюсь ответить"};
+    QTest::newRow("30")
+        << 30 << "1"
+        << QStringLiteral(
+               "Вопрос 28.\r\rУдовлетворены ли Вы качеством дополнительного образования, которое дает ОДО Вашему ребенку:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"да",  "скорее да, чем  нет ", "и  да, и нет ", "скорее нет, чем да",
+                       "нет", "затрудняюсь ответить"};
+    QTest::newRow("31")
+        << 31 << "1"
+        << QStringLiteral(
+               "Вопрос 29.\r\rЕсли бы была возможность выбрать организацию дополнительного образования, выбрали  бы Вы данную ОДО еще раз:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"да",  "скорее да, чем  нет ", "и да, и нет", "скорее нет, чем да",
+                       "нет", "затрудняюсь ответить"};
+    QTest::newRow("32")
+        << 32 << "1"
+        << QStringLiteral(
+               "Вопрос 30.\r\rРекомендовали бы Вы данную ОДО  знакомым для получения там качественного дополнительного образования:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"да",  "скорее да, чем  нет",  "и да, и нет ", "скорее нет, чем да",
+                       "нет", "затрудняюсь ответить", "Текст|Почему?"};
+    QTest::newRow("33")
+        << 33 << "1"
+        << QStringLiteral(
+               "Вопрос 31.\r\rОбратились бы Вы данную ОДО, если бы у Вас и Вашего ребенка возникли новые образовательные или творческие потребности:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"да",  "скорее да, чем  нет", "и да, и нет ", "скорее нет, чем да",
+                       "нет", "затрудняюсь ответить"};
+    QTest::newRow("34")
+        << 34 << "1"
+        << QStringLiteral(
+               "Вопрос 32. В заключение просим Вас сообщить некоторые данные о себе.\r\rВаша ОДО расположена:")
+        << QString() << QStringLiteral("Да|Нет")
+        << QStringList{"Текст|в городе (каком?)", "Текст|в муниципальном районе (каком?)"};
+}
+
+void TestSatisfactionContent::questionnaire10AsGiven()
+{
+    QFETCH(int, index);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, comment);
+    QFETCH(QString, choices);
+    QFETCH(QStringList, options);
+
+    QuestionTable table;
+    table.load(10);
+    const QuestionItem &row = table.row(index);
+    QCOMPARE(row.kind, kind);
+    QCOMPARE(row.text, text);
+    QCOMPARE(row.comment, comment);
+    QCOMPARE(row.choices, choices);
+    QCOMPARE(filledOptions(row), int(options.size()));
+    QCOMPARE(optionList(row), options);
+}
+
+void TestSatisfactionContent::wording_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("wording");
+
+    // The staff pairs ask how the staff of the organisation see a matter, as
+    // their lead-ins do; both parts carry the question.
+    struct StaffPair
+    {
+        int code;
+        int first;
+        QString question;
+    };
+    const StaffPair staffPairs[] = {
+        {11, 19, "Как педагоги Вашей ОДО относятся к внедрению инноваций:"},
+        {14, 12,
+         "Как педагоги Вашей ДОО относятся к участию родителей в образовательной деятельности:"},
+        {14, 16, "Как педагоги Вашей ДОО относятся к внедрению инноваций:"},
+        {17, 9, "Как учителя Вашей ОО относятся к профильному обучению в старших классах:"},
+        {17, 16,
+         "Как учителя Вашей ОО относятся к участию родителей и учащихся в управлении ОО "
+         "(управляющий совет, родительский комитет, ученическое самоуправление):"},
+        {17, 19, "Как учителя Вашей ОО относятся к внедрению инноваций:"},
+    };
+    for (const StaffPair &pair : staffPairs) {
+        for (int index : {pair.first, pair.first + 1})
+            QTest::addRow("%d/%d staff pair", pair.code, index)
+                << pair.code << index << pair.question;
+    }
+
+    // The pupil of additional education is asked in his own words.
+    for (int index : {8, 9}) {
+        QTest::addRow("12/%d school profile", index)
+            << 12 << index
+            << "Как Вы считаете, нужна ли связь между занятиями в ОДО и профилем Вашего обучения "
+               "в школе";
+    }
+    for (int index : {11, 12}) {
+        QTest::addRow("12/%d preparing for a profession", index)
+            << 12 << index
+            << "Как Вы считаете, нужно ли в ОДО готовиться к выбору будущей профессии";
+    }
+    QTest::newRow("12/2 a good teacher")
+        << 12 << 2 << "Хороший педагог ОДО, по Вашему мнению, - это в первую очередь тот, кто:";
+
+    // One thing per question: the quality of the lessons, not also their interest.
+    QTest::newRow("12/18 innovations")
+        << 12 << 18
+        << "Согласны ли Вы с тем, что применение инноваций (нововведений) в ОДО делает занятия "
+           "полезнее:";
+    QTest::newRow("12/22 methods")
+        << 12 << 22
+        << "Помогают ли, по Вашему мнению, современные технологии и методы, которые применяют "
+           "педагоги Вашей ОДО, сделать занятия полезнее:";
+
+    // Not "qualities": memory and attention are among the answers.
+    QTest::newRow("13/8 developed for school")
+        << 13 << 8
+        << "Что из того, что нужно для обучения в школе, на Ваш взгляд, ДОО наиболее успешно "
+           "развивает у Вашего ребенка:";
+    QTest::newRow("14/8 developed for school")
+        << 14 << 8
+        << "Что из того, что нужно для обучения в школе, на Ваш взгляд, Ваша ДОО наиболее "
+           "успешно развивает у детей:";
+
+    // The next step of education after the stage of school the pupil is in now.
+    QTest::newRow("16/25 next step")
+        << 16 << 25
+        << "Какой следующий шаг в образовании планирует Ваш ребенок после окончания той ступени "
+           "школы (начальной, основной или средней), на которой он учится сейчас:";
+    QTest::newRow("17/25 next step")
+        << 17 << 25
+        << "Какой следующий шаг в образовании, по Вашим наблюдениям, планирует большинство Ваших "
+           "учащихся после окончания той ступени школы (начальной, основной или средней), на "
+           "которой они учатся сейчас:";
+    QTest::newRow("18/25 next step")
+        << 18 << 25
+        << "Какой следующий шаг в образовании Вы планируете после окончания той ступени школы "
+           "(начальной, основной или средней), на которой учитесь сейчас:";
+}
+
+void TestSatisfactionContent::wording()
+{
+    QFETCH(int, code);
+    QFETCH(int, index);
+    QFETCH(QString, wording);
+
+    QuestionTable table;
+    table.load(code);
+    const QString text = table.row(index).text;
+    QCOMPARE(text.mid(text.indexOf("\r\r") + 2), wording);
+}
+
+// Own option lists whose positions must mean the same in every version of
+// a survey, and answers that let a respondent who sees no effect say so.
+void TestSatisfactionContent::ownOptions_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("options");
+
+    // The staff and pupil versions of additional education keep the meanings
+    // of the parent version's positions.
+    QTest::newRow("11/2 professionalism")
+        << 11 << 2
+        << QStringList{
+               "компетентность в вопросах обучения, воспитания, развития, укрепления здоровья детей",
+               "высокий уровень достижений учащихся объединения",
+               "владение ИКТ и другими современными технологиями",
+               "умение взаимодействовать с детьми, поддерживать в коллективе деловую, доброжелательную атмосферу",
+               "умение выстраивать партнерское взаимодействие с родителями учащихся",
+               "поддержка индивидуальности, самостоятельности и инициативы учащихся в различных видах деятельности",
+               "наличие профессиональных достижений педагога",
+               "общая культура",
+               "Текст|другое"};
+    QTest::newRow("11/9 school profile not needed")
+        << 11 << 9
+        << QStringList{
+               "профиль связан с выбором профессии, а в ОДО учащиеся реализуют потребность в общении",
+               "профиль связан с выбором профессии, а в ОДО учащиеся раскрывают свои творческие способности",
+               "профиль связан с выбором профессии, а в ОДО учащиеся проводят свой досуг",
+               "профиль связан с выбором профессии, а в ОДО учащиеся реализуют свои потребности в здоровом образе жизни",
+               "Текст|другое"};
+    QTest::newRow("11/12 preparing for a profession not needed")
+        << 11 << 12
+        << QStringList{
+               "учащиеся приходят в объединения с разными целями",
+               "содержание программ ОДО не связано с подготовкой к выбору будущей профессиональной деятельности",
+               "в ОДО не созданы материально-технические условия для знакомства с миром профессий",
+               "уровень профессионализма педагогов не позволяет осуществлять подготовку к выбору будущей профессиональной деятельности",
+               "Текст|другое"};
+    QTest::newRow("11/20 innovations not supported")
+        << 11 << 20
+        << QStringList{"негативно влияют на здоровье учащихся",
+                       "вызывают перегрузку педагогов и учащихся",
+                       "снижают интерес учащихся к образовательному процессу",
+                       "ведут к повышению требований со стороны педагогов", "Текст|другое"};
+    QTest::newRow("12/12 preparing for a profession not needed")
+        << 12 << 12
+        << QStringList{"в ОДО занимаются для интереса и отдыха, а не для выбора профессии",
+                       "занятия в ОДО не связаны с подготовкой к выбору профессии",
+                       "в ОДО нет условий для знакомства с миром профессий",
+                       "педагоги ОДО не могут помочь в выборе профессии", "Текст|другое"};
+    QTest::newRow("12/19 innovations supported")
+        << 12 << 19
+        << QStringList{"помогают получить знания, необходимые в современной жизни",
+                       "повышают мастерство педагогов", "повышают престиж ОДО",
+                       "развивают творческие способности", "Текст|другое"};
+
+    QTest::newRow("12/2 a good teacher")
+        << 12 << 2
+        << QStringList{
+               "хорошо знает свое дело и умеет научить ему других",
+               "помогает своим учащимся добиваться высоких результатов",
+               "умело использует компьютер и другие современные технологии",
+               "умеет найти общий язык с учащимися, создает в коллективе доброжелательную атмосферу",
+               "поддерживает связь с родителями учащихся",
+               "поддерживает самостоятельность и инициативу учащихся",
+               "сам участвует в конкурсах и добивается профессиональных успехов",
+               "обладает широким кругозором и высокой общей культурой",
+               "Текст|другое"};
+
+    // The parent and the educator of preschool education read the same reasons against.
+    for (int code : {13, 14}) {
+        QTest::addRow("%d/13 parents taking part not needed", code)
+            << code << 13 << QStringList{"воспитание и обучение детей в ДОО - дело педагогов",
+                                         "у родителей нет на это времени",
+                                         "участие родителей часто остается формальным",
+                                         "участие родителей мешает работе педагогов",
+                                         "в присутствии родителей дети ведут себя иначе",
+                                         "Текст|другое"};
+        QTest::addRow("%d/17 innovations not supported", code)
+            << code << 17
+            << QStringList{"негативно влияют на состояние здоровья детей",
+                           "вызывают перегрузку детей",
+                           "отвлекают педагогов от повседневной работы с детьми",
+                           "часто вводятся формально, без учета возможностей детей",
+                           "требуют дополнительных затрат времени, сил и средств",
+                           "Текст|другое"};
+    }
+
+    // Required items that offer approving answers only leave a respondent
+    // who sees no effect without an answer.
+    for (int code : {13, 14}) {
+        QTest::addRow("%d/8 developed for school", code)
+            << code << 8
+            << QStringList{
+                   "интерес к познанию, любознательность",
+                   "речь, мышление, память, внимание",
+                   "умение общаться со сверстниками и взрослыми",
+                   "организованность, самостоятельность, умение слушать взрослого и выполнять его задания",
+                   "затрудняюсь ответить",
+                   "Текст|другое"};
+    }
+    for (int code : {16, 17, 18}) {
+        QTest::addRow("%d/12 career guidance", code)
+            << code << 12
+            << QStringList{
+                   "профориентационные беседы, классные часы, тестирование",
+                   "экскурсии на предприятия, в колледжи и вузы, встречи с представителями разных профессий",
+                   "профильные классы, элективные курсы",
+                   "профессиональные пробы, участие в проектах",
+                   "затрудняюсь ответить",
+                   "Текст|другое"};
+    }
+
+    // The next step of education, one list that pupils of every grade choose from.
+    for (int code : {16, 17, 18}) {
+        QTest::addRow("%d/25 next step", code)
+            << code << 25 << QStringList{"продолжение обучения в этой же ОО",
+                                         "переход в другую школу, гимназию, лицей",
+                                         "обучение в колледже, техникуме",
+                                         "обучение в вузе",
+                                         "работа без продолжения образования",
+                                         "затрудняюсь ответить"};
+    }
+}
+
+void TestSatisfactionContent::ownOptions()
+{
+    QFETCH(int, code);
+    QFETCH(int, index);
+    QFETCH(QStringList, options);
+
+    QuestionTable table;
+    table.load(code);
+    QCOMPARE(optionList(table.row(index)), options);
+}
+
+void TestSatisfactionContent::childrensQuestions()
+{
+    // Read aloud to a child of five to seven: one thing each, answered with
+    // "Да", "Иногда" or "Нет".
+    const QStringList questions{
+        "Тебе нравится ходить в детский сад?",
+        "Тебе нравится твой воспитатель?",
+        "Ты играешь с друзьями в детском саду?",
+        "Тебе интересно на занятиях в детском саду?",
+        "Тебе нравятся игрушки в твоей группе?",
+        "Тебе нравится, как кормят в детском саду?",
+        "Ты любишь гулять на участке детского сада?",
+        "Тебя хвалят в детском саду?",
+        "Тебе нравятся праздники в детском саду?",
+        "Ты рассказываешь дома о том, что было в детском саду?",
+    };
+    QuestionTable table;
+    table.load(15);
+    for (int index = 0; index < questions.size(); ++index)
+        QCOMPARE(table.row(index).text,
+                 QStringLiteral("Вопрос %1.\r\r").arg(index + 1) + questions.at(index));
 }
 
 void TestSatisfactionContent::pairsFollowTheirFirstPart_data()

@@ -53,6 +53,10 @@ private Q_SLOTS:
     void catalogueAndShapes();
     void parentGrade6Wording_data();
     void parentGrade6Wording();
+    void childrensQuestions_data();
+    void childrensQuestions();
+    void statementWording_data();
+    void statementWording();
     void shortAfterLongLeavesNothing();
     void unknownCodeLoadsNothing_data();
     void unknownCodeLoadsNothing();
@@ -130,26 +134,74 @@ void TestSocialContent::catalogueAndShapes()
         QVERIFY2(isEmptyRow(table.row(index)), qPrintable(QString::number(index)));
 }
 
-// The statements of code 28 whose irregular blanks are part of the wording.
+// The statements of the questionnaire this build runs, every one as given,
+// the irregular blanks of some of them included.
 void TestSocialContent::parentGrade6Wording_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("statement");
 
+    QTest::newRow("0") << 0 << "Имеет хорошие и прочные знания по всем предметам";
+    QTest::newRow("1") << 1 << "Применяет полученные знания и умения в разных жизненных ситуациях";
+    QTest::newRow("2") << 2
+                       << "Получает знания по интересующим его (ее) вопросам из разных источников";
+    QTest::newRow("3") << 3 << "Ему (ей) важно учиться, чтобы достичь успехов в будущем";
+    QTest::newRow("4") << 4 << "Знает о способах укрепления здоровья";
+    QTest::newRow("5") << 5 << "Заботится о своем здоровье";
     QTest::newRow("6")
         << 6
         << "Организует мероприятия, посвященные укреплению  здоровья (спортивные мероприятия, игры и др.)";
+    QTest::newRow("7") << 7 << "Считает необходимым сохранение и укрепление собственного здоровья";
     QTest::newRow("8")
         << 8
         << " Знает, какими нравственными качествами необходимо обладать человеку,  живущему в современном обществе";
+    QTest::newRow("9") << 9 << "Старается вести себя так, как принято в обществе";
+    QTest::newRow("10") << 10 << "Умеет давать оценку своим и чужим поступкам";
+    QTest::newRow("11") << 11 << "Уважительно и доброжелательно относится к окружающим людям";
+    QTest::newRow("12") << 12 << "Имеет представление о культуре и искусстве";
+    QTest::newRow("13") << 13
+                        << "Видит красоту природы, окружающих людей, произведений искусства и др.";
+    QTest::newRow("14") << 14 << "Ему (ей) доставляет удовольствие создавать что-то красивое";
+    QTest::newRow("15") << 15 << "Ему (ей) важно, чтобы мир вокруг был красивым";
     QTest::newRow("16")
         << 16 << "Знает о героическом прошлом, традициях и  национальных символах своей Родины";
+    QTest::newRow("17") << 17 << "Выполняет права и обязанности гражданина своей страны";
+    QTest::newRow("18")
+        << 18 << "Организует мероприятия, посвященные важным событиям жизни страны, родного края";
+    QTest::newRow("19") << 19 << "Любит свою страну и гордится ей";
     QTest::newRow("20") << 20 << "Имеет представление  о видах труда и различных профессиях";
+    QTest::newRow("21") << 21 << "Выполняет необходимую работу дома и в школе";
+    QTest::newRow("22") << 22 << "Старается больше узнать о профессиях, которые ему (ей) нравятся";
+    QTest::newRow("23") << 23 << "Получает удовольствие от труда и его результатов";
+    QTest::newRow("24") << 24 << "Знает о том, какая деятельность полезна для общества";
+    QTest::newRow("25") << 25 << "У него (нее) есть обязанности в школе и дома";
+    QTest::newRow("26") << 26 << "Организует мероприятия класса, школы и др.";
+    QTest::newRow("27") << 27 << "Ему (ей) важно участвовать в делах, приносящих пользу обществу";
     QTest::newRow("28") << 28 << "Знает, как общаться  со взрослыми и сверстниками";
+    QTest::newRow("29") << 29 << "Умеет работать в команде";
+    QTest::newRow("30") << 30 << "Умеет находить выходы из спорных ситуаций, конфликтов";
     QTest::newRow("31") << 31
                         << "Ему (ей) важно  понимать окружающих и быть правильно понятым (ой)";
+    QTest::newRow("32")
+        << 32 << "Знает о своих качествах и возможностях в различных сторонах деятельности";
+    QTest::newRow("33") << 33
+                        << "Умеет анализировать собственные поступки, управлять своим поведением";
+    QTest::newRow("34") << 34 << "Пробует свои силы в различных кружках, секциях, клубах и др.";
+    QTest::newRow("35") << 35
+                        << "Развитие способностей, положительных качеств важно для него (нее)";
+    QTest::newRow("36")
+        << 36 << "Знает, как организовать свое время, чтобы успеть выполнить все, что необходимо";
+    QTest::newRow("37") << 37 << "Успевает сделать за день все, что запланировано (требуется)";
     QTest::newRow("38") << 38
                         << "Старается  находить способы выполнить работу быстро и качественно";
+    QTest::newRow("39")
+        << 39 << "Для него (нее) необходимы постановка новых целей и стремление их достичь";
+    QTest::newRow("40") << 40 << "Знает о способах сохранения природы";
+    QTest::newRow("41") << 41 << "Бережно относится к животным и растениям";
+    QTest::newRow("42")
+        << 42
+        << "Организует мероприятия, посвященные защите природы (высадка растений, подкармливание птиц, очистка территорий от мусора и др.)";
+    QTest::newRow("43") << 43 << "Считает необходимым бережное отношение к природе";
 }
 
 void TestSocialContent::parentGrade6Wording()
@@ -159,6 +211,110 @@ void TestSocialContent::parentGrade6Wording()
 
     QuestionTable table;
     QVERIFY(table.load(28).has_value());
+    QCOMPARE(table.row(index).text, QStringLiteral("Вопрос %1.\r\r").arg(index + 1) + statement);
+}
+
+// Read aloud to a child: one thing each, answered with "Да", "Иногда" or "Нет".
+void TestSocialContent::childrensQuestions_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("questions");
+
+    QTest::newRow("21 preschool") << 21
+                                  << QStringList{
+                                         "Нравится ли тебе ходить в детский сад?",
+                                         "Тебе нравится узнавать что-то новое?",
+                                         "Ты моешь руки перед едой?",
+                                         "Тебе нравится играть в подвижные игры?",
+                                         "Ты говоришь правду?",
+                                         "Ты делишься игрушками с другими детьми?",
+                                         "Ты убираешь за собой игрушки?",
+                                         "Ты помогаешь взрослым?",
+                                         "Ты играешь вместе с другими детьми в группе?",
+                                         "Когда ты ссоришься с другом, ты потом миришься с ним?",
+                                         "Тебе нравится ухаживать за растениями?",
+                                         "Тебе жалко, когда кто-то обижает животных?",
+                                     };
+    QTest::newRow("24 grade 1")
+        << 24
+        << QStringList{
+               "Тебе нравится ходить в школу?",
+               "Тебе интересно учиться?",
+               "Ты спрашиваешь у взрослых о том, что тебе интересно?",
+               "Ты делаешь по утрам зарядку?",
+               "Тебе нравится заниматься физкультурой?",
+               "Ты говоришь правду?",
+               "Ты заступаешься за тех, кого обижают?",
+               "Тебе нравится делать что-нибудь красивое своими руками (рисовать, лепить, мастерить)?",
+               "Тебе нравится слушать музыку?",
+               "Ты любишь свой город (свое село)?",
+               "Тебе нравится узнавать о своей стране?",
+               "Ты помогаешь взрослым дома?",
+               "Ты собираешь портфель без помощи взрослых?",
+               "Тебе нравится выполнять поручения учителя в классе?",
+               "Ты играешь с одноклассниками на переменах?",
+               "Когда ты ссоришься с другом, ты потом миришься с ним?",
+               "Ты занимаешься в кружке, секции или студии?",
+               "Ты успеваешь сделать все, что нужно, до того как пойти гулять?",
+               "Ты заботишься о животных и растениях?",
+               "Тебе нравится бывать на природе?",
+           };
+}
+
+void TestSocialContent::childrensQuestions()
+{
+    QFETCH(int, code);
+    QFETCH(QStringList, questions);
+
+    QuestionTable table;
+    QVERIFY(table.load(code).has_value());
+    QCOMPARE(int(table.lastQuestion()) + 1, questions.size());
+    for (int index = 0; index < questions.size(); ++index)
+        QCOMPARE(table.row(index).text,
+                 QStringLiteral("Вопрос %1.\r\r").arg(index + 1) + questions.at(index));
+}
+
+// Statements that ask one thing each on the one scale; first-graders have no
+// homework, so their item on keeping to time speaks of what they are given.
+void TestSocialContent::statementWording_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("statement");
+
+    QTest::newRow("22/37 tasks") << 22 << 37 << "Вовремя выполняет поручения взрослых";
+    QTest::newRow("23/37 tasks") << 23 << 37 << "Вовремя выполняют поручения взрослых";
+
+    QTest::newRow("31/7 healthy life")
+        << 31 << 7 << "Считает для себя важным вести здоровый образ жизни";
+    QTest::newRow("32/7 healthy life")
+        << 32 << 7 << "Считают для себя важным вести здоровый образ жизни";
+    QTest::newRow("33/7 healthy life")
+        << 33 << 7 << "Я считаю для себя важным вести здоровый образ жизни";
+    QTest::newRow("31/14 creative work")
+        << 31 << 14 << "Занимается творчеством (музыкой, рисованием, танцами, фотографией и др.)";
+    QTest::newRow("33/14 creative work")
+        << 33 << 14 << "Я занимаюсь творчеством (музыкой, рисованием, танцами, фотографией и др.)";
+
+    QTest::newRow("34/5 healthy life") << 34 << 5 << "Ведет здоровый образ жизни";
+    QTest::newRow("35/5 healthy life") << 35 << 5 << "Ведут здоровый образ жизни";
+    QTest::newRow("36/5 healthy life") << 36 << 5 << "Я веду здоровый образ жизни";
+    QTest::newRow("34/19 homeland")
+        << 34 << 19 << "Считает своим гражданским долгом защищать Родину";
+    QTest::newRow("35/19 homeland")
+        << 35 << 19 << "Считают своим гражданским долгом защищать Родину";
+    QTest::newRow("36/19 homeland")
+        << 36 << 19 << "Я считаю своим гражданским долгом защищать Родину";
+}
+
+void TestSocialContent::statementWording()
+{
+    QFETCH(int, code);
+    QFETCH(int, index);
+    QFETCH(QString, statement);
+
+    QuestionTable table;
+    QVERIFY(table.load(code).has_value());
     QCOMPARE(table.row(index).text, QStringLiteral("Вопрос %1.\r\r").arg(index + 1) + statement);
 }
 

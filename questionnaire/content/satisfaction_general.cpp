@@ -35,9 +35,12 @@ const QString MaterialBase = QStringLiteral(
     "хорошую материально-техническую базу (оборудованные кабинеты, спортивный зал, библиотека, "
     "компьютерная техника, качественная интернет-связь и др.)");
 
-// Profile education in the senior grades: reasons for and against.
+// Profile education in the senior grades: reasons for and against. The staff
+// version asks how the teachers of the school see it.
 const QString ProfileQuestion = QStringLiteral(
     "Выскажите Ваше мнение о необходимости профильного обучения в старших классах ОО");
+const QString StaffProfileQuestion = QStringLiteral(
+    "Как учителя Вашей ОО относятся к профильному обучению в старших классах:");
 const QStringList ProfileReasonsFor{
     "обеспечивает углубленное изучение предметов, необходимых для дальнейшего образования",
     "помогает осознанно выбрать будущую профессию",
@@ -54,12 +57,13 @@ const QStringList ProfileReasonsAgainst{
     "Текст|другое",
 };
 
+// A respondent who sees no help has an answer too, since the item must be answered.
 const QStringList CareerGuidance{
     "профориентационные беседы, классные часы, тестирование",
-    "экскурсии на предприятия, в колледжи и вузы",
+    "экскурсии на предприятия, в колледжи и вузы, встречи с представителями разных профессий",
     "профильные классы, элективные курсы",
-    "встречи с представителями разных профессий",
     "профессиональные пробы, участие в проектах",
+    "затрудняюсь ответить",
     "Текст|другое",
 };
 
@@ -67,6 +71,9 @@ const QStringList CareerGuidance{
 const QString GovernanceQuestion = QStringLiteral(
     "Выскажите Ваше мнение о необходимости участия родителей и учащихся в управлении ОО "
     "(управляющий совет, родительский комитет, ученическое самоуправление)");
+const QString StaffGovernanceQuestion = QStringLiteral(
+    "Как учителя Вашей ОО относятся к участию родителей и учащихся в управлении ОО "
+    "(управляющий совет, родительский комитет, ученическое самоуправление):");
 const QStringList GovernanceReasonsFor{
     "позволяет учитывать мнение родителей и учащихся при решении вопросов жизни ОО",
     "укрепляет сотрудничество семьи и ОО",
@@ -84,6 +91,7 @@ const QStringList GovernanceReasonsAgainst{
 
 // Innovations at school: reasons for and against.
 const QString InnovationQuestion = QStringLiteral("Определите свое отношение к внедрению инноваций в ОО:");
+const QString StaffInnovationQuestion = QStringLiteral("Как учителя Вашей ОО относятся к внедрению инноваций:");
 const QStringList InnovationReasonsFor{
     "способствуют повышению уровня знаний, необходимых в современной жизни",
     "делают обучение интереснее",
@@ -101,11 +109,13 @@ const QStringList InnovationReasonsAgainst{
     "Текст|другое",
 };
 
+// The next step of education after the stage of school the pupil is in now;
+// pupils of every grade find their step among these.
 const QStringList FurtherEducation{
-    "продолжение обучения в 10-11 классах",
+    "продолжение обучения в этой же ОО",
+    "переход в другую школу, гимназию, лицей",
     "обучение в колледже, техникуме",
     "обучение в вузе",
-    "обучение на курсах профессиональной подготовки",
     "работа без продолжения образования",
     "затрудняюсь ответить",
 };
@@ -209,7 +219,7 @@ Questionnaire Anketa16()
          "", CheckBoxes, WorkloadScale},
         {'1', "Вопрос 22.", "Согласны ли Вы с тем, что в ОО созданы условия для формирования у Вашего ребенка культуры здорового и безопасного образа жизни, укрепления здоровья:",
          "", CheckBoxes, AgreementScale},
-        {'1', "Вопрос 23.", "Каковы планы Вашего ребенка на продолжение образования после окончания ОО:",
+        {'1', "Вопрос 23.", "Какой следующий шаг в образовании планирует Ваш ребенок после окончания той ступени школы (начальной, основной или средней), на которой он учится сейчас:",
          "", CheckBoxes, FurtherEducation},
         {'6', "Вопрос 24.", "Испытывает ли Ваш ребенок трудности, обучаясь в ОО, если да, то какие:",
          ExclusiveHint, CheckBoxes, QStringList{"нет, не испытывает"} + Difficulties},
@@ -267,10 +277,10 @@ Questionnaire Anketa17()
          "", CheckBoxes, ConformityScale},
         {'1', "Вопрос 9.", "В какой мере профили обучения и элективные курсы, предлагаемые Вашей ОО, соответствуют интересам и склонностям учащихся:",
          "", CheckBoxes, ConformityScalePlural},
-        {'2', "Вопрос 10а.", ProfileQuestion,
-         pairComment("- считаем профильное обучение необходимым, так как оно:"), CheckBoxes, ProfileReasonsFor},
-        {'5', "Вопрос 10б.", ProfileQuestion,
-         pairComment("- считаем профильное обучение ненужным, так как:"), CheckBoxes, ProfileReasonsAgainst},
+        {'2', "Вопрос 10а.", StaffProfileQuestion,
+         pairComment("- считают профильное обучение необходимым, так как оно:"), CheckBoxes, ProfileReasonsFor},
+        {'5', "Вопрос 10б.", StaffProfileQuestion,
+         pairComment("- считают профильное обучение ненужным, так как:"), CheckBoxes, ProfileReasonsAgainst},
         // Choice of a profession
         {'1', "Вопрос 11.", "Согласны ли Вы с тем, что Ваша ОО обеспечивает подготовку учащихся к выбору будущей профессиональной деятельности:",
          "", CheckBoxes, AgreementScalePlural},
@@ -283,24 +293,24 @@ Questionnaire Anketa17()
          MultiHint, CheckBoxes, {
              "строятся на основе уважения и сотрудничества",
              "ограничиваются только учебными вопросами",
-             "характеризуются равнодушием: учащиеся не интересуются учителями, а учителя учащимися",
+             "характеризуются равнодушием: учащиеся не интересуются учителями, а учителя - учащимися",
              "носят конфликтный характер",
              "затрудняюсь ответить",
              "Текст|другое",
          }},
         {'1', "Вопрос 15.", "Согласны ли Вы с тем, что отношения между учащимися в классе влияют на качество их образования:",
          "", CheckBoxes, AgreementScalePlural},
-        {'2', "Вопрос 16а.", GovernanceQuestion,
-         pairComment("- считаем такое участие необходимым, так как оно:"), CheckBoxes, GovernanceReasonsFor},
-        {'5', "Вопрос 16б.", GovernanceQuestion,
-         pairComment("- считаем такое участие ненужным, так как:"), CheckBoxes, GovernanceReasonsAgainst},
+        {'2', "Вопрос 16а.", StaffGovernanceQuestion,
+         pairComment("- считают такое участие необходимым, так как оно:"), CheckBoxes, GovernanceReasonsFor},
+        {'5', "Вопрос 16б.", StaffGovernanceQuestion,
+         pairComment("- считают такое участие ненужным, так как:"), CheckBoxes, GovernanceReasonsAgainst},
         // Innovations and teaching methods
         {'1', "Вопрос 17.", "Согласны ли Вы с тем, что применение инноваций (нововведений) в Вашей ОО способствует повышению качества образования:",
          "", CheckBoxes, AgreementScalePlural},
-        {'2', "Вопрос 18а.", InnovationQuestion,
-         pairComment("- поддерживаем, так как инновации:"), CheckBoxes, InnovationReasonsFor},
-        {'5', "Вопрос 18б.", InnovationQuestion,
-         pairComment("- не поддерживаем, так как инновации:"), CheckBoxes, InnovationReasonsAgainst},
+        {'2', "Вопрос 18а.", StaffInnovationQuestion,
+         pairComment("- поддерживают, так как инновации:"), CheckBoxes, InnovationReasonsFor},
+        {'5', "Вопрос 18б.", StaffInnovationQuestion,
+         pairComment("- не поддерживают, так как инновации:"), CheckBoxes, InnovationReasonsAgainst},
         {'1', "Вопрос 19.", "Способствуют ли, по Вашему мнению, применяемые в Вашей ОО современные образовательные технологии, методы обучения и воспитания повышению качества общего образования:",
          "", CheckBoxes, YesNoScale},
         // Health, workload and plans
@@ -310,7 +320,7 @@ Questionnaire Anketa17()
          "", CheckBoxes, WorkloadScale},
         {'1', "Вопрос 22.", "Согласны ли Вы с тем, что в Вашей ОО созданы условия для формирования у учащихся культуры здорового и безопасного образа жизни, укрепления здоровья:",
          "", CheckBoxes, AgreementScalePlural},
-        {'1', "Вопрос 23.", "Какие планы на продолжение образования после окончания ОО, по Вашим наблюдениям, преобладают у учащихся:",
+        {'1', "Вопрос 23.", "Какой следующий шаг в образовании, по Вашим наблюдениям, планирует большинство Ваших учащихся после окончания той ступени школы (начальной, основной или средней), на которой они учатся сейчас:",
          "", CheckBoxes, FurtherEducation},
         {'6', "Вопрос 24.", "Испытывают ли учащиеся Вашей ОО трудности в обучении, если да, то какие:",
          ExclusiveHint, CheckBoxes, QStringList{"нет, не испытывают"} + Difficulties},
@@ -411,7 +421,7 @@ Questionnaire Anketa18()
          "", CheckBoxes, WorkloadScale},
         {'1', "Вопрос 22.", "Согласны ли Вы с тем, что в ОО созданы условия для формирования у Вас культуры здорового и безопасного образа жизни, укрепления здоровья:",
          "", CheckBoxes, AgreementScale},
-        {'1', "Вопрос 23.", "Каковы Ваши планы на продолжение образования после окончания ОО:",
+        {'1', "Вопрос 23.", "Какой следующий шаг в образовании Вы планируете после окончания той ступени школы (начальной, основной или средней), на которой учитесь сейчас:",
          "", CheckBoxes, FurtherEducation},
         {'6', "Вопрос 24.", "Испытываете ли Вы трудности, обучаясь в ОО, если да, то какие:",
          ExclusiveHint, CheckBoxes, QStringList{"нет, не испытываю"} + Difficulties},
