@@ -12,6 +12,13 @@ scratch="$(mktemp -d)"
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 mkdir -m 700 "$scratch/runtime" "$scratch/work"
 export XDG_RUNTIME_DIR="$scratch/runtime"
+# Under a locale without UTF-8 (plain C, or none) Xlib stores the window's
+# legacy caption byte for byte and xdotool reads typed text wrongly: this X
+# session speaks UTF-8, as a desktop does, and Qt's locale stays C all the same.
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+*.UTF-8 | *.utf8) ;;
+*) export LC_ALL=C.UTF-8 ;;
+esac
 cd "$scratch/work"
 
 fail() {
