@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Static checks of the program's own sources: clang-tidy and cppcheck with
-# the warnings that point at real faults, and clang-format in check mode.
-# Fails on any finding.
+# the warnings that point at real faults, clang-format in check mode, and the
+# Windows branch compiled by the cross compiler. Fails on any finding.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -40,5 +40,7 @@ run-clang-tidy -p "$build" -quiet -j "$jobs" -config="{Checks: '$checks', Warnin
 
 mapfile -t sources < <(git -C "$root" ls-files '*.cpp' '*.h')
 (cd "$root" && clang-format --dry-run --Werror "${sources[@]}") || status=1
+
+"$root/scripts/check-windows.sh" || status=1
 
 exit "$status"
