@@ -21,6 +21,7 @@ run_packages=(
 test_packages=(
     xvfb xauth                  # a real X display for the windowed test
     xdotool                     # pointer and keys for the windowed test
+    x11-xkb-utils               # setxkbmap: the windowed test's Russian layout
     locales                     # ru_RU.UTF-8, the locale of the workstations
     dpkg-dev                    # dpkg-shlibdeps, for the Debian package (cpack)
     rpm                         # rpmbuild, for the RPM package (cpack)

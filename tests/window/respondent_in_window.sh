@@ -98,6 +98,11 @@ comment='Спасибо, всё понятно: вопросы ясные'
 answer 1
 dialog="$(window 'Комментарий:')"
 focused "$dialog"
+# The Russian layout puts every letter of the comment on a key of its own:
+# xdotool would otherwise remap one spare key for each letter in turn, and a
+# program slow to read the new keyboard map sees the wrong letters. The
+# layout stays, so that the map never changes under keys not yet read.
+setxkbmap ru
 xdotool type --delay 20 "$comment"
 click "$dialog" 149 92                       # "Сохранить"
 expected+=("45,1,$comment")
