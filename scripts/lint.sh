@@ -35,7 +35,7 @@ run-clang-tidy -p "$build" -quiet -j "$jobs" -config="{Checks: '$checks', Warnin
 # The sources moc makes, which the tests include, are the build's, not ours.
 (cd "$root" && cppcheck --project="$build/compile_commands.json" -i"$build" \
     --enable=warning,performance,portability --inconclusive --library=qt \
-    --suppress=missingIncludeSystem --suppress="*:${build#"$root"/}/*" --suppress="*:/usr/*" \
+    --suppress=missingIncludeSystem --suppress="*:$build/*" --suppress="*:/usr/*" \
     --inline-suppr --error-exitcode=1 --quiet -j "$jobs") || status=1
 
 mapfile -t sources < <(git -C "$root" ls-files '*.cpp' '*.h')
