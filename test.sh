@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds the program and runs every test
-# headless; then builds and runs them all again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, where any finding fails its test. Both runs
-# go to the end; the command fails when a test failed in either.
+# headless, under the C locale and under the Russian one of the workstations;
+# then builds and runs them all again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, where any finding fails its test. Every run
+# goes to the end; the command fails when a test failed in any.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" test
 jobs="$(nproc)"
 status=0
 
 build="$root/build/test"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug
 cmake --build "$build" --parallel "$jobs"
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parallel "$jobs" || status=1
+for locale in C ru_RU.UTF-8; do
+    echo "Tests under LC_ALL=$locale"
+    LC_ALL="$locale" QT_QPA_PLATFORM=offscreen \
+        ctest --test-dir "$build" --output-on-failure --parallel "$jobs" || status=1
+done
 
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 asan="$root/build/asan"
@@ -23,5 +28,5 @@ cmake --build "$asan" --parallel "$jobs"
 ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1" \
 LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$asan" --output-on-failure --parallel "$jobs" || status=1
+LC_ALL=ru_RU.UTF-8 QT_QPA_PLATFORM=offscreen ctest --test-dir "$asan" --output-on-failure --parallel "$jobs" || status=1
 exit "$status"

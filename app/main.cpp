@@ -1,6 +1,8 @@
 #include "apptitle.h"
 #include "screens.h"
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -8,6 +10,16 @@
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_LINUX
+    // Without a display Qt would abort with a message in English.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs("anketa: программа работает только в графическом сеансе"
+                   " (не заданы DISPLAY и WAYLAND_DISPLAY)\n",
+                   stderr);
+        return 1;
+    }
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
 

@@ -1,29 +1,62 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing the program
-# need, and only those that are missing.
+# Installs the Debian packages that the programs need, and only those that are
+# missing.
+#   install-deps.sh run    what building and running the programs needs
+#   install-deps.sh test   that, and the tools of the tests, the static checks
+#                          and the packages (the default)
 set -euo pipefail
+profile="${1:-test}"
 
-packages=(
+run_packages=(
     cmake g++ make              # the build
     qt6-base-dev                # Qt 6 Widgets, Core and Test
     qt6-translations-l10n       # Russian texts of Qt's standard controls
     fonts-liberation            # Arial-compatible faces with Cyrillic glyphs
     fonts-dejavu-core           # fallback faces with Cyrillic glyphs
+    libarchive-dev              # the collector: archives of result files
+    libsqlite3-dev              # the collector: its database
+    libxlsxwriter-dev           # the collector: spreadsheets
+    libreadstat-dev             # the collector: SPSS data files
+)
+test_packages=(
     xvfb xauth                  # a real X display for the windowed test
     xdotool                     # pointer and keys for the windowed test
+    x11-xkb-utils               # setxkbmap: the windowed test's Russian layout
+    locales                     # ru_RU.UTF-8, the locale of the workstations
     dpkg-dev                    # dpkg-shlibdeps, for the Debian package (cpack)
+    rpm                         # rpmbuild, for the RPM package (cpack)
     clang-tidy cppcheck clang-format  # the static checks of scripts/lint.sh
+    g++-mingw-w64-x86-64-posix  # compiles the Windows branch of the sources
 )
+
+case "$profile" in
+run) packages=("${run_packages[@]}") ;;
+test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+*)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
 
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
         || missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The tests run under the Russian locale too; Debian generates only the
+# locales that /etc/locale.gen enables.
+if [ "$profile" = test ] && ! locale -a | grep -qix 'ru_RU\.utf-\?8'; then
+    echo "Generating the locale ru_RU.UTF-8"
+    $sudo sed -i 's/^# *\(ru_RU\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -qx 'ru_RU.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+    $sudo locale-gen
+fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Static checks of the program's own sources: clang-tidy and cppcheck with
-# the warnings that point at real faults, and clang-format in check mode.
-# Fails on any finding.
+# the warnings that point at real faults, clang-format in check mode, and the
+# Windows branch compiled by the cross compiler. Fails on any finding.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -35,10 +35,12 @@ run-clang-tidy -p "$build" -quiet -j "$jobs" -config="{Checks: '$checks', Warnin
 # The sources moc makes, which the tests include, are the build's, not ours.
 (cd "$root" && cppcheck --project="$build/compile_commands.json" -i"$build" \
     --enable=warning,performance,portability --inconclusive --library=qt \
-    --suppress=missingIncludeSystem --suppress="*:${build#"$root"/}/*" --suppress="*:/usr/*" \
+    --suppress=missingIncludeSystem --suppress="*:$build/*" --suppress="*:/usr/*" \
     --inline-suppr --error-exitcode=1 --quiet -j "$jobs") || status=1
 
 mapfile -t sources < <(git -C "$root" ls-files '*.cpp' '*.h')
 (cd "$root" && clang-format --dry-run --Werror "${sources[@]}") || status=1
+
+"$root/scripts/check-windows.sh" || status=1
 
 exit "$status"

@@ -66,10 +66,162 @@ void appendEncoded(QByteArray &out, const QString &line)
     }
 }
 
+// What went wrong, in the program's own Russian words: the system's own text
+// is in whatever language the system happens to speak.
+enum class Cause {
+    ReadOnly,
+    DiskFull,
+    QuotaExceeded,
+    FileTooLarge,
+    DirectoryMissing,
+    NotADirectory,
+    NoPermission,
+    NameTaken,
+    DiskError,
+    DiskAbsent,
+    Busy,
+    PathTooLong,
+    TooManyFiles,
+    NoMemory,
+    Other,
+};
+
+// The code the system left for the call that has just failed; Qt's file
+// calls leave it in place.
+int lastSystemError()
+{
+#ifdef Q_OS_WIN
+    return int(GetLastError());
+#else
+    return errno;
+#endif
+}
+
+Cause causeOf(int code)
+{
+    switch (code) {
+#ifdef Q_OS_WIN
+    case ERROR_WRITE_PROTECT:
+        return Cause::ReadOnly;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return Cause::DiskFull;
+    case ERROR_FILE_TOO_LARGE:
+        return Cause::FileTooLarge;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return Cause::DirectoryMissing;
+    case ERROR_DIRECTORY:
+        return Cause::NotADirectory;
+    case ERROR_ACCESS_DENIED:
+        return Cause::NoPermission;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return Cause::NameTaken;
+    case ERROR_CRC:
+    case ERROR_WRITE_FAULT:
+    case ERROR_READ_FAULT:
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE:
+        return Cause::DiskError;
+    case ERROR_INVALID_DRIVE:
+    case ERROR_NOT_READY:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_BAD_NETPATH:
+    case ERROR_NETNAME_DELETED:
+        return Cause::DiskAbsent;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return Cause::Busy;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return Cause::PathTooLong;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return Cause::TooManyFiles;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return Cause::NoMemory;
+#else
+    case EROFS:
+        return Cause::ReadOnly;
+    case ENOSPC:
+        return Cause::DiskFull;
+    case EDQUOT:
+        return Cause::QuotaExceeded;
+    case EFBIG:
+        return Cause::FileTooLarge;
+    case ENOENT:
+        return Cause::DirectoryMissing;
+    case ENOTDIR:
+        return Cause::NotADirectory;
+    case EACCES:
+    case EPERM:
+        return Cause::NoPermission;
+    case EEXIST:
+    case EISDIR:
+        return Cause::NameTaken;
+    case EIO:
+        return Cause::DiskError;
+    case ENODEV:
+    case ENXIO:
+    case ESTALE:
+        return Cause::DiskAbsent;
+    case EBUSY:
+    case ETXTBSY:
+        return Cause::Busy;
+    case ENAMETOOLONG:
+        return Cause::PathTooLong;
+    case EMFILE:
+    case ENFILE:
+        return Cause::TooManyFiles;
+    case ENOMEM:
+        return Cause::NoMemory;
+#endif
+    default:
+        return Cause::Other;
+    }
+}
+
+QString reasonText(int code)
+{
+    switch (causeOf(code)) {
+    case Cause::ReadOnly:
+        return QStringLiteral("Диск или папка доступны только для чтения");
+    case Cause::DiskFull:
+        return QStringLiteral("На диске нет свободного места");
+    case Cause::QuotaExceeded:
+        return QStringLiteral("Исчерпана дисковая квота пользователя");
+    case Cause::FileTooLarge:
+        return QStringLiteral("Превышен допустимый размер файла");
+    case Cause::DirectoryMissing:
+        return QStringLiteral("Папка не найдена: она удалена, переименована или перенесена");
+    case Cause::NotADirectory:
+        return QStringLiteral("На месте папки находится файл");
+    case Cause::NoPermission:
+        return QStringLiteral("Нет прав на запись в эту папку");
+    case Cause::NameTaken:
+        return QStringLiteral("Имя файла занято другим файлом или папкой");
+    case Cause::DiskError:
+        return QStringLiteral("Ошибка чтения или записи на диске");
+    case Cause::DiskAbsent:
+        return QStringLiteral("Диск отключён или недоступен");
+    case Cause::Busy:
+        return QStringLiteral("Файл или диск занят другой программой");
+    case Cause::PathTooLong:
+        return QStringLiteral("Слишком длинный путь к файлу");
+    case Cause::TooManyFiles:
+        return QStringLiteral("Открыто слишком много файлов");
+    case Cause::NoMemory:
+        return QStringLiteral("Не хватает памяти");
+    case Cause::Other:
+        break;
+    }
+    return QStringLiteral("Ошибка системы с кодом %1").arg(code);
+}
+
 // A temporary file of its own in the directory: its name does not end in
 // ".dat", so a collector never takes a file that is still being written or
-// that a crash left behind.
-bool createTemporary(const QDir &directory, QFile &file)
+// that a crash left behind. Gives the system's error code on failure.
+bool createTemporary(const QDir &directory, QFile &file, int &error)
 {
     constexpr int Attempts = 100;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
@@ -78,6 +230,7 @@ bool createTemporary(const QDir &directory, QFile &file)
                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             return true;
+        error = lastSystemError();
         if (!file.exists())
             return false;
     }
@@ -100,7 +253,7 @@ bool writeAll(QFile &file, const QByteArray &bytes)
 bool syncToDisk(QFile &file)
 {
 #ifdef Q_OS_WIN
-    return _commit(file.handle()) == 0;
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
 #else
     return ::fsync(file.handle()) == 0;
 #endif
@@ -126,7 +279,7 @@ enum class Naming { Named, Taken, Failed };
 // Gives the written file its final name in one step that never replaces a
 // file: QFile::rename would copy over a name that another program took a
 // moment before.
-Naming nameWithoutReplacing(const QString &from, const QString &to, QString &reason)
+Naming nameWithoutReplacing(const QString &from, const QString &to, int &error)
 {
 #ifdef Q_OS_WIN
     const QString source = QDir::toNativeSeparators(from);
@@ -134,10 +287,9 @@ Naming nameWithoutReplacing(const QString &from, const QString &to, QString &rea
     if (MoveFileExW(reinterpret_cast<LPCWSTR>(source.utf16()),
                     reinterpret_cast<LPCWSTR>(target.utf16()), MOVEFILE_WRITE_THROUGH))
         return Naming::Named;
-    const DWORD error = GetLastError();
+    error = int(GetLastError());
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
         return Naming::Taken;
-    reason = qt_error_string(int(error));
     return Naming::Failed;
 #else
     const QByteArray source = QFile::encodeName(from);
@@ -146,12 +298,11 @@ Naming nameWithoutReplacing(const QString &from, const QString &to, QString &rea
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE)
         == 0)
         return Naming::Named;
-    if (errno == EEXIST)
+    error = errno;
+    if (error == EEXIST)
         return Naming::Taken;
-    if (errno != EINVAL && errno != ENOSYS) {
-        reason = qt_error_string(errno);
+    if (error != EINVAL && error != ENOSYS)
         return Naming::Failed;
-    }
 #endif
     // Where the file system cannot rename without replacing: a second link,
     // which fails on a taken name, then the temporary name removed.
@@ -159,16 +310,14 @@ Naming nameWithoutReplacing(const QString &from, const QString &to, QString &rea
         ::unlink(source.constData());
         return Naming::Named;
     }
-    if (errno == EEXIST)
-        return Naming::Taken;
-    reason = qt_error_string(errno);
-    return Naming::Failed;
+    error = errno;
+    return error == EEXIST ? Naming::Taken : Naming::Failed;
 #endif
 }
 
-SaveOutcome failure(const QString &path, const QString &error)
+SaveOutcome failure(const QDir &directory, const QString &name, const QString &reason)
 {
-    return {false, path, error};
+    return {false, directory.filePath(name), reason};
 }
 
 } // namespace
@@ -202,34 +351,36 @@ SaveOutcome saveResultFile(const QDir &directory, const QStringList &lines, cons
     const QByteArray bytes = encodeResultFile(lines);
 
     QFile file;
-    if (!createTemporary(directory, file))
-        return failure(directory.filePath(name), file.errorString());
-    QString reason;
-    if (!writeAll(file, bytes))
-        reason = file.errorString();
-    else if (!syncToDisk(file))
-        reason = qt_error_string(errno);
+    int error = 0;
+    if (!createTemporary(directory, file, error))
+        return failure(directory, name, reasonText(error));
+    bool written = writeAll(file, bytes);
+    if (!written)
+        error = lastSystemError();
+    else if (!syncToDisk(file)) {
+        written = false;
+        error = lastSystemError();
+    }
     file.close();
-    if (!reason.isEmpty()) {
+    if (!written) {
         file.remove();
-        return failure(directory.filePath(name), reason);
+        return failure(directory, name, reasonText(error));
     }
 
     // Renaming never replaces an existing file; a taken name moves on to the next.
     constexpr int MaxNamesTried = 10000;
     for (int tried = 0; tried < MaxNamesTried; ++tried) {
-        const QString path = directory.filePath(name);
-        switch (nameWithoutReplacing(file.fileName(), path, reason)) {
+        switch (nameWithoutReplacing(file.fileName(), directory.filePath(name), error)) {
         case Naming::Named:
             syncDirectory(directory);
-            return {true, path, QString()};
+            return {true, directory.filePath(name), QString()};
         case Naming::Failed:
             file.remove();
-            return failure(path, reason);
+            return failure(directory, name, reasonText(error));
         case Naming::Taken:
             name = nextResultFileName(name);
         }
     }
     file.remove();
-    return failure(directory.filePath(name), QStringLiteral("нет свободного имени файла"));
+    return failure(directory, name, QStringLiteral("Нет свободного имени файла"));
 }

@@ -26,8 +26,8 @@ QByteArray encodeResultFile(const QStringList &lines);
 struct SaveOutcome
 {
     bool saved = false;
-    QString path;  // the file written or, on failure, the file that was to be written
-    QString error; // the system's reason for a failure
+    QString path; // the file written or, on failure, the file to be written, in the directory given
+    QString error; // the reason for a failure, in the program's own Russian words
 };
 
 // Writes a complete file or none: the bytes go to a temporary file in the same

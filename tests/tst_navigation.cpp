@@ -300,7 +300,9 @@ void TestNavigation::saveFailures()
     QVERIFY2(error.text.contains(
                  QRegularExpression(QRegularExpression::escape(where) + "\\d{8}\\.dat")),
              qPrintable(error.text));
-    QVERIFY2(error.text.contains(fault == "directory" ? "No such file" : "File too large"),
+    QVERIFY2(error.text.contains(fault == "directory"
+                                     ? "Папка не найдена: она удалена, переименована или перенесена"
+                                     : "Превышен допустимый размер файла"),
              qPrintable(error.text));
     QVERIFY(screen.form.isVisible());
     QCOMPARE(screen.session.currentQuestion, Closing);

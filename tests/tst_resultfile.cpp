@@ -1,9 +1,13 @@
 #include "sheet/resultfile.h"
 
-#include <QtTest>
-
 #include <csignal>
+#include <optional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <QtTest>
 
 class TestResultFile : public QObject
 {
@@ -19,8 +23,8 @@ private Q_SLOTS:
     void charactersOutsideTheCodePage();
     void savedFileIsCompleteAndAlone();
     void takenNameIsNeverOverwritten();
-    void unwritableDirectory();
-    void fullDisk();
+    void failedSave_data();
+    void failedSave();
 
 private:
     static QByteArray readAll(const QString &path);
@@ -126,6 +130,7 @@ void TestResultFile::savedFileIsCompleteAndAlone()
     QCOMPARE(readAll(outcome.path), encodeResultFile(Sheet));
 }
 
+// A name held by a file or by a directory moves the save on to the next one.
 void TestResultFile::takenNameIsNeverOverwritten()
 {
     QTemporaryDir dir;
@@ -136,57 +141,158 @@ void TestResultFile::takenNameIsNeverOverwritten()
     QVERIFY(taken.open(QIODevice::WriteOnly));
     taken.write(earlier);
     taken.close();
+    QVERIFY(directory.mkdir("14050954.dat"));
 
     // 537 ms and 53 ms give the same name; the second save moves on.
     const SaveOutcome second = saveResultFile(directory, Sheet, time);
     QVERIFY(second.saved);
-    QCOMPARE(QFileInfo(second.path).fileName(), "14050954.dat");
+    QCOMPARE(second.path, dir.path() + "/14050955.dat");
     const SaveOutcome third = saveResultFile(directory, Sheet, at(21, 14, 5, 9, 53));
-    QCOMPARE(QFileInfo(third.path).fileName(), "14050955.dat");
+    QCOMPARE(third.path, dir.path() + "/14050956.dat");
 
     QCOMPARE(readAll(taken.fileName()), earlier);
     QCOMPARE(readAll(second.path), encodeResultFile(Sheet));
-    QCOMPARE(entries(directory), QStringList({"14050953.dat", "14050954.dat", "14050955.dat"}));
+    QCOMPARE(entries(directory), QStringList({"14050953.dat", "14050955.dat", "14050956.dat"}));
+    QVERIFY(QDir(directory.filePath("14050954.dat")).isEmpty());
 }
 
-// A directory that vanished, or one without write permission (which binds
-// every user but root).
-void TestResultFile::unwritableDirectory()
-{
-    QTemporaryDir dir;
-    QDir missing(dir.filePath("removed"));
-    SaveOutcome outcome = saveResultFile(missing, Sheet, at(14, 9, 5, 7, 4));
-    QVERIFY(!outcome.saved);
-    QCOMPARE(outcome.path, missing.absoluteFilePath("49050704.dat"));
-    QVERIFY2(outcome.error.contains("No such file"), qPrintable(outcome.error));
+namespace {
 
-    if (geteuid() == 0)
+enum class Fault {
+    ReadOnlyFileSystem,
+    NoWritePermission,
+    FullDisk,
+    FileSizeLimit,
+    RemovedDirectory,
+    DirectoryNameHeldByFile,
+};
+
+// A file system of its own at the path, seen by this process alone (a private
+// mount namespace, which needs root); unmounted when the row ends.
+class OwnFileSystem
+{
+public:
+    OwnFileSystem(const QString &path, unsigned long flags, const char *options)
+        : m_path(QFile::encodeName(path))
+    {
+        static const bool privateMounts =
+            unshare(CLONE_NEWNS) == 0
+            && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        m_mounted =
+            privateMounts && mount("anketa-test", m_path.constData(), "tmpfs", flags, options) == 0;
+    }
+    ~OwnFileSystem()
+    {
+        if (m_mounted)
+            umount2(m_path.constData(), MNT_DETACH);
+    }
+    Q_DISABLE_COPY_MOVE(OwnFileSystem)
+
+    bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_path;
+    bool m_mounted = false;
+};
+
+// Fills the file system that holds the directory up to its last byte.
+void fill(const QDir &directory)
+{
+    QFile filler(directory.filePath("filler"));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return;
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    outcome = saveResultFile(QDir(dir.path()), Sheet, at(14, 9, 5, 7, 4));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(!outcome.saved);
-    QVERIFY2(outcome.error.contains("Permission denied"), qPrintable(outcome.error));
-    QCOMPARE(entries(QDir(dir.path())), QStringList());
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) > 0) {
+    }
+    while (filler.write("x", 1) > 0) {
+    }
 }
 
-// A file-size limit stands in for a full disk: the write fails part way and
-// no file is left under any name.
-void TestResultFile::fullDisk()
+} // namespace
+
+void TestResultFile::failedSave_data()
 {
-    QTemporaryDir dir;
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const SaveOutcome outcome = saveResultFile(QDir(dir.path()), Sheet, at(14, 9, 5, 7, 4));
-    setrlimit(RLIMIT_FSIZE, &saved);
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only file system")
+        << Fault::ReadOnlyFileSystem << "Диск или папка доступны только для чтения";
+    QTest::newRow("no write permission")
+        << Fault::NoWritePermission << "Нет прав на запись в эту папку";
+    QTest::newRow("full disk") << Fault::FullDisk << "На диске нет свободного места";
+    QTest::newRow("file size limit") << Fault::FileSizeLimit << "Превышен допустимый размер файла";
+    QTest::newRow("removed directory")
+        << Fault::RemovedDirectory << "Папка не найдена: она удалена, переименована или перенесена";
+    QTest::newRow("directory name held by a file")
+        << Fault::DirectoryNameHeldByFile << "На месте папки находится файл";
+}
+
+// Every failure names the full path of the file that was to be written and
+// the reason in Russian, and leaves no file behind.
+void TestResultFile::failedSave()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QString, reason);
+    QTemporaryDir temporary;
+    QDir directory(temporary.filePath("work"));
+    QVERIFY(QDir(temporary.path()).mkdir("work"));
+    const QDateTime time = at(14, 9, 5, 7, 4);
+    const QString expectedPath = temporary.path() + "/work/49050704.dat";
+    const QString needsRoot = "mounting a file system of the test's own needs root";
+
+    std::optional<OwnFileSystem> own;
+    SaveOutcome outcome;
+    switch (fault) {
+    case Fault::ReadOnlyFileSystem:
+        own.emplace(directory.path(), MS_RDONLY, "size=64k");
+        if (!own->mounted())
+            QSKIP(qPrintable(needsRoot));
+        outcome = saveResultFile(directory, Sheet, time);
+        break;
+    case Fault::NoWritePermission:
+        if (geteuid() == 0)
+            QSKIP("root writes into a directory without write permission");
+        QFile::setPermissions(directory.path(), QFile::ReadOwner | QFile::ExeOwner);
+        outcome = saveResultFile(directory, Sheet, time);
+        QFile::setPermissions(directory.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        break;
+    case Fault::FullDisk:
+        own.emplace(directory.path(), 0, "size=4k");
+        if (!own->mounted())
+            QSKIP(qPrintable(needsRoot));
+        fill(directory);
+        outcome = saveResultFile(directory, Sheet, time);
+        QVERIFY(QFile::remove(directory.filePath("filler")));
+        break;
+    case Fault::FileSizeLimit: {
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 16;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        outcome = saveResultFile(directory, Sheet, time);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        break;
+    }
+    case Fault::RemovedDirectory:
+        QVERIFY(directory.removeRecursively());
+        outcome = saveResultFile(directory, Sheet, time);
+        break;
+    case Fault::DirectoryNameHeldByFile: {
+        QVERIFY(directory.removeRecursively());
+        QFile file(directory.path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        outcome = saveResultFile(directory, Sheet, time);
+        break;
+    }
+    }
 
     QVERIFY(!outcome.saved);
-    QVERIFY2(outcome.error.contains("large", Qt::CaseInsensitive), qPrintable(outcome.error));
-    QCOMPARE(entries(QDir(dir.path())), QStringList());
+    QCOMPARE(outcome.path, expectedPath);
+    QCOMPARE(outcome.error, reason);
+    QCOMPARE(entries(directory), QStringList());
 }
 
 QTEST_APPLESS_MAIN(TestResultFile)

@@ -12,6 +12,13 @@ scratch="$(mktemp -d)"
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 mkdir -m 700 "$scratch/runtime" "$scratch/work"
 export XDG_RUNTIME_DIR="$scratch/runtime"
+# Under a locale without UTF-8 (plain C, or none) Xlib stores the window's
+# legacy caption byte for byte and xdotool reads typed text wrongly: this X
+# session speaks UTF-8, as a desktop does, and Qt's locale stays C all the same.
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+*.UTF-8 | *.utf8) ;;
+*) export LC_ALL=C.UTF-8 ;;
+esac
 cd "$scratch/work"
 
 fail() {
@@ -91,6 +98,11 @@ comment='Спасибо, всё понятно: вопросы ясные'
 answer 1
 dialog="$(window 'Комментарий:')"
 focused "$dialog"
+# The Russian layout puts every letter of the comment on a key of its own:
+# xdotool would otherwise remap one spare key for each letter in turn, and a
+# program slow to read the new keyboard map sees the wrong letters. The
+# layout stays, so that the map never changes under keys not yet read.
+setxkbmap ru
 xdotool type --delay 20 "$comment"
 click "$dialog" 149 92                       # "Сохранить"
 expected+=("45,1,$comment")
