@@ -1,5 +1,5 @@
-#include "apptitle.h"
 #include "screens.h"
+#include "ui/apptitle.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

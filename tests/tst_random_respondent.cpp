@@ -1,4 +1,7 @@
 #include "testsupport.h"
+#include "windows1251.h"
+
+#include "questionnaire/recording.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -6,7 +9,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <QThread>
 #include <QtTest>
 
@@ -77,34 +79,6 @@ Row rowOf(const QuestionItem &item, int k)
     return {Row::List, int(item.choices.split(QLatin1Char('|')).size())};
 }
 
-bool inCodePage(QChar c)
-{
-    QStringEncoder encoder("windows-1251");
-    const QByteArray byte = encoder.encode(QString(c));
-    if (encoder.hasError() || byte.size() != 1)
-        return false;
-    QStringDecoder decoder("windows-1251");
-    const QString back = decoder.decode(byte);
-    return !decoder.hasError() && back == QString(c);
-}
-
-// What the code page keeps of a text: a character it lacks is one "?", a
-// character outside the basic plane being one character.
-QString throughCodePage(const QString &text)
-{
-    QString kept;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            kept += QLatin1Char('?');
-            ++i;
-        } else {
-            kept += inCodePage(c) ? c : QLatin1Char('?');
-        }
-    }
-    return kept;
-}
-
 // The lines of a result file, each ended by CR LF, or why it holds none.
 std::optional<QStringList> parseResultFile(const QByteArray &bytes, QString *why)
 {
@@ -156,6 +130,8 @@ public:
           m_budget(events),
           m_screen(code)
     {
+        // The real message boxes, answered by the respondent's clicks and keys.
+        messagebox::setResponder(nullptr);
         restartBookkeeping();
     }
 
@@ -293,6 +269,7 @@ private:
         m_waits = 0;
         schedule();
         ++m_events;
+        m_linesOnScreen = linesOnScreen();
         act();
     }
 
@@ -415,6 +392,7 @@ private:
             break;
         case 3:
             note(QStringLiteral("click Предыдущий"));
+            m_stepBack = current() > 0;
             m_screen.click("PrevBut");
             break;
         case 4:
@@ -699,6 +677,13 @@ private:
 
     void checkAfterEvent()
     {
+        // "Предыдущий" past the first item always steps back, with no message.
+        if (std::exchange(m_stepBack, false) && current() != m_shownItem - 1)
+            return fail(QStringLiteral("\"Предыдущий\" stayed on item %1%2")
+                            .arg(m_shownItem + 1)
+                            .arg(QApplication::activeModalWidget() != &form()
+                                     ? QStringLiteral(" with a message")
+                                     : QString()));
         const bool moved = followNavigation();
         if (const QString problem = checkSheet(); !problem.isEmpty())
             return fail(problem);
@@ -724,17 +709,36 @@ private:
             m_kindsPassed += table().row(index).kind;
     }
 
+    // The lines that the item on screen, as it stands, would be recorded as.
+    QStringList linesOnScreen() const
+    {
+        ItemAnswers answers;
+        for (int k = 1; k <= TAnswersForm::RowCount; ++k) {
+            answers.checked[k - 1] = m_screen.radio(k)->isChecked();
+            answers.selected[k - 1] = m_screen.box(k)->currentIndex();
+        }
+        answers.freeText = dialog().text();
+        return answerLines(current() + 1, item(current() + 1), answers);
+    }
+
     // "Следующий" moves on only past an item that passed its check, and
-    // "Предыдущий" records the item it leaves unchecked; true after a move.
+    // "Предыдущий" records the item it leaves as it stood, unchecked; true
+    // after a move.
     bool followNavigation()
     {
         if (current() == m_shownItem)
             return false;
-        if (current() == m_shownItem + 1)
+        if (current() == m_shownItem + 1) {
             markPassed(m_shownItem, true);
-        else if (current() == m_shownItem - 1)
+        } else if (current() == m_shownItem - 1) {
             markPassed(m_shownItem, false);
-        else
+            const QStringList recorded = m_screen.session.sheet.itemLines(m_shownItem + 1);
+            if (recorded != m_linesOnScreen)
+                fail(QStringLiteral("\"Предыдущий\" recorded item %1 as %2, not as it stood: %3")
+                         .arg(m_shownItem + 1)
+                         .arg(recorded.join(QLatin1Char(' ')),
+                              m_linesOnScreen.join(QLatin1Char(' '))));
+        } else
             fail(QStringLiteral("moved from item %1 to item %2")
                      .arg(m_shownItem + 1)
                      .arg(current() + 1));
@@ -914,16 +918,8 @@ private:
         return QString();
     }
 
-    QStringList currentFiles() const
-    {
-        return QDir::current().entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    }
-
-    static QByteArray contents(const QString &name)
-    {
-        QFile file(name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QStringList currentFiles() const { return m_screen.workplace.files(); }
+    QByteArray contents(const QString &name) const { return m_screen.workplace.contents(name); }
 
     // A finished respondent leaves one new file that holds exactly the sheet;
     // one who left leaves none; earlier files stay as they were.
@@ -960,7 +956,7 @@ private:
             return fail(QStringLiteral("the file %1 %2").arg(added.first(), why));
         QStringList expected;
         for (const QString &line : m_screen.session.sheet.lines())
-            expected += throughCodePage(line);
+            expected += windows1251::kept(line);
         if (*parsed != expected)
             return fail(QStringLiteral("the file %1 reads\n%2\ninstead of\n%3")
                             .arg(added.first(), parsed->join(QLatin1Char('\n')),
@@ -981,7 +977,7 @@ private:
 
     void restart()
     {
-        m_screen.session.sheet.start(QDate::currentDate(), m_code, 1, 0);
+        m_screen.session.sheet.start(m_screen.session.workplace.today(), m_code, 1, 0);
         restartBookkeeping();
         note(QStringLiteral("a new respondent"));
         form().open();
@@ -1011,6 +1007,8 @@ private:
     QStringList m_header;
     std::array<bool, QuestionTable::RowCount> m_passed{};
     int m_shownItem = 0;
+    QStringList m_linesOnScreen;
+    bool m_stepBack = false;
     QMap<QString, QByteArray> m_files;
     int m_saves = 0;
     QSet<QString> m_kindsPassed;
@@ -1056,12 +1054,8 @@ void TestRandomRespondent::randomRespondent()
     const int code = Codes.at(int(seed % Codes.size()));
     const int events = environmentNumber("ANKETA_RANDOM_EVENTS", DefaultEvents);
 
-    QTemporaryDir workDir;
-    const QString previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(workDir.path()));
     RandomRespondent respondent(seed, code, events);
     const QString failure = respondent.run();
-    QDir::setCurrent(previousDir);
 
     m_kindsLoaded += respondent.kindsLoaded();
     m_kindsPassed += respondent.kindsPassed();
