@@ -1,6 +1,7 @@
 #include "testsupport.h"
 #include "windows1251.h"
 
+#include "questionnaire/itemkind.h"
 #include "questionnaire/recording.h"
 
 #include <QAbstractItemView>
@@ -457,8 +458,8 @@ private:
         QList<int> rows = visibleRows(false);
         if (rows.isEmpty())
             return;
-        const QString kind = item(current() + 1).kind;
-        if (kind == QLatin1String("3") || kind == QLatin1String("4")) {
+        const QuestionItem &shown = item(current() + 1);
+        if (shown.isKind(itemkind::Matrix) || shown.isKind(itemkind::Ranking)) {
             QList<int> empty;
             for (int n : rows) {
                 if (m_screen.box(n)->currentIndex() < 0)
@@ -470,7 +471,7 @@ private:
         const int n = any(rows);
         QComboBox *box = m_screen.box(n);
         m_wanted = bounded(box->count());
-        if (kind == QLatin1String("4") && chance(80)) {
+        if (shown.isKind(itemkind::Ranking) && chance(80)) {
             QList<int> free;
             for (int entry = 0; entry < box->count(); ++entry) {
                 bool given = false;
@@ -872,7 +873,6 @@ private:
     QString checkKind(int n, const QList<QPair<int, QString>> &lines, bool itemBeforeAnswered) const
     {
         const QuestionItem &it = item(n);
-        const QString &kind = it.kind;
         QSet<QString> freeTexts;
         int plain = 0;
         for (const auto &[k, v] : lines) {
@@ -884,22 +884,26 @@ private:
         }
         if (freeTexts.size() > 1)
             return QStringLiteral("its free-text options hold different texts");
-        if (kind == QLatin1String("1") && plain > 1)
+        if (it.isKind(itemkind::SingleChoice) && plain > 1)
             return QStringLiteral("%1 options are ticked on a single-choice item").arg(plain);
         if (!m_passed[n - 1])
             return QString();
 
-        const bool firstOfPair = item(n + 1).kind == QLatin1String("5");
-        if (QStringLiteral("12568").contains(kind) && lines.isEmpty()) {
-            if (!(firstOfPair || (kind == QLatin1String("5") && itemBeforeAnswered)))
+        const bool firstOfPair = item(n + 1).isKind(itemkind::SecondPart);
+        const bool needsAnswer =
+            it.isKind(itemkind::SingleChoice) || it.isKind(itemkind::MultipleChoice)
+            || it.isKind(itemkind::SecondPart) || it.isKind(itemkind::ExclusiveFirst)
+            || it.isKind(itemkind::AtMostThree);
+        if (needsAnswer && lines.isEmpty()) {
+            if (!(firstOfPair || (it.isKind(itemkind::SecondPart) && itemBeforeAnswered)))
                 return QStringLiteral("it passed its check without an answer");
         }
-        if (kind == QLatin1String("6") && !lines.isEmpty() && lines.first().first == 1
+        if (it.isKind(itemkind::ExclusiveFirst) && !lines.isEmpty() && lines.first().first == 1
             && lines.size() > 1)
             return QStringLiteral("it passed with the first option and another");
-        if (kind == QLatin1String("8") && lines.size() > 3)
+        if (it.isKind(itemkind::AtMostThree) && lines.size() > 3)
             return QStringLiteral("it passed with %1 options").arg(lines.size());
-        if (kind == QLatin1String("3") || kind == QLatin1String("4")) {
+        if (it.isKind(itemkind::Matrix) || it.isKind(itemkind::Ranking)) {
             QSet<int> listed;
             QSet<QString> ranks;
             for (const auto &[k, v] : lines) {
@@ -912,7 +916,7 @@ private:
                 if (rowOf(it, k).control == Row::List && !listed.contains(k))
                     return QStringLiteral("it passed with list %1 empty").arg(k);
             }
-            if (kind == QLatin1String("4") && ranks.size() != listed.size())
+            if (it.isKind(itemkind::Ranking) && ranks.size() != listed.size())
                 return QStringLiteral("it passed with a rank given twice");
         }
         return QString();
@@ -1091,8 +1095,8 @@ void TestRandomRespondent::spaceHeldAcrossItemsKeepsSingleChoice()
 {
     QuestionScreen screen(10);
     QVERIFY(screen.goTo(10));
-    QCOMPARE(screen.session.table.row(9).kind, "5");
-    QCOMPARE(screen.session.table.row(10).kind, "1");
+    QVERIFY(screen.session.table.row(9).isKind(itemkind::SecondPart));
+    QVERIFY(screen.session.table.row(10).isKind(itemkind::SingleChoice));
     clickCheckBox(screen.radio(1));
     screen.click("PrevBut");
     clickCheckBox(screen.radio(2));

@@ -19,6 +19,7 @@
 // it was.
 //
 //   ANKETA_SAVE_KILLS=n  kills the saving process n times
+//   ANKETA_SAVE_SEED=n   draws the kill moments from seed n (printed by each run)
 class TestSaveCrash : public QObject
 {
     Q_OBJECT
@@ -98,6 +99,11 @@ void TestSaveCrash::killedWhileSaving()
     int kills = qEnvironmentVariableIntValue("ANKETA_SAVE_KILLS", &ok);
     if (!ok)
         kills = DefaultKills;
+    const quint32 seed = qEnvironmentVariableIsSet("ANKETA_SAVE_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("ANKETA_SAVE_SEED"))
+                             : QRandomGenerator::system()->generate();
+    qInfo("kill moments from ANKETA_SAVE_SEED=%u", seed);
+    QRandomGenerator moments(seed);
 
     QTemporaryDir workDir;
     const QDir directory(workDir.path());
@@ -120,7 +126,7 @@ void TestSaveCrash::killedWhileSaving()
         saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         saver.start(QCoreApplication::applicationFilePath(), {SaveLoopArgument, directory.path()});
         QVERIFY2(saver.waitForReadyRead(30000), qPrintable(saver.errorString()));
-        QThread::usleep(QRandomGenerator::global()->bounded(LatestKillMicroseconds));
+        QThread::usleep(moments.bounded(LatestKillMicroseconds));
         saver.kill();
         QVERIFY(saver.waitForFinished(30000));
         QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
