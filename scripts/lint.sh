@@ -20,10 +20,12 @@ status=0
 run-clang-tidy -p "$build" -quiet -j "$jobs" \
     -header-filter="^$root/$ours/" "^$root/$ours/.*\.cpp$" || status=1
 
-# The sources moc makes, which the tests include, are the build's, not ours.
+# The sources moc makes, which the tests include, are the build's, not ours;
+# without Qt's headers their check for <QObject> fires.
 (cd "$root" && cppcheck --project="$build/compile_commands.json" -i"$build" \
     --enable=warning,performance,portability --inconclusive --library=qt \
     --suppress=missingIncludeSystem --suppress="*:${build#"$root"/}/*" --suppress="*:/usr/*" \
+    --suppress="preprocessorErrorDirective:${build#"$root"/}/*" \
     --inline-suppr --error-exitcode=1 --quiet -j "$jobs") || status=1
 
 mapfile -t sources < <(git -C "$root" ls-files '*.cpp' '*.h')

@@ -1,8 +1,8 @@
 #include "testsupport.h"
+#include "windows1251.h"
 
 #include "app/screens.h"
 
-#include <QStringEncoder>
 #include <QtTest>
 
 using namespace testsupport;
@@ -272,10 +272,9 @@ void TestQuestionnaire10::answeredEndToEnd()
         "35,1,Кемерово, Заводский район",
     };
     QCOMPARE(m_workplace->files(), QStringList{"24050953.dat"});
-    QStringEncoder windows1251("windows-1251");
     const QByteArray bytes = m_workplace->contents("24050953.dat");
     QCOMPARE(QString::fromLatin1(bytes).split("\r\n").size(), expected.size() + 1);
-    QCOMPARE(bytes, QByteArray(windows1251.encode(expected.join("\r\n") + "\r\n")));
+    QCOMPARE(bytes, windows1251::bytes(expected.join("\r\n") + "\r\n"));
 }
 
 QTEST_MAIN(TestQuestionnaire10)

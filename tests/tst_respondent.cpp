@@ -1,8 +1,8 @@
 #include "testsupport.h"
+#include "windows1251.h"
 
 #include "app/screens.h"
 
-#include <QStringEncoder>
 #include <QtTest>
 
 using namespace testsupport;
@@ -87,8 +87,7 @@ QByteArray TestRespondent::expectedFile(const QString &date, int ageGroup, const
         lines += QString("%1,%2,1").arg(index + 1).arg(plan[index]);
     if (!comment.isEmpty())
         lines += "45,1," + comment;
-    QStringEncoder windows1251("windows-1251");
-    return windows1251.encode(lines.join("\r\n") + "\r\n");
+    return windows1251::bytes(lines.join("\r\n") + "\r\n");
 }
 
 void TestRespondent::twoRespondentsOfQuestionnaire28()

@@ -1,10 +1,11 @@
+#include "windows1251.h"
+
 #include "sheet/resultfile.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QStringEncoder>
 #include <QThread>
 #include <QtTest>
 
@@ -50,8 +51,7 @@ QStringList sheet()
 
 QByteArray completeFile()
 {
-    QStringEncoder windows1251("windows-1251");
-    return windows1251.encode(sheet().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return windows1251::bytes(sheet().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 int saveUntilKilled(const QString &directory)
@@ -181,7 +181,6 @@ void TestSaveCrash::concurrentSavesKeepEveryResult()
                                 {SaveSeveralArgument, workDir.path(), saver});
     }
     QMap<QString, QByteArray> saved;
-    QStringEncoder windows1251("windows-1251");
     for (int i = 0; i < savers.size(); ++i) {
         QProcess &process = *processes[i];
         QVERIFY(process.waitForFinished(120000));
@@ -192,7 +191,7 @@ void TestSaveCrash::concurrentSavesKeepEveryResult()
             const QString name = QString::fromLatin1(report.split(' ').first());
             const QStringList lines = numberedSheet(savers[i], report.split(' ').last().toInt());
             QVERIFY2(!saved.contains(name), qPrintable(name + " was reported saved twice"));
-            saved.insert(name, windows1251.encode(lines.join("\r\n") + "\r\n"));
+            saved.insert(name, windows1251::bytes(lines.join("\r\n") + "\r\n"));
         }
     }
     const QDir directory(workDir.path());
