@@ -91,7 +91,9 @@ comment='Спасибо, всё понятно: вопросы ясные'
 answer 1
 dialog="$(window 'Комментарий:')"
 focused "$dialog"
-xdotool type --delay 20 "$comment"
+# xdotool maps each Cyrillic letter onto a spare key first; typed faster than
+# the program takes in the new keyboard map, a letter now and then was lost.
+xdotool type --delay 60 "$comment"
 click "$dialog" 149 92                       # "Сохранить"
 expected+=("45,1,$comment")
 next                                         # "Закончить"
