@@ -5,8 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// Where the four screens open on a screen of 1280 × 1024 pixels with no
-// window manager to place them: each in the middle, whatever opens it.
+// How the four screens open on a screen of 1280 × 1024 pixels with no
+// window manager to place them: each in the middle, whatever opens it, at
+// its size and with its caption.
 class TestWindowPlacement : public QObject
 {
     Q_OBJECT
@@ -28,18 +29,20 @@ void TestWindowPlacement::screensOpenCentred()
     screens.session.sheet.start(QDate(2026, 12, 22), 28, 15, 2);
 
     // Each shown as the program shows it, modally over the one that opens it.
-    const std::pair<QWidget *, QRect> placed[] = {
-        {&screens.setupScreen, QRect(399, 335, 481, 354)},
-        {&screens.introScreen, QRect(349, 262, 582, 499)},
-        {&screens.questionScreen, QRect(330, 150, 619, 724)},
-        {&screens.freeTextDialog, QRect(443, 453, 393, 117)},
+    const std::tuple<QWidget *, QRect, QString> placed[] = {
+        {&screens.setupScreen, QRect(399, 335, 481, 354), "Программа электронного анкетирования"},
+        {&screens.introScreen, QRect(349, 262, 582, 499), "Введение"},
+        {&screens.questionScreen, QRect(330, 150, 619, 724), "Социальный опыт 6кл Родитель"},
+        {&screens.freeTextDialog, QRect(443, 453, 393, 117), "Введите текст"},
     };
+    QCOMPARE(screens.questionScreen.windowTitle(), "Анкета"); // until a questionnaire is loaded
     screens.setupScreen.show();
-    for (auto &[window, expected] : placed) {
+    for (const auto &[window, expected, caption] : placed) {
         if (auto *dialog = qobject_cast<QDialog *>(window))
             dialog->open();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->frameGeometry(), expected);
+        QCOMPARE(window->windowTitle(), caption);
     }
     for (auto *dialog : {qobject_cast<QDialog *>(&screens.freeTextDialog),
                          qobject_cast<QDialog *>(&screens.questionScreen),
