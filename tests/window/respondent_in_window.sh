@@ -109,7 +109,13 @@ files=(*.dat)
 [ ${#files[@]} -eq 1 ] || fail "more than one result file: ${files[*]}"
 [[ "${files[0]}" =~ ^[0-9]{8}\.dat$ ]] || fail "result file name ${files[0]}"
 
-# Back on the setup screen, "Выход" ends the program.
+# Back on the setup screen, "Выход" ends the program. The file is written
+# just before the question screen closes: until it has, the setup screen
+# takes no click.
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^Социальный опыт 6кл Родитель$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
 click "$setup" 355 318
 for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break
