@@ -25,7 +25,7 @@ run-clang-tidy -p "$build" -quiet -j "$jobs" \
 (cd "$root" && cppcheck --project="$build/compile_commands.json" -i"$build" \
     --enable=warning,performance,portability --inconclusive --library=qt \
     --suppress=missingIncludeSystem --suppress="*:${build#"$root"/}/*" --suppress="*:/usr/*" \
-    --suppress="preprocessorErrorDirective:${build#"$root"/}/*" \
+    --suppress="preprocessorErrorDirective:$build/*" \
     --inline-suppr --error-exitcode=1 --quiet -j "$jobs") || status=1
 
 mapfile -t sources < <(git -C "$root" ls-files '*.cpp' '*.h')
