@@ -1,12 +1,10 @@
-#include "apptitle.h"
 #include "screens.h"
+#include "ui/apptitle.h"
+#include "ui/qttranslation.h"
 
 #include <cstdio>
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
@@ -22,12 +20,7 @@ int main(int argc, char *argv[])
 #endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
-
-    // Qt's own texts (context menus of the text boxes and the like) in Russian.
-    QTranslator qtTranslation;
-    if (qtTranslation.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslation);
+    ui::installRussianQtTexts();
 
     Screens screens(setup::buildPresets());
     screens.setupScreen.show();

@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace driving {
 
@@ -26,19 +25,15 @@ void shown()
 
 QTimer *whenModal(const QString &name, const std::function<void(QWidget *)> &act)
 {
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, name, act] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()
-            || (modal->objectName() != name
-                && QLatin1String(modal->metaObject()->className()) != name))
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(modal);
-    });
-    timer->start();
-    return timer;
+    return userinput::pollModal(
+        [name, act](QWidget *modal) {
+            if (modal->objectName() != name
+                && QLatin1String(modal->metaObject()->className()) != name)
+                return false;
+            act(modal);
+            return true;
+        },
+        -1);
 }
 
 QWidget *control(QWidget *window, const QString &name)

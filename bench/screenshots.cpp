@@ -7,17 +7,17 @@
 #include "passinganswers.h"
 
 #include "app/screens.h"
+#include "questionnaire/itemkind.h"
 #include "questionnaire/recording.h"
+#include "ui/qttranslation.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -157,9 +157,9 @@ void questionnaire10()
     int matrix = -1;
     for (int index = 0; index <= table.lastQuestion(); ++index) {
         const QuestionItem &item = table.row(index);
-        if (ranking < 0 && item.kind == QLatin1String("4"))
+        if (ranking < 0 && item.isKind(itemkind::Ranking))
             ranking = index;
-        if (matrix < 0 && item.kind == QLatin1String("3") && !item.option(16).isEmpty())
+        if (matrix < 0 && item.isKind(itemkind::Matrix) && !item.option(16).isEmpty())
             matrix = index;
     }
     if (ranking < 0 || matrix < 0) {
@@ -209,10 +209,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     output.setPath(QString::fromLocal8Bit(argv[1]));
-    QTranslator qtTranslation;
-    if (qtTranslation.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslation);
+    ui::installRussianQtTexts();
 
     questionnaire28();
     questionnaire10();

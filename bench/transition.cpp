@@ -11,6 +11,7 @@
 
 #include "freetext/otvetdialog.h"
 #include "questionnaire/answersscreen.h"
+#include "questionnaire/itemkind.h"
 #include "questionnaire/recording.h"
 #include "questionnaire/surveysession.h"
 
@@ -127,7 +128,7 @@ int matrixOf(int code)
     QuestionTable table;
     table.load(code);
     for (int index = 0; index <= table.lastQuestion(); ++index) {
-        if (table.row(index).kind == QLatin1String("3") && !table.row(index).option(16).isEmpty())
+        if (table.row(index).isKind(itemkind::Matrix) && !table.row(index).option(16).isEmpty())
             return index;
     }
     qFatal("questionnaire %d has no 16-row matrix", code);

@@ -1,6 +1,7 @@
 #include "otvetdialog.h"
 
-#include "questionnaire/answertexts.h"
+#include "freetextline.h"
+#include "ui/windowbehaviour.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -30,6 +31,8 @@ TOtvetForm::TOtvetForm(QWidget *parent)
     memoFont.setPixelSize(13);
     m_memo->setFont(memoFont);
     m_memo->installEventFilter(this);
+    // Escape does not close the dialog; only its buttons and its close box do.
+    ui::ignoreEscape(this);
 
     m_save->setObjectName(QStringLiteral("Button1"));
     m_save->setGeometry(112, 80, 75, 25);
@@ -65,17 +68,11 @@ void TOtvetForm::clearText()
 void TOtvetForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        ui::centreOnScreen(this);
     // The respondent goes on with the text rather than typing before it.
     m_memo->moveCursor(QTextCursor::End);
     m_memo->setFocus();
-}
-
-void TOtvetForm::keyPressEvent(QKeyEvent *event)
-{
-    // Escape does not close the dialog; only its buttons and its close box do.
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 bool TOtvetForm::eventFilter(QObject *watched, QEvent *event)
@@ -93,7 +90,7 @@ void TOtvetForm::Button1Click()
 {
     const QString typed = text();
     if (!typed.isEmpty())
-        setText(answertexts::joinLines(typed));
+        setText(freetext::joinLines(typed));
     accept();
 }
 

@@ -2,10 +2,10 @@
 
 #include "introtexts.h"
 #include "questionnaire/surveysession.h"
+#include "ui/windowbehaviour.h"
 
-#include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
+#include <QShowEvent>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -41,6 +41,8 @@ TInfoForm::TInfoForm(const SurveySession &session, QWidget *parent)
     close->setFont(buttonFont);
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    // Only "ОК" and the close box end the introduction.
+    ui::ignoreEscape(this);
 }
 
 void TInfoForm::showEvent(QShowEvent *event)
@@ -49,18 +51,8 @@ void TInfoForm::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     // In the middle of the screen, not over the setup screen that owns it.
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen()->availableGeometry().center());
-    move(frame.topLeft());
+    ui::centreOnScreen(this);
     FormShow();
-}
-
-void TInfoForm::keyPressEvent(QKeyEvent *event)
-{
-    // Only "ОК" and the close box end the introduction.
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void TInfoForm::FormShow()

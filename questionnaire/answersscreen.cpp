@@ -7,30 +7,23 @@
 #include "singlechoice.h"
 #include "surveysession.h"
 #include "validation.h"
-#include "app/messagebox.h"
 #include "freetext/otvetdialog.h"
 #include "sheet/resultfile.h"
+#include "ui/messagebox.h"
+#include "ui/windowbehaviour.h"
 
 #include <QComboBox>
-#include <QDateTime>
-#include <QDir>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 
 void TAnswersForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void TAnswersForm::keyPressEvent(QKeyEvent *event)
-{
-    // Escape does not abandon the questionnaire: only "Выход" and the close box do.
-    if (event->key() == Qt::Key_Escape)
+    if (event->spontaneous())
         return;
-    QDialog::keyPressEvent(event);
+    ui::centreOnScreen(this);
+    FormShow();
 }
 
 void TAnswersForm::FormShow()
@@ -140,8 +133,9 @@ void TAnswersForm::finish()
         ShowQuestion();
         return;
     }
+    const Workplace &workplace = m_session.workplace;
     const SaveOutcome outcome =
-        saveResultFile(QDir::current(), m_session.sheet.lines(), QDateTime::currentDateTime());
+        saveResultFile(workplace.resultDirectory(), m_session.sheet.lines(), workplace.now());
     if (!outcome.saved) {
         // Everything stays on screen; "Закончить" tries again.
         messagebox::error(this, QStringLiteral("Ошибка"),

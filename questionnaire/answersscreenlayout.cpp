@@ -5,6 +5,7 @@
 #include "answersscreen.h"
 
 #include "answercheckbox.h"
+#include "ui/windowbehaviour.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -92,6 +93,8 @@ TAnswersForm::TAnswersForm(SurveySession &session, QWidget *parent)
     buildQuestionBand();
     buildAnswerBand();
     buildButtonBand();
+    // Escape does not abandon the questionnaire: only "Выход" and the close box do.
+    ui::ignoreEscape(this);
 }
 
 void TAnswersForm::setFreeTextDialog(TOtvetForm *dialog)

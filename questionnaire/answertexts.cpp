@@ -32,12 +32,4 @@ QStringList dropDownEntries(const QString &choices)
     return choices.split(QLatin1Char('|'));
 }
 
-QString joinLines(const QString &text)
-{
-    QString joined = text;
-    joined.remove(QLatin1Char('\r'));
-    joined.remove(QLatin1Char('\n'));
-    return joined;
-}
-
 } // namespace answertexts

@@ -23,8 +23,4 @@ bool usesCheckBoxes(const QString &choices);
 // The entries of every drop-down list: split at each "|", empty entries kept.
 QStringList dropDownEntries(const QString &choices);
 
-// A multi-line text with its lines joined and nothing between them: what a
-// free text becomes when it is saved, so that it fits one answer line.
-QString joinLines(const QString &text);
-
 } // namespace answertexts

@@ -2,6 +2,7 @@
 
 #include "answertexts.h"
 #include "presentation.h"
+#include "freetext/freetextline.h"
 
 using namespace answertexts;
 
@@ -12,9 +13,9 @@ QStringList answerLines(int n, const QuestionItem &item, const ItemAnswers &answ
     for (int k = 1; k <= QuestionItem::OptionCount; ++k) {
         const QString rowPrefix = prefix + QString::number(k) + QLatin1Char(',');
         if (answers.checked[k - 1]) {
-            lines +=
-                rowPrefix
-                + (isFreeText(item.option(k)) ? joinLines(answers.freeText) : QStringLiteral("1"));
+            lines += rowPrefix
+                     + (isFreeText(item.option(k)) ? freetext::joinLines(answers.freeText)
+                                                   : QStringLiteral("1"));
         }
         if (answers.selected[k - 1] != ItemAnswers::NoEntry)
             lines += rowPrefix + QString::number(answers.selected[k - 1] + 1);

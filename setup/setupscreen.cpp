@@ -1,20 +1,21 @@
 #include "setupscreen.h"
 
-#include "app/apptitle.h"
-#include "app/messagebox.h"
-#include "app/notebookpicture.h"
 #include "intro/infoscreen.h"
 #include "questionnaire/answersscreen.h"
 #include "questionnaire/surveysession.h"
+#include "ui/apptitle.h"
+#include "ui/messagebox.h"
+#include "ui/notebookpicture.h"
+#include "ui/windowbehaviour.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDate>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace {
 
@@ -139,6 +140,8 @@ void TForm1::setFollowingScreens(TInfoForm *introduction, TAnswersForm *question
 void TForm1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!event->spontaneous())
+        ui::centreOnScreen(this);
     if (!m_shown) {
         m_shown = true;
         FormShow();
@@ -147,7 +150,7 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::FormShow()
 {
-    m_date->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    m_date->setText(QLocale::system().toString(m_session.workplace.today(), QLocale::ShortFormat));
     m_yearsBox->setCurrentIndex(-1);
     m_kinderGardenBox->setCurrentIndex(-1);
     m_kinderGardenBox->setEnabled(false);
@@ -205,8 +208,8 @@ void TForm1::Button1Click()
     m_session.ageGroupCode =
         quint8(setup::ageGroupCode(m_session.questionnaireCode, m_yearsBox->currentIndex(),
                                    m_kinderGardenBox->currentIndex()));
-    m_session.sheet.start(QDate::currentDate(), m_session.questionnaireCode, m_session.ageGroupCode,
-                          m_session.territoryIndex);
+    m_session.sheet.start(m_session.workplace.today(), m_session.questionnaireCode,
+                          m_session.ageGroupCode, m_session.territoryIndex);
 
     if (!setup::opensQuestionnaire(m_session.questionnaireCode))
         return;

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QTimer>
 
 namespace testsupport {
 
@@ -17,45 +16,83 @@ namespace {
 // that a missing window fails the test instead of hanging it.
 void pollForModal(std::shared_ptr<void> handle, const std::function<bool(QWidget *)> &tryAct)
 {
-    // Owned by the application, so that a poll still waiting when the test
-    // ends goes with it.
-    auto *timer = new QTimer(qApp);
-    auto deadline = std::make_shared<QDeadlineTimer>(10000);
     std::weak_ptr<void> watched = handle;
     handle.reset();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, deadline, watched, tryAct] {
-        QWidget *modal = QApplication::activeModalWidget();
-        const bool done = watched.expired() || deadline->hasExpired()
-                          || (modal && modal->isVisible() && tryAct(modal));
-        if (done) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
+    userinput::pollModal([watched,
+                          tryAct](QWidget *modal) { return watched.expired() || tryAct(modal); },
+                         10000);
+}
+
+QString describe(const messagebox::Box &box)
+{
+    return QStringLiteral("«%1»: «%2»").arg(box.caption, box.text);
 }
 
 } // namespace
 
-TemporaryWorkingDirectory::TemporaryWorkingDirectory() : m_previous(QDir::currentPath())
+QDateTime TestWorkplace::defaultMoment()
 {
-    if (!QDir::setCurrent(m_directory.path()))
-        qWarning("cannot work in %s", qPrintable(m_directory.path()));
+    return QDateTime(QDate(2026, 12, 22), QTime(14, 5, 9, 537));
 }
 
-TemporaryWorkingDirectory::~TemporaryWorkingDirectory()
+TestWorkplace::TestWorkplace(SurveySession &session, const QDateTime &moment)
+    : m_moment(std::make_shared<QDateTime>(moment))
 {
-    QDir::setCurrent(m_previous);
+    session.workplace.setResultDirectory(m_directory.path());
+    session.workplace.setClock([moment = m_moment] { return *moment; });
 }
 
-QuestionItem itemOf(const QString &choices, const QStringList &options)
+QStringList TestWorkplace::files() const
 {
-    QuestionItem item;
-    item.kind = QStringLiteral("1");
-    item.choices = choices;
-    std::copy(options.begin(), options.end(), item.options.begin());
-    return item;
+    return QDir(m_directory.path())
+        .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QByteArray TestWorkplace::contents(const QString &name) const
+{
+    QFile file(filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+PlannedAnswers::PlannedAnswers(QList<Answer> plan) : m_plan(std::move(plan))
+{
+    messagebox::setResponder(this);
+}
+
+PlannedAnswers::~PlannedAnswers()
+{
+    messagebox::setResponder(nullptr);
+    if (!m_plan.isEmpty())
+        QTest::qFail(qPrintable(
+                         QStringLiteral("%1 planned answers were never asked for; boxes shown: %2")
+                             .arg(m_plan.size())
+                             .arg(m_shown.size())),
+                     __FILE__, __LINE__);
+}
+
+messagebox::Box PlannedAnswers::last() const
+{
+    return m_shown.isEmpty() ? messagebox::Box{messagebox::Kind::Message, {}, {}} : m_shown.last();
+}
+
+bool PlannedAnswers::answer(const messagebox::Box &box)
+{
+    m_shown.append(box);
+    const bool canCancel = box.kind == messagebox::Kind::Confirmation;
+    if (m_plan.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("a message box nobody planned for: ")
+                                + describe(box)),
+                     __FILE__, __LINE__);
+        return !canCancel;
+    }
+    const Answer planned = m_plan.takeFirst();
+    if (planned == Answer::Cancel && !canCancel) {
+        QTest::qFail(qPrintable(QStringLiteral("planned «Отмена» for a box with «ОК» only: ")
+                                + describe(box)),
+                     __FILE__, __LINE__);
+        return true;
+    }
+    return planned == Answer::Ok;
 }
 
 std::shared_ptr<SeenMessage> answerMessageBox(QMessageBox::StandardButton button)
@@ -75,25 +112,6 @@ std::shared_ptr<SeenMessage> answerMessageBox(QMessageBox::StandardButton button
             return false;
         QTest::mouseClick(pressed, Qt::LeftButton);
         return true;
-    });
-    return seen;
-}
-
-std::shared_ptr<QList<SeenMessage>>
-answerMessageBoxes(const QList<QMessageBox::StandardButton> &buttons)
-{
-    auto seen = std::make_shared<QList<SeenMessage>>();
-    auto answered = std::make_shared<QPointer<QMessageBox>>();
-    pollForModal(seen, [seen = std::weak_ptr<QList<SeenMessage>>(seen), answered,
-                        buttons](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        const auto record = seen.lock();
-        if (!box || !record || box == *answered)
-            return false;
-        *answered = box;
-        record->append({true, box->windowTitle(), box->text()});
-        QTest::mouseClick(box->button(buttons.at(record->size() - 1)), Qt::LeftButton);
-        return record->size() == buttons.size();
     });
     return seen;
 }
@@ -120,34 +138,10 @@ void pressSpace(QCheckBox *box)
     QTest::keyRelease(box, Qt::Key_Space);
 }
 
-namespace {
-
-// An answer that passes the checks of the item's kind.
-ItemAnswers validAnswers(const QuestionItem &item)
-{
-    ItemAnswers answers;
-    const QChar kind = item.kind.front();
-    if (kind == '7')
-        return answers;
-    if (kind == '3' || kind == '4') {
-        const int entries = int(item.choices.split('|').size());
-        for (int k = 1; k <= QuestionItem::OptionCount; ++k) {
-            if (!item.option(k).isEmpty() && !item.option(k).contains("Текст"))
-                answers.selected[k - 1] = (k - 1) % entries;
-        }
-        return answers;
-    }
-    answers.checked[0] = true;
-    answers.freeText = QStringLiteral("Кемерово");
-    return answers;
-}
-
-} // namespace
-
 QuestionScreen::QuestionScreen(int questionnaireCode)
 {
     session.questionnaireCode = quint8(questionnaireCode);
-    session.sheet.start(QDate::currentDate(), questionnaireCode, 1, 0);
+    session.sheet.start(session.workplace.today(), questionnaireCode, 1, 0);
     form.setFreeTextDialog(&dialog);
     form.open();
     if (!QTest::qWaitForWindowExposed(&form))
@@ -164,22 +158,20 @@ bool QuestionScreen::goTo(int index)
 {
     for (int i = session.currentQuestion; i < index; ++i) {
         const QuestionItem &item = session.table.row(i);
-        session.sheet.replaceItem(i + 1, answerLines(i + 1, item, validAnswers(item)));
+        session.sheet.replaceItem(i + 1, answerLines(i + 1, item, passingAnswers(item)));
     }
     // The screen restores what the sheet holds, so each press passes the checks.
     const QuestionItem &current = session.table.row(session.currentQuestion);
     session.sheet.replaceItem(session.currentQuestion + 1,
                               answerLines(session.currentQuestion + 1, current,
-                                          validAnswers(current)));
+                                          passingAnswers(current)));
     form.hide();
     form.open(); // shows item 0 again with the answers restored
     while (session.currentQuestion < index) {
-        const auto message = answerMessageBox(QMessageBox::Ok);
+        const int from = session.currentQuestion;
         click("NextBut");
-        if (message->seen) {
-            qWarning("item %d was refused: %s", session.currentQuestion, qPrintable(message->text));
-            return false;
-        }
+        if (session.currentQuestion == from)
+            return false; // refused: PlannedAnswers has failed the test with the box
     }
     return true;
 }

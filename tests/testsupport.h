@@ -3,9 +3,14 @@
 // Helpers for driving the real screens from a test: answering the modal
 // windows that a step opens, and clicking controls the way a person does.
 
+#include "passinganswers.h"
+#include "testitems.h"
 #include "userinput.h"
 
+#include "questionnaire/itemanswers.h"
 #include "questionnaire/questionitem.h"
+#include "questionnaire/surveysession.h"
+#include "ui/messagebox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,24 +27,59 @@
 
 namespace testsupport {
 
-// A fresh temporary directory that is the working directory for as long as
-// it lives, where the screens save their result files.
-class TemporaryWorkingDirectory
+// Where a session works in a test: a fresh temporary directory for its result
+// files and a clock that stands still at the moment given, until moved on.
+class TestWorkplace
 {
 public:
-    TemporaryWorkingDirectory();
-    ~TemporaryWorkingDirectory();
+    // Tuesday 22 December 2026, 14:05:09.537.
+    static QDateTime defaultMoment();
 
+    explicit TestWorkplace(SurveySession &session, const QDateTime &moment = defaultMoment());
+
+    void setTime(const QDateTime &moment) { *m_moment = moment; }
     QString path() const { return m_directory.path(); }
     QString filePath(const QString &name) const { return m_directory.filePath(name); }
+    // The names in the directory, hidden ones included.
+    QStringList files() const;
+    QByteArray contents(const QString &name) const;
 
 private:
-    QString m_previous;
     QTemporaryDir m_directory;
+    std::shared_ptr<QDateTime> m_moment;
 };
 
-// A kind "1" item with the choices and options given.
-QuestionItem itemOf(const QString &choices, const QStringList &options);
+enum class Answer { Ok, Cancel };
+
+// Answers the program's message boxes, in place of a respondent, with the
+// answers planned in turn, and keeps the boxes it was shown. A box with no
+// answer left fails the test at once, naming its caption and text, and is
+// answered "Отмена" where it can be, "ОК" where not; so is a box planned
+// "Отмена" that has no such button. Answers still planned when it goes fail
+// the test too.
+class PlannedAnswers final : public messagebox::Responder
+{
+    Q_DISABLE_COPY_MOVE(PlannedAnswers)
+
+public:
+    explicit PlannedAnswers(QList<Answer> plan = {});
+    ~PlannedAnswers() override;
+
+    void plan(Answer answer) { m_plan.append(answer); }
+    const QList<messagebox::Box> &shown() const { return m_shown; }
+    // The last box shown; an empty one when none was.
+    messagebox::Box last() const;
+
+    bool answer(const messagebox::Box &box) override;
+
+private:
+    QList<Answer> m_plan;
+    QList<messagebox::Box> m_shown;
+};
+
+using testitems::itemOf;
+
+// The boxes below are the real ones, for the tests that show them.
 
 // What a message box said before the test answered it.
 struct SeenMessage
@@ -54,11 +94,6 @@ struct SeenMessage
 
 // Answers the next message box that opens by clicking the given button.
 [[nodiscard]] std::shared_ptr<SeenMessage> answerMessageBox(QMessageBox::StandardButton button);
-
-// Answers the message boxes that open one after another, each by its button
-// in turn.
-[[nodiscard]] std::shared_ptr<QList<SeenMessage>>
-answerMessageBoxes(const QList<QMessageBox::StandardButton> &buttons);
 
 // Runs act once on the next modal window whose object name is given, as soon
 // as it is active; returns a flag that tells whether it ran.
@@ -76,12 +111,12 @@ void pressSpace(QCheckBox *box);
 
 #include "freetext/otvetdialog.h"
 #include "questionnaire/answersscreen.h"
-#include "questionnaire/surveysession.h"
 
 namespace testsupport {
 
 // The question screen with its free-text dialog, open on a questionnaire as
-// the setup screen leaves it: a started sheet, the code set.
+// the setup screen leaves it: a started sheet, the code set; its message
+// boxes answered as planned in `answers`, its result files in `workplace`.
 class QuestionScreen
 {
 public:
@@ -102,6 +137,8 @@ public:
     void click(const char *objectName);
 
     SurveySession session;
+    TestWorkplace workplace{session};
+    PlannedAnswers answers;
     TOtvetForm dialog;
     TAnswersForm form{session};
 };

@@ -1,8 +1,7 @@
 #include "testsupport.h"
+#include "windows1251.h"
 
 #include <QClipboard>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QtTest>
 
 using namespace testsupport;
@@ -15,13 +14,8 @@ class TestFreeTextTorture : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
     void commentFromDialogToFile_data();
     void commentFromDialogToFile();
-
-private:
-    std::unique_ptr<TemporaryWorkingDirectory> m_workDir;
 };
 
 namespace {
@@ -41,28 +35,6 @@ QString withoutLineBreaks(QString text)
     return text.remove(QLatin1Char('\n'));
 }
 
-// The bytes of a text in Windows-1251: one "?" for each character the code
-// page lacks, a character outside the basic plane being one character.
-QByteArray windows1251(const QString &text)
-{
-    QByteArray bytes;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            bytes += '?';
-            ++i;
-            continue;
-        }
-        QStringEncoder encoder("windows-1251");
-        const QByteArray byte = encoder.encode(QString(c));
-        QStringDecoder decoder("windows-1251");
-        const bool kept =
-            !encoder.hasError() && byte.size() == 1 && decoder.decode(byte) == QString(c);
-        bytes += kept ? byte : QByteArray("?");
-    }
-    return bytes;
-}
-
 QString longText()
 {
     const QString piece = QStringLiteral("Спасибо, всё понятно | ok; α😀 ");
@@ -74,16 +46,6 @@ QString longText()
 }
 
 } // namespace
-
-void TestFreeTextTorture::init()
-{
-    m_workDir = std::make_unique<TemporaryWorkingDirectory>();
-}
-
-void TestFreeTextTorture::cleanup()
-{
-    m_workDir.reset();
-}
 
 void TestFreeTextTorture::commentFromDialogToFile_data()
 {
@@ -158,16 +120,13 @@ void TestFreeTextTorture::commentFromDialogToFile()
     QCOMPARE(screen.radio(1)->isChecked(), ticked);
     QCOMPARE(screen.dialog.text(), ticked ? recorded : QString());
 
-    const auto confirmation = answerMessageBox(QMessageBox::Ok);
+    screen.answers.plan(Answer::Ok);
     screen.click("NextBut");
-    QVERIFY(confirmation->seen);
+    QCOMPARE(screen.answers.shown().size(), 1);
     QCOMPARE(screen.session.sheet.itemLines(CommentItem), lines);
 
-    const QStringList files = QDir::current().entryList(QDir::Files | QDir::Hidden);
-    QCOMPARE(files.size(), 1);
-    QFile file(files.first());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QByteArray bytes = file.readAll();
+    QCOMPARE(screen.workplace.files(), QStringList{"24050953.dat"});
+    QByteArray bytes = screen.workplace.contents("24050953.dat");
     QVERIFY(bytes.endsWith("\r\n"));
     bytes.chop(2);
     const QList<QByteArray> fileLines = bytes.split('\n');
@@ -178,7 +137,7 @@ void TestFreeTextTorture::commentFromDialogToFile()
                  qPrintable(QString::number(i)));
     QVERIFY(!fileLines.last().contains('\r'));
     if (ticked)
-        QCOMPARE(fileLines.last(), "45,1," + windows1251(recorded));
+        QCOMPARE(fileLines.last(), "45,1," + windows1251::bytes(recorded));
     else
         QVERIFY(fileLines.last().startsWith("44,"));
 }

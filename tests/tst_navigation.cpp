@@ -1,11 +1,11 @@
 #include "testsupport.h"
 
+#include "filesizelimit.h"
 #include "sheet/resultfile.h"
 
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <optional>
 
 using namespace testsupport;
 
@@ -16,10 +16,10 @@ class TestNavigation : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
     void firstItemHasNoPrevious();
     void refusedItemStaysAsItIs();
+    void previousRecordsWithoutChecking_data();
+    void previousRecordsWithoutChecking();
     void rankingComesBackWithItsFreeText();
     void incompleteMatrixComesBackAsLeft();
     void withdrawnAnswersLeaveNoLines();
@@ -31,10 +31,7 @@ private Q_SLOTS:
     void declinedFinishShowsTheLastItemAgain();
     void saveFailures_data();
     void saveFailures();
-
-private:
-    std::unique_ptr<TemporaryWorkingDirectory> m_workDir;
-    QStringList resultFiles() const;
+    void savedIntoTheDirectoryOfTheStart();
 };
 
 namespace {
@@ -44,21 +41,6 @@ constexpr int Matrix = 27;
 constexpr int Location = 34;
 constexpr int Closing = 44; // questionnaire 28
 } // namespace
-
-void TestNavigation::init()
-{
-    m_workDir = std::make_unique<TemporaryWorkingDirectory>();
-}
-
-void TestNavigation::cleanup()
-{
-    m_workDir.reset();
-}
-
-QStringList TestNavigation::resultFiles() const
-{
-    return QDir(m_workDir->path()).entryList(QDir::Files | QDir::Hidden);
-}
 
 void TestNavigation::firstItemHasNoPrevious()
 {
@@ -72,14 +54,61 @@ void TestNavigation::refusedItemStaysAsItIs()
 {
     QuestionScreen screen(10);
     pickEntry(screen.box(1), 2);
-    const auto message = answerMessageBox(QMessageBox::Ok);
+    screen.answers.plan(Answer::Ok);
     screen.click("NextBut");
-    QVERIFY(message->seen);
-    QCOMPARE(message->caption, "Будьте внимательны");
-    QCOMPARE(message->text, "Выберите ответы из каждого списка!");
+    QCOMPARE(screen.answers.shown().size(), 1);
+    QCOMPARE(screen.answers.last().kind, messagebox::Kind::Message);
+    QCOMPARE(screen.answers.last().caption, "Будьте внимательны");
+    QCOMPARE(screen.answers.last().text, "Выберите ответы из каждого списка!");
     QCOMPARE(screen.session.currentQuestion, 0);
     QCOMPARE(screen.box(1)->currentIndex(), 2);
     QCOMPARE(screen.session.sheet.lines().size(), 4);
+}
+
+void TestNavigation::previousRecordsWithoutChecking_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QList<int>>("ticks");
+    QTest::addColumn<QStringList>("recorded");
+    QTest::newRow("four ticks of at most three")
+        << 10 << 2 << QList<int>{1, 2, 4, 9} << QStringList{"3,1,1", "3,2,1", "3,4,1", "3,9,x"};
+    QTest::newRow("an empty matrix") << 10 << Matrix << QList<int>() << QStringList();
+    QTest::newRow("a statement left empty") << 28 << 5 << QList<int>() << QStringList();
+}
+
+// "Предыдущий" records the item as it stands, whatever its checks would
+// say, and shows no message; "Следующий" checks it again on the way back.
+void TestNavigation::previousRecordsWithoutChecking()
+{
+    QFETCH(int, code);
+    QFETCH(int, index);
+    QFETCH(QList<int>, ticks);
+    QFETCH(QStringList, recorded);
+
+    QuestionScreen screen(code);
+    QVERIFY(screen.goTo(index));
+    // The answers that took the screen here are taken back.
+    for (int n = 1; n <= TAnswersForm::RowCount; ++n) {
+        if (screen.radio(n)->isChecked())
+            clickCheckBox(screen.radio(n));
+        screen.box(n)->setCurrentIndex(-1);
+    }
+    for (int n : ticks) {
+        const auto typed = answerFreeTextDialog("x", "Button1");
+        clickCheckBox(screen.radio(n));
+    }
+    screen.click("PrevBut");
+    QCOMPARE(screen.answers.shown().size(), 0);
+    QCOMPARE(screen.session.currentQuestion, index - 1);
+    QCOMPARE(screen.session.sheet.itemLines(index + 1), recorded);
+
+    screen.click("NextBut");
+    QCOMPARE(screen.session.currentQuestion, index);
+    screen.answers.plan(Answer::Ok);
+    screen.click("NextBut");
+    QCOMPARE(screen.session.currentQuestion, index);
+    QCOMPARE(screen.answers.shown().size(), 1);
 }
 
 void TestNavigation::rankingComesBackWithItsFreeText()
@@ -173,23 +202,23 @@ void TestNavigation::pairWhoseFirstPartIsClearedOnReturn()
     screen.click("NextBut");
     QCOMPARE(screen.session.currentQuestion, PairA + 1);
 
-    const auto message = answerMessageBox(QMessageBox::Ok);
+    screen.answers.plan(Answer::Ok);
     screen.click("NextBut");
-    QCOMPARE(message->text, "На вопросы 9а или 9б. должен быть хотя бы один ответ");
+    QCOMPARE(screen.answers.last().text, "На вопросы 9а или 9б. должен быть хотя бы один ответ");
     QCOMPARE(screen.session.currentQuestion, PairA + 1);
 }
 
 void TestNavigation::exitWarning_data()
 {
-    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<Answer>("answer");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("OK abandons") << QMessageBox::Ok << true;
-    QTest::newRow("Cancel goes on") << QMessageBox::Cancel << false;
+    QTest::newRow("OK abandons") << Answer::Ok << true;
+    QTest::newRow("Cancel goes on") << Answer::Cancel << false;
 }
 
 void TestNavigation::exitWarning()
 {
-    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(Answer, answer);
     QFETCH(bool, closes);
 
     QuestionScreen screen(28);
@@ -199,7 +228,10 @@ void TestNavigation::exitWarning()
         for (const char *name : {"PrevBut", "NextBut", "ExitBut"})
             *buttonsDuringWarning += screen.button(name)->isEnabled();
     });
-    const auto message = answerMessageBox(answer);
+    // The real box, to see the buttons of the screen behind it.
+    messagebox::setResponder(nullptr);
+    const auto message =
+        answerMessageBox(answer == Answer::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
     screen.click("ExitBut");
     QCOMPARE(message->caption, "Внимание!");
     QCOMPARE(message->text, "Ответы на анкету не будут сохранены.");
@@ -208,7 +240,7 @@ void TestNavigation::exitWarning()
     for (const char *name : {"PrevBut", "NextBut", "ExitBut"})
         QVERIFY(screen.button(name)->isEnabled());
     QCOMPARE(screen.session.currentQuestion, 3);
-    QCOMPARE(resultFiles(), QStringList());
+    QCOMPARE(screen.workplace.files(), QStringList());
 }
 
 void TestNavigation::closeBoxSavesNothing()
@@ -218,7 +250,7 @@ void TestNavigation::closeBoxSavesNothing()
     screen.form.close();
     QVERIFY(!screen.form.isVisible());
     QCOMPARE(screen.form.result(), int(QDialog::Rejected));
-    QCOMPARE(resultFiles(), QStringList());
+    QCOMPARE(screen.workplace.files(), QStringList());
 }
 
 void TestNavigation::declinedFinishShowsTheLastItemAgain()
@@ -229,6 +261,8 @@ void TestNavigation::declinedFinishShowsTheLastItemAgain()
     const auto typed = answerFreeTextDialog("Спасибо", "Button1");
     clickCheckBox(screen.radio(1));
 
+    // The real box, to read the question label behind it.
+    messagebox::setResponder(nullptr);
     auto label = std::make_shared<QString>();
     const auto watch =
         whenModalActive("", [&screen, label](QWidget *) { *label = screen.question(); });
@@ -237,22 +271,23 @@ void TestNavigation::declinedFinishShowsTheLastItemAgain()
     QCOMPARE(declined->caption, "Информация");
     QCOMPARE(declined->text, "Сохранить ответы и выйти?");
     QCOMPARE(*label, "Благодарим за ваши ответы!");
+    messagebox::setResponder(&screen.answers);
     QVERIFY(screen.form.isVisible());
     QCOMPARE(screen.question(), "\n\nЗамечания и предложения");
     QVERIFY(screen.radio(1)->isChecked());
     QCOMPARE(screen.dialog.text(), "Спасибо");
     QCOMPARE(screen.button("NextBut")->text(), "Закончить");
-    QCOMPARE(resultFiles(), QStringList());
+    QCOMPARE(screen.workplace.files(), QStringList());
 
-    const auto accepted = answerMessageBox(QMessageBox::Ok);
+    screen.answers.plan(Answer::Ok);
     screen.click("NextBut");
-    QVERIFY(accepted->seen);
+    QCOMPARE(screen.answers.last().caption, "Информация");
     QVERIFY(!screen.form.isVisible());
     QCOMPARE(screen.form.result(), int(QDialog::Accepted));
-    QCOMPARE(resultFiles().size(), 1);
-    QFile saved(resultFiles().first());
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), encodeResultFile(screen.session.sheet.lines()));
+    // Day 22, 14:05:09.537 names the file.
+    QCOMPARE(screen.workplace.files(), QStringList{"24050953.dat"});
+    QCOMPARE(screen.workplace.contents("24050953.dat"),
+             encodeResultFile(screen.session.sheet.lines()));
     QCOMPARE(screen.session.sheet.lines().last(), "45,1,Спасибо");
 }
 
@@ -263,63 +298,70 @@ void TestNavigation::saveFailures_data()
     QTest::newRow("disk full") << "disk";
 }
 
-// The save fails with a message naming the file and the reason; the screen
-// stays on the last item with everything kept, and "Закончить" tries again.
+// The save fails with a message naming the file's full path and a reason;
+// the screen stays on the last item with everything kept, and "Закончить"
+// tries again.
 void TestNavigation::saveFailures()
 {
     QFETCH(QString, fault);
 
-    const QString directory = m_workDir->filePath("workstation");
-    QVERIFY(QDir().mkpath(directory));
-    QDir::setCurrent(directory);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_IGN);
-
     QuestionScreen screen(28);
+    const QString directory = screen.workplace.filePath("workstation");
+    QVERIFY(QDir().mkpath(directory));
+    screen.session.workplace.setResultDirectory(directory);
     QVERIFY(screen.goTo(Closing));
     const auto typed = answerFreeTextDialog("Всё хорошо", "Button1");
     clickCheckBox(screen.radio(1));
     const QStringList sheet = screen.session.sheet.lines();
 
-    if (fault == "directory") {
+    std::optional<FileSizeLimit> fullDisk;
+    if (fault == "directory")
         QVERIFY(QDir(directory).removeRecursively());
-    } else {
-        rlimit small = saved;
-        small.rlim_cur = 8;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    }
-    const auto boxes = answerMessageBoxes({QMessageBox::Ok, QMessageBox::Ok});
+    else
+        QVERIFY(fullDisk.emplace(8).isSet());
+    screen.answers.plan(Answer::Ok);
+    screen.answers.plan(Answer::Ok);
     screen.click("NextBut");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    QCOMPARE(boxes->size(), 2);
-    const SeenMessage &error = boxes->at(1);
+    fullDisk.reset();
+    QCOMPARE(screen.answers.shown().size(), 2);
+    const messagebox::Box error = screen.answers.last();
+    QCOMPARE(error.kind, messagebox::Kind::Error);
     QCOMPARE(error.caption, "Ошибка");
-    // A removed working directory has no name any more; the file is named as it stands in it.
-    const QString where = fault == "directory" ? "./" : QDir(directory).absolutePath() + "/";
-    QVERIFY2(error.text.contains(
-                 QRegularExpression(QRegularExpression::escape(where) + "\\d{8}\\.dat")),
-             qPrintable(error.text));
-    QVERIFY2(error.text.contains(fault == "directory"
-                                     ? "Папка не найдена: она удалена, переименована или перенесена"
-                                     : "Превышен допустимый размер файла"),
-             qPrintable(error.text));
+    const QString reason = fault == "directory"
+                               ? "Папка не найдена: она удалена, переименована или перенесена"
+                               : "Превышен допустимый размер файла";
+    QCOMPARE(error.text, "Не удалось сохранить ответы в файл " + directory
+                             + "/24050953.dat\n\nПричина: " + reason);
     QVERIFY(screen.form.isVisible());
     QCOMPARE(screen.session.currentQuestion, Closing);
     QCOMPARE(screen.question(), "Благодарим за ваши ответы!");
     QVERIFY(screen.radio(1)->isChecked());
     QCOMPARE(screen.session.sheet.lines(), sheet + QStringList{"45,1,Всё хорошо"});
+    QCOMPARE(QDir(directory).entryList(QDir::Files | QDir::Hidden), QStringList());
 
     // The fault is gone: the next "Закончить" saves.
     QVERIFY(QDir().mkpath(directory));
-    QDir::setCurrent(directory);
-    const auto retry = answerMessageBox(QMessageBox::Ok);
+    screen.answers.plan(Answer::Ok);
     screen.click("NextBut");
-    QVERIFY(retry->seen);
+    QCOMPARE(screen.answers.shown().size(), 3);
     QVERIFY(!screen.form.isVisible());
-    const QStringList files = QDir(directory).entryList(QDir::Files | QDir::Hidden);
-    QCOMPARE(files.size(), 1);
-    QVERIFY(files.first().endsWith(".dat"));
+    QCOMPARE(QDir(directory).entryList(QDir::Files | QDir::Hidden), QStringList{"24050953.dat"});
+}
+
+// The result file goes to the directory the session was given as it stood,
+// not to the process's working directory, which may have changed since.
+void TestNavigation::savedIntoTheDirectoryOfTheStart()
+{
+    QTemporaryDir elsewhere;
+    const QString started = QDir::currentPath();
+    QuestionScreen screen(28);
+    QVERIFY(screen.goTo(Closing));
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    screen.answers.plan(Answer::Ok);
+    screen.click("NextBut");
+    QDir::setCurrent(started);
+    QCOMPARE(screen.workplace.files(), QStringList{"24050953.dat"});
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(TestNavigation)

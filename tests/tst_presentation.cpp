@@ -1,4 +1,4 @@
-#include "testsupport.h"
+#include "testitems.h"
 
 #include "questionnaire/content/content.h"
 #include "questionnaire/content/scales.h"
@@ -8,7 +8,7 @@
 #include <QtTest>
 
 using namespace content;
-using testsupport::itemOf;
+using testitems::itemOf;
 
 class TestPresentation : public QObject
 {

@@ -1,8 +1,8 @@
 #include "testsupport.h"
+#include "windows1251.h"
 
 #include "app/screens.h"
 
-#include <QStringEncoder>
 #include <QtTest>
 
 using namespace testsupport;
@@ -29,23 +29,25 @@ private:
     void tick(const QList<int> &rows);
     void tickFreeText(int row, const QString &text);
 
-    std::unique_ptr<TemporaryWorkingDirectory> m_workDir;
     std::unique_ptr<Screens> m_screens;
+    std::unique_ptr<TestWorkplace> m_workplace;
+    std::unique_ptr<PlannedAnswers> m_answers;
 };
 
 void TestQuestionnaire10::init()
 {
-    m_workDir = std::make_unique<TemporaryWorkingDirectory>();
-
     m_screens = std::make_unique<Screens>(setup::Presets{});
+    m_workplace = std::make_unique<TestWorkplace>(m_screens->session);
+    m_answers = std::make_unique<PlannedAnswers>();
     m_screens->setupScreen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_screens->setupScreen));
 }
 
 void TestQuestionnaire10::cleanup()
 {
+    m_answers.reset();
+    m_workplace.reset();
     m_screens.reset();
-    m_workDir.reset();
 }
 
 QCheckBox *TestQuestionnaire10::radio(int n) const
@@ -71,11 +73,11 @@ void TestQuestionnaire10::next()
 void TestQuestionnaire10::nextRefused(const QString &message)
 {
     const int before = m_screens->session.currentQuestion;
-    const auto seen = answerMessageBox(QMessageBox::Ok);
+    m_answers->plan(Answer::Ok);
     QTest::mouseClick(m_screens->questionScreen.findChild<QPushButton *>("NextBut"),
                       Qt::LeftButton);
-    QCOMPARE(seen->caption, "Будьте внимательны");
-    QCOMPARE(seen->text, message);
+    QCOMPARE(m_answers->last().caption, "Будьте внимательны");
+    QCOMPARE(m_answers->last().text, message);
     QCOMPARE(m_screens->session.currentQuestion, before);
 }
 
@@ -178,9 +180,10 @@ void TestQuestionnaire10::answerAll()
     // 32, where the organisation is; then finishing.
     QCOMPARE(m_screens->questionScreen.findChild<QPushButton *>("NextBut")->text(), "Закончить");
     tickFreeText(1, "Кемерово, Заводский район");
-    const auto confirmation = answerMessageBox(QMessageBox::Ok);
+    m_answers->plan(Answer::Ok);
     next();
-    QCOMPARE(confirmation->caption, "Информация");
+    QCOMPARE(m_answers->last().caption, "Информация");
+    QCOMPARE(m_answers->last().text, "Сохранить ответы и выйти?");
 }
 
 void TestQuestionnaire10::answeredEndToEnd()
@@ -201,7 +204,7 @@ void TestQuestionnaire10::answeredEndToEnd()
              "Удовлетворенность качеством дополнительного образования Родитель");
 
     const QStringList expected{
-        QDate::currentDate().toString("dd.MM.yyyy"),
+        "22.12.2026",
         "10",
         "1",
         "18",
@@ -268,14 +271,10 @@ void TestQuestionnaire10::answeredEndToEnd()
         "34,1,1",
         "35,1,Кемерово, Заводский район",
     };
-    const QStringList files = QDir(m_workDir->path()).entryList(QDir::Files | QDir::Hidden);
-    QCOMPARE(files.size(), 1);
-    QFile saved(files.first());
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QStringEncoder windows1251("windows-1251");
-    const QByteArray bytes = saved.readAll();
+    QCOMPARE(m_workplace->files(), QStringList{"24050953.dat"});
+    const QByteArray bytes = m_workplace->contents("24050953.dat");
     QCOMPARE(QString::fromLatin1(bytes).split("\r\n").size(), expected.size() + 1);
-    QCOMPARE(bytes, QByteArray(windows1251.encode(expected.join("\r\n") + "\r\n")));
+    QCOMPARE(bytes, windows1251::bytes(expected.join("\r\n") + "\r\n"));
 }
 
 QTEST_MAIN(TestQuestionnaire10)

@@ -1,4 +1,8 @@
 #include "testsupport.h"
+#include "windows1251.h"
+
+#include "questionnaire/itemkind.h"
+#include "questionnaire/recording.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -6,7 +10,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <QThread>
 #include <QtTest>
 
@@ -77,34 +80,6 @@ Row rowOf(const QuestionItem &item, int k)
     return {Row::List, int(item.choices.split(QLatin1Char('|')).size())};
 }
 
-bool inCodePage(QChar c)
-{
-    QStringEncoder encoder("windows-1251");
-    const QByteArray byte = encoder.encode(QString(c));
-    if (encoder.hasError() || byte.size() != 1)
-        return false;
-    QStringDecoder decoder("windows-1251");
-    const QString back = decoder.decode(byte);
-    return !decoder.hasError() && back == QString(c);
-}
-
-// What the code page keeps of a text: a character it lacks is one "?", a
-// character outside the basic plane being one character.
-QString throughCodePage(const QString &text)
-{
-    QString kept;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            kept += QLatin1Char('?');
-            ++i;
-        } else {
-            kept += inCodePage(c) ? c : QLatin1Char('?');
-        }
-    }
-    return kept;
-}
-
 // The lines of a result file, each ended by CR LF, or why it holds none.
 std::optional<QStringList> parseResultFile(const QByteArray &bytes, QString *why)
 {
@@ -156,6 +131,8 @@ public:
           m_budget(events),
           m_screen(code)
     {
+        // The real message boxes, answered by the respondent's clicks and keys.
+        messagebox::setResponder(nullptr);
         restartBookkeeping();
     }
 
@@ -293,6 +270,7 @@ private:
         m_waits = 0;
         schedule();
         ++m_events;
+        m_linesOnScreen = linesOnScreen();
         act();
     }
 
@@ -415,6 +393,7 @@ private:
             break;
         case 3:
             note(QStringLiteral("click Предыдущий"));
+            m_stepBack = current() > 0;
             m_screen.click("PrevBut");
             break;
         case 4:
@@ -479,8 +458,8 @@ private:
         QList<int> rows = visibleRows(false);
         if (rows.isEmpty())
             return;
-        const QString kind = item(current() + 1).kind;
-        if (kind == QLatin1String("3") || kind == QLatin1String("4")) {
+        const QuestionItem &shown = item(current() + 1);
+        if (shown.isKind(itemkind::Matrix) || shown.isKind(itemkind::Ranking)) {
             QList<int> empty;
             for (int n : rows) {
                 if (m_screen.box(n)->currentIndex() < 0)
@@ -492,7 +471,7 @@ private:
         const int n = any(rows);
         QComboBox *box = m_screen.box(n);
         m_wanted = bounded(box->count());
-        if (kind == QLatin1String("4") && chance(80)) {
+        if (shown.isKind(itemkind::Ranking) && chance(80)) {
             QList<int> free;
             for (int entry = 0; entry < box->count(); ++entry) {
                 bool given = false;
@@ -699,6 +678,13 @@ private:
 
     void checkAfterEvent()
     {
+        // "Предыдущий" past the first item always steps back, with no message.
+        if (std::exchange(m_stepBack, false) && current() != m_shownItem - 1)
+            return fail(QStringLiteral("\"Предыдущий\" stayed on item %1%2")
+                            .arg(m_shownItem + 1)
+                            .arg(QApplication::activeModalWidget() != &form()
+                                     ? QStringLiteral(" with a message")
+                                     : QString()));
         const bool moved = followNavigation();
         if (const QString problem = checkSheet(); !problem.isEmpty())
             return fail(problem);
@@ -724,17 +710,36 @@ private:
             m_kindsPassed += table().row(index).kind;
     }
 
+    // The lines that the item on screen, as it stands, would be recorded as.
+    QStringList linesOnScreen() const
+    {
+        ItemAnswers answers;
+        for (int k = 1; k <= TAnswersForm::RowCount; ++k) {
+            answers.checked[k - 1] = m_screen.radio(k)->isChecked();
+            answers.selected[k - 1] = m_screen.box(k)->currentIndex();
+        }
+        answers.freeText = dialog().text();
+        return answerLines(current() + 1, item(current() + 1), answers);
+    }
+
     // "Следующий" moves on only past an item that passed its check, and
-    // "Предыдущий" records the item it leaves unchecked; true after a move.
+    // "Предыдущий" records the item it leaves as it stood, unchecked; true
+    // after a move.
     bool followNavigation()
     {
         if (current() == m_shownItem)
             return false;
-        if (current() == m_shownItem + 1)
+        if (current() == m_shownItem + 1) {
             markPassed(m_shownItem, true);
-        else if (current() == m_shownItem - 1)
+        } else if (current() == m_shownItem - 1) {
             markPassed(m_shownItem, false);
-        else
+            const QStringList recorded = m_screen.session.sheet.itemLines(m_shownItem + 1);
+            if (recorded != m_linesOnScreen)
+                fail(QStringLiteral("\"Предыдущий\" recorded item %1 as %2, not as it stood: %3")
+                         .arg(m_shownItem + 1)
+                         .arg(recorded.join(QLatin1Char(' ')),
+                              m_linesOnScreen.join(QLatin1Char(' '))));
+        } else
             fail(QStringLiteral("moved from item %1 to item %2")
                      .arg(m_shownItem + 1)
                      .arg(current() + 1));
@@ -868,7 +873,6 @@ private:
     QString checkKind(int n, const QList<QPair<int, QString>> &lines, bool itemBeforeAnswered) const
     {
         const QuestionItem &it = item(n);
-        const QString &kind = it.kind;
         QSet<QString> freeTexts;
         int plain = 0;
         for (const auto &[k, v] : lines) {
@@ -880,22 +884,26 @@ private:
         }
         if (freeTexts.size() > 1)
             return QStringLiteral("its free-text options hold different texts");
-        if (kind == QLatin1String("1") && plain > 1)
+        if (it.isKind(itemkind::SingleChoice) && plain > 1)
             return QStringLiteral("%1 options are ticked on a single-choice item").arg(plain);
         if (!m_passed[n - 1])
             return QString();
 
-        const bool firstOfPair = item(n + 1).kind == QLatin1String("5");
-        if (QStringLiteral("12568").contains(kind) && lines.isEmpty()) {
-            if (!(firstOfPair || (kind == QLatin1String("5") && itemBeforeAnswered)))
+        const bool firstOfPair = item(n + 1).isKind(itemkind::SecondPart);
+        const bool needsAnswer =
+            it.isKind(itemkind::SingleChoice) || it.isKind(itemkind::MultipleChoice)
+            || it.isKind(itemkind::SecondPart) || it.isKind(itemkind::ExclusiveFirst)
+            || it.isKind(itemkind::AtMostThree);
+        if (needsAnswer && lines.isEmpty()) {
+            if (!(firstOfPair || (it.isKind(itemkind::SecondPart) && itemBeforeAnswered)))
                 return QStringLiteral("it passed its check without an answer");
         }
-        if (kind == QLatin1String("6") && !lines.isEmpty() && lines.first().first == 1
+        if (it.isKind(itemkind::ExclusiveFirst) && !lines.isEmpty() && lines.first().first == 1
             && lines.size() > 1)
             return QStringLiteral("it passed with the first option and another");
-        if (kind == QLatin1String("8") && lines.size() > 3)
+        if (it.isKind(itemkind::AtMostThree) && lines.size() > 3)
             return QStringLiteral("it passed with %1 options").arg(lines.size());
-        if (kind == QLatin1String("3") || kind == QLatin1String("4")) {
+        if (it.isKind(itemkind::Matrix) || it.isKind(itemkind::Ranking)) {
             QSet<int> listed;
             QSet<QString> ranks;
             for (const auto &[k, v] : lines) {
@@ -908,22 +916,14 @@ private:
                 if (rowOf(it, k).control == Row::List && !listed.contains(k))
                     return QStringLiteral("it passed with list %1 empty").arg(k);
             }
-            if (kind == QLatin1String("4") && ranks.size() != listed.size())
+            if (it.isKind(itemkind::Ranking) && ranks.size() != listed.size())
                 return QStringLiteral("it passed with a rank given twice");
         }
         return QString();
     }
 
-    QStringList currentFiles() const
-    {
-        return QDir::current().entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    }
-
-    static QByteArray contents(const QString &name)
-    {
-        QFile file(name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QStringList currentFiles() const { return m_screen.workplace.files(); }
+    QByteArray contents(const QString &name) const { return m_screen.workplace.contents(name); }
 
     // A finished respondent leaves one new file that holds exactly the sheet;
     // one who left leaves none; earlier files stay as they were.
@@ -960,7 +960,7 @@ private:
             return fail(QStringLiteral("the file %1 %2").arg(added.first(), why));
         QStringList expected;
         for (const QString &line : m_screen.session.sheet.lines())
-            expected += throughCodePage(line);
+            expected += windows1251::kept(line);
         if (*parsed != expected)
             return fail(QStringLiteral("the file %1 reads\n%2\ninstead of\n%3")
                             .arg(added.first(), parsed->join(QLatin1Char('\n')),
@@ -981,7 +981,7 @@ private:
 
     void restart()
     {
-        m_screen.session.sheet.start(QDate::currentDate(), m_code, 1, 0);
+        m_screen.session.sheet.start(m_screen.session.workplace.today(), m_code, 1, 0);
         restartBookkeeping();
         note(QStringLiteral("a new respondent"));
         form().open();
@@ -1011,6 +1011,8 @@ private:
     QStringList m_header;
     std::array<bool, QuestionTable::RowCount> m_passed{};
     int m_shownItem = 0;
+    QStringList m_linesOnScreen;
+    bool m_stepBack = false;
     QMap<QString, QByteArray> m_files;
     int m_saves = 0;
     QSet<QString> m_kindsPassed;
@@ -1056,12 +1058,8 @@ void TestRandomRespondent::randomRespondent()
     const int code = Codes.at(int(seed % Codes.size()));
     const int events = environmentNumber("ANKETA_RANDOM_EVENTS", DefaultEvents);
 
-    QTemporaryDir workDir;
-    const QString previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(workDir.path()));
     RandomRespondent respondent(seed, code, events);
     const QString failure = respondent.run();
-    QDir::setCurrent(previousDir);
 
     m_kindsLoaded += respondent.kindsLoaded();
     m_kindsPassed += respondent.kindsPassed();
@@ -1097,8 +1095,8 @@ void TestRandomRespondent::spaceHeldAcrossItemsKeepsSingleChoice()
 {
     QuestionScreen screen(10);
     QVERIFY(screen.goTo(10));
-    QCOMPARE(screen.session.table.row(9).kind, "5");
-    QCOMPARE(screen.session.table.row(10).kind, "1");
+    QVERIFY(screen.session.table.row(9).isKind(itemkind::SecondPart));
+    QVERIFY(screen.session.table.row(10).isKind(itemkind::SingleChoice));
     clickCheckBox(screen.radio(1));
     screen.click("PrevBut");
     clickCheckBox(screen.radio(2));

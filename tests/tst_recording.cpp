@@ -1,4 +1,4 @@
-#include "testsupport.h"
+#include "testitems.h"
 
 #include "questionnaire/content/scales.h"
 #include "questionnaire/recording.h"
@@ -6,7 +6,7 @@
 #include <QtTest>
 
 using namespace content;
-using testsupport::itemOf;
+using testitems::itemOf;
 
 class TestRecording : public QObject
 {

@@ -1,14 +1,15 @@
 #include "testsupport.h"
+#include "windows1251.h"
 
 #include "app/screens.h"
 
-#include <QStringEncoder>
 #include <QtTest>
 
 using namespace testsupport;
 
 // Whole respondents through the four real screens, wired as the program
-// wires them, each ending in a result file compared byte for byte.
+// wires them, with the real message boxes, each ending in a result file
+// compared byte for byte.
 class TestRespondent : public QObject
 {
     Q_OBJECT
@@ -17,37 +18,32 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void twoRespondentsOfQuestionnaire28();
+    void startedBeforeMidnight();
 
 private:
     // Answers every statement of questionnaire 28 inside the question
     // screen's modal run, with the option the plan gives (1 to 5), then the
     // comment, if any, and confirms.
     void answer28(const QList<int> &plan, const QString &comment);
-    static QByteArray expectedFile(int ageGroup, const QList<int> &plan, const QString &comment);
-    QStringList resultFiles() const;
+    static QByteArray expectedFile(const QString &date, int ageGroup, const QList<int> &plan,
+                                   const QString &comment);
 
-    std::unique_ptr<TemporaryWorkingDirectory> m_workDir;
     std::unique_ptr<Screens> m_screens;
+    std::unique_ptr<TestWorkplace> m_workplace;
 };
 
 void TestRespondent::init()
 {
-    m_workDir = std::make_unique<TemporaryWorkingDirectory>();
-
     m_screens = std::make_unique<Screens>(setup::buildPresets());
+    m_workplace = std::make_unique<TestWorkplace>(m_screens->session);
     m_screens->setupScreen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_screens->setupScreen));
 }
 
 void TestRespondent::cleanup()
 {
+    m_workplace.reset();
     m_screens.reset();
-    m_workDir.reset();
-}
-
-QStringList TestRespondent::resultFiles() const
-{
-    return QDir(m_workDir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 void TestRespondent::answer28(const QList<int> &plan, const QString &comment)
@@ -83,17 +79,15 @@ void TestRespondent::answer28(const QList<int> &plan, const QString &comment)
     QCOMPARE(confirmation->text, "Сохранить ответы и выйти?");
 }
 
-QByteArray TestRespondent::expectedFile(int ageGroup, const QList<int> &plan,
+QByteArray TestRespondent::expectedFile(const QString &date, int ageGroup, const QList<int> &plan,
                                         const QString &comment)
 {
-    QStringList lines{QDate::currentDate().toString("dd.MM.yyyy"), "28", QString::number(ageGroup),
-                      "8"};
+    QStringList lines{date, "28", QString::number(ageGroup), "8"};
     for (int index = 0; index < 44; ++index)
         lines += QString("%1,%2,1").arg(index + 1).arg(plan[index]);
     if (!comment.isEmpty())
         lines += "45,1," + comment;
-    QStringEncoder windows1251("windows-1251");
-    return windows1251.encode(lines.join("\r\n") + "\r\n");
+    return windows1251::bytes(lines.join("\r\n") + "\r\n");
 }
 
 void TestRespondent::twoRespondentsOfQuestionnaire28()
@@ -119,13 +113,10 @@ void TestRespondent::twoRespondentsOfQuestionnaire28()
     QVERIFY(*questionnaire);
     QVERIFY(!m_screens->questionScreen.isVisible());
 
-    QCOMPARE(resultFiles().size(), 1);
-    const QString firstName = resultFiles().first();
-    QVERIFY(QRegularExpression("^\\d{8}\\.dat$").match(firstName).hasMatch());
-    QFile firstFile(firstName);
-    QVERIFY(firstFile.open(QIODevice::ReadOnly));
-    const QByteArray firstBytes = firstFile.readAll();
-    QCOMPARE(firstBytes, expectedFile(15, first, comment));
+    // Saved on day 22 at 14:05:09.537.
+    QCOMPARE(m_workplace->files(), QStringList{"24050953.dat"});
+    const QByteArray firstBytes = m_workplace->contents("24050953.dat");
+    QCOMPARE(firstBytes, expectedFile("22.12.2026", 15, first, comment));
 
     // The next respondent starts with no age chosen, and gets a file of their own.
     QCOMPARE(age->currentIndex(), -1);
@@ -144,14 +135,31 @@ void TestRespondent::twoRespondentsOfQuestionnaire28()
     QTest::mouseClick(start, Qt::LeftButton);
     QVERIFY(*secondQuestionnaire);
 
-    const QStringList files = resultFiles();
-    QCOMPARE(files.size(), 2);
-    QFile earlier(firstName);
-    QVERIFY(earlier.open(QIODevice::ReadOnly));
-    QCOMPARE(earlier.readAll(), firstBytes);
-    QFile secondFile(files.at(files.at(0) == firstName ? 1 : 0));
-    QVERIFY(secondFile.open(QIODevice::ReadOnly));
-    QCOMPARE(secondFile.readAll(), expectedFile(16, second, QString()));
+    // The same moment names the second file: the next number is free.
+    QCOMPARE(m_workplace->files(), QStringList({"24050953.dat", "24050954.dat"}));
+    QCOMPARE(m_workplace->contents("24050953.dat"), firstBytes);
+    QCOMPARE(m_workplace->contents("24050954.dat"),
+             expectedFile("22.12.2026", 16, second, QString()));
+}
+
+// Started at 23:59:59.900 on 22 December and saved at 00:00:01.250 on the
+// 23rd: the header keeps the day of the start, the name takes the day of saving.
+void TestRespondent::startedBeforeMidnight()
+{
+    m_workplace->setTime(QDateTime(QDate(2026, 12, 22), QTime(23, 59, 59, 900)));
+    pickEntry(m_screens->setupScreen.findChild<QComboBox *>("TerrBox"), 7);
+    pickEntry(m_screens->setupScreen.findChild<QComboBox *>("YearsBox"), 1);
+    const auto introduction = whenModalActive("InfoForm", [](QWidget *screen) { screen->close(); });
+    const QList<int> plan(44, 2);
+    const auto questionnaire = whenModalActive("AnswersForm", [&](QWidget *) {
+        m_workplace->setTime(QDateTime(QDate(2026, 12, 23), QTime(0, 0, 1, 250)));
+        answer28(plan, QString());
+    });
+    QTest::mouseClick(m_screens->setupScreen.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    QVERIFY(*questionnaire);
+    QCOMPARE(m_workplace->files(), QStringList{"30000125.dat"});
+    QCOMPARE(m_workplace->contents("30000125.dat"),
+             expectedFile("22.12.2026", 15, plan, QString()));
 }
 
 QTEST_MAIN(TestRespondent)

@@ -1,10 +1,10 @@
 #include "sheet/resultfile.h"
 
-#include <csignal>
+#include "filesizelimit.h"
+
 #include <optional>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QtTest>
@@ -265,14 +265,9 @@ void TestResultFile::failedSave()
         QVERIFY(QFile::remove(directory.filePath("filler")));
         break;
     case Fault::FileSizeLimit: {
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 16;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const FileSizeLimit limit(16);
+        QVERIFY(limit.isSet());
         outcome = saveResultFile(directory, Sheet, time);
-        setrlimit(RLIMIT_FSIZE, &saved);
         break;
     }
     case Fault::RemovedDirectory:

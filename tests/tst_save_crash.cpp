@@ -1,10 +1,11 @@
+#include "windows1251.h"
+
 #include "sheet/resultfile.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QStringEncoder>
 #include <QThread>
 #include <QtTest>
 
@@ -19,6 +20,7 @@
 // it was.
 //
 //   ANKETA_SAVE_KILLS=n  kills the saving process n times
+//   ANKETA_SAVE_SEED=n   draws the kill moments from seed n (printed by each run)
 class TestSaveCrash : public QObject
 {
     Q_OBJECT
@@ -49,8 +51,7 @@ QStringList sheet()
 
 QByteArray completeFile()
 {
-    QStringEncoder windows1251("windows-1251");
-    return windows1251.encode(sheet().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return windows1251::bytes(sheet().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 int saveUntilKilled(const QString &directory)
@@ -98,6 +99,11 @@ void TestSaveCrash::killedWhileSaving()
     int kills = qEnvironmentVariableIntValue("ANKETA_SAVE_KILLS", &ok);
     if (!ok)
         kills = DefaultKills;
+    const quint32 seed = qEnvironmentVariableIsSet("ANKETA_SAVE_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("ANKETA_SAVE_SEED"))
+                             : QRandomGenerator::system()->generate();
+    qInfo("kill moments from ANKETA_SAVE_SEED=%u", seed);
+    QRandomGenerator moments(seed);
 
     QTemporaryDir workDir;
     const QDir directory(workDir.path());
@@ -120,7 +126,7 @@ void TestSaveCrash::killedWhileSaving()
         saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         saver.start(QCoreApplication::applicationFilePath(), {SaveLoopArgument, directory.path()});
         QVERIFY2(saver.waitForReadyRead(30000), qPrintable(saver.errorString()));
-        QThread::usleep(QRandomGenerator::global()->bounded(LatestKillMicroseconds));
+        QThread::usleep(moments.bounded(LatestKillMicroseconds));
         saver.kill();
         QVERIFY(saver.waitForFinished(30000));
         QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
@@ -175,7 +181,6 @@ void TestSaveCrash::concurrentSavesKeepEveryResult()
                                 {SaveSeveralArgument, workDir.path(), saver});
     }
     QMap<QString, QByteArray> saved;
-    QStringEncoder windows1251("windows-1251");
     for (int i = 0; i < savers.size(); ++i) {
         QProcess &process = *processes[i];
         QVERIFY(process.waitForFinished(120000));
@@ -186,7 +191,7 @@ void TestSaveCrash::concurrentSavesKeepEveryResult()
             const QString name = QString::fromLatin1(report.split(' ').first());
             const QStringList lines = numberedSheet(savers[i], report.split(' ').last().toInt());
             QVERIFY2(!saved.contains(name), qPrintable(name + " was reported saved twice"));
-            saved.insert(name, windows1251.encode(lines.join("\r\n") + "\r\n"));
+            saved.insert(name, windows1251::bytes(lines.join("\r\n") + "\r\n"));
         }
     }
     const QDir directory(workDir.path());

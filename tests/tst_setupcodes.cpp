@@ -102,8 +102,12 @@ void TestSetupCodes::ageOptionsOfEachGrade()
 
 void TestSetupCodes::childrensQuestionnairesAreNotOpened()
 {
-    for (int code = 10; code <= 36; ++code)
-        QCOMPARE(opensQuestionnaire(code), code != 15 && code != 21 && code != 24);
+    QList<int> closed;
+    for (int code = 10; code <= 36; ++code) {
+        if (!opensQuestionnaire(code))
+            closed += code;
+    }
+    QCOMPARE(closed, QList<int>({15, 21, 24}));
 }
 
 // Territory "Белово г." and age "12 лет" on the preset survey and category.

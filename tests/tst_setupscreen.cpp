@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
-#include "app/apptitle.h"
 #include "app/screens.h"
+#include "ui/apptitle.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -12,23 +12,17 @@ using namespace testsupport;
 
 namespace {
 
-const QString Warning = QStringLiteral("Не все данные внесены!");
 const setup::Presets FreeLists{-1, -1};
 
-QString today()
-{
-    return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-}
-
+// The sheet's header on the day the tests' clock stands at.
 QStringList header(int code, int ageGroup, int territoryNumber)
 {
-    return {today(), QString::number(code), QString::number(ageGroup),
+    return {"22.12.2026", QString::number(code), QString::number(ageGroup),
             QString::number(territoryNumber)};
 }
 
 // Notes every modal screen that opens while it lives and closes it by its
 // close box, so that a start that should show nothing cannot hang the test.
-// Message boxes are left to answerMessageBox.
 class ModalWatch
 {
 public:
@@ -36,7 +30,7 @@ public:
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || qobject_cast<QMessageBox *>(modal))
+            if (!modal || !modal->isVisible())
                 return;
             m_seen.append(modal->objectName());
             modal->close();
@@ -51,10 +45,14 @@ private:
     QStringList m_seen;
 };
 
-// The program's screens with the setup screen shown.
+// The program's screens with the setup screen shown, its message boxes
+// answered as planned in `answers`.
 struct SetupScreen
 {
-    explicit SetupScreen(setup::Presets presets) : program(presets)
+    explicit SetupScreen(setup::Presets presets,
+                         const QDateTime &moment = TestWorkplace::defaultMoment())
+        : program(presets),
+          workplace(program.session, moment)
     {
         form.show();
         if (!QTest::qWaitForWindowExposed(&form))
@@ -88,11 +86,15 @@ struct SetupScreen
     {
         const QStringList before = session.sheet.lines();
         ModalWatch watch;
-        const auto message = answerMessageBox(QMessageBox::Ok);
+        const qsizetype shown = answers.shown().size();
+        answers.plan(Answer::Ok);
         start();
-        if (!message->seen || message->text != Warning || message->caption != ApplicationTitle) {
-            qWarning("warning seen: %d, \"%s\" captioned \"%s\"", message->seen,
-                     qPrintable(message->text), qPrintable(message->caption));
+        const messagebox::Box warning = answers.last();
+        if (answers.shown().size() != shown + 1 || warning.kind != messagebox::Kind::Message
+            || warning.text != "Не все данные внесены!"
+            || warning.caption != "Анкетирование 2014/2015") {
+            qWarning("warning: \"%s\" captioned \"%s\"", qPrintable(warning.text),
+                     qPrintable(warning.caption));
             return false;
         }
         if (!watch.seen().isEmpty() || session.sheet.lines() != before) {
@@ -115,6 +117,8 @@ struct SetupScreen
     }
 
     Screens program;
+    TestWorkplace workplace;
+    PlannedAnswers answers;
     SurveySession &session = program.session;
     TForm1 &form = program.setupScreen;
 };
@@ -135,6 +139,11 @@ class TestSetupScreen : public QObject
 
 private Q_SLOTS:
     void presetsOnFirstShow();
+    void dateInTheSystemsShortFormat_data();
+    void dateInTheSystemsShortFormat();
+    void tabWalksTheLists_data();
+    void tabWalksTheLists();
+    void freeListsInTabOrder();
     void territoryFillsGradeSixAges();
     void missingSelectionIsRefused_data();
     void missingSelectionIsRefused();
@@ -168,8 +177,74 @@ void TestSetupScreen::presetsOnFirstShow()
         QCOMPARE(screens.list(name)->currentIndex(), -1);
     }
     QCOMPARE(screens.list("YearsBox")->count(), 0);
-    QCOMPARE(screens.form.findChild<QLineEdit *>("Edit1")->text(),
-             QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+// The date as the workstation writes it: Russian systems read "22.12.2026".
+void TestSetupScreen::dateInTheSystemsShortFormat_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("date");
+    QTest::newRow("Russian") << "ru_RU"
+                             << "22.12.2026";
+    QTest::newRow("C") << "C"
+                       << "22 Dec 2026";
+}
+
+void TestSetupScreen::dateInTheSystemsShortFormat()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, date);
+    if (QLocale::system().name() != locale)
+        QSKIP("the test runs under another locale");
+    SetupScreen screens(setup::buildPresets());
+    QCOMPARE(screens.form.findChild<QLineEdit *>("Edit1")->text(), date);
+}
+
+void TestSetupScreen::tabWalksTheLists_data()
+{
+    QTest::addColumn<bool>("agesAsked");
+    QTest::addColumn<QStringList>("walk");
+    QTest::newRow("on opening") << false << QStringList{"TerrBox", "Button1", "Button2", "TerrBox"};
+    QTest::newRow("a territory picked, the age asked")
+        << true << QStringList{"TerrBox", "Button1", "Button2", "YearsBox", "TerrBox"};
+}
+
+// Tab from the territory on, as the respondent walks the screen: the lists,
+// the two buttons, then the age; the date and the disabled lists are passed by.
+void TestSetupScreen::tabWalksTheLists()
+{
+    QFETCH(bool, agesAsked);
+    QFETCH(QStringList, walk);
+    SetupScreen screens(setup::buildPresets());
+    QApplication::setActiveWindow(&screens.form);
+    if (agesAsked)
+        screens.pick(1);
+    screens.list("TerrBox")->setFocus();
+
+    QStringList walked{QApplication::focusWidget()->objectName()};
+    for (int press = 1; press < walk.size(); ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked += QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(walked, walk);
+}
+
+void TestSetupScreen::freeListsInTabOrder()
+{
+    SetupScreen screens(FreeLists);
+    QApplication::setActiveWindow(&screens.form);
+    screens.pick(1, 1, 0); // grade 1, a parent: age and kindergarten asked
+    screens.list("TerrBox")->setFocus();
+    QStringList walked{QApplication::focusWidget()->objectName()};
+    for (int press = 1; press <= 7; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked += QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(walked, (QStringList{"TerrBox", "AnketaBox", "CategorBox", "Button1", "Button2",
+                                  "YearsBox", "KinderGardenBox", "TerrBox"}));
+    // Back the other way with Shift+Tab, past the date as well.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), "KinderGardenBox");
 }
 
 void TestSetupScreen::territoryFillsGradeSixAges()
@@ -309,10 +384,9 @@ void TestSetupScreen::childrenCodesShowNothing()
 
     for (int press = 1; press <= 2; ++press) {
         ModalWatch watch;
-        const auto message = answerMessageBox(QMessageBox::Ok);
         screens.start();
         QVERIFY2(watch.seen().isEmpty(), qPrintable(watch.seen().join(", ")));
-        QVERIFY(!message->seen);
+        QCOMPARE(screens.answers.shown().size(), 0);
         QCOMPARE(screens.session.sheet.lines(), header(code, ageGroup, picks[0] + 1));
         // Left in the sheet; the next press must start over.
         screens.session.sheet.replaceItem(1, {QStringLiteral("1,1,1")});
@@ -340,17 +414,15 @@ void TestSetupScreen::twoRespondentsInARow()
     // The first respondent's answers are in the sheet when the second starts.
     screens.session.sheet.replaceItem(1, {QStringLiteral("1,2,1")});
     screens.pick(-1, -1, -1, 3);
-    auto abandonConfirm = std::make_shared<SeenMessage>();
     const auto closedIntro = whenModalActive("InfoForm", [](QWidget *screen) { screen->close(); });
-    const auto exited = whenModalActive("AnswersForm", [abandonConfirm](QWidget *screen) {
-        const auto message = answerMessageBox(QMessageBox::Ok);
+    const auto exited = whenModalActive("AnswersForm", [](QWidget *screen) {
         QTest::mouseClick(screen->findChild<QPushButton *>("ExitBut"), Qt::LeftButton);
-        *abandonConfirm = *message;
     });
+    screens.answers.plan(Answer::Ok);
     screens.start();
     QVERIFY(*closedIntro);
     QVERIFY(*exited);
-    QCOMPARE(abandonConfirm->caption, QStringLiteral("Внимание!"));
+    QCOMPARE(screens.answers.last().caption, "Внимание!");
     QVERIFY(!screens.program.questionScreen.isVisible());
     QCOMPARE(screens.session.sheet.lines(), header(28, 17, 2));
     QCOMPARE(years->currentIndex(), -1);

@@ -1,5 +1,6 @@
 #include "questionnaire/content/content.h"
 #include "questionnaire/content/scales.h"
+#include "questionnaire/itemkind.h"
 #include "questionnaire/questiontable.h"
 #include "questionnaire/validation.h"
 #include "sheet/responsesheet.h"
@@ -48,36 +49,53 @@ enum Index {
 Questionnaire crafted()
 {
     const QStringList eight{"a", "b", "c", "d", "e", "f", "g", "h"};
-    const Item single{'1', "Вопрос 3.", "Один ответ", "", CheckBoxes, YesNoWhyScale};
-    const Item pairA{'2', "Вопрос 4а.", "Пара", "", CheckBoxes, {"a", "b", "Текст|другое"}};
-    const Item pairB{'5', "Вопрос 4б.", "Пара", "", CheckBoxes, {"a", "b", "Текст|другое"}};
-    return {
-        "crafted",
-        {{'4', "Вопрос 1.", "Ранги", RankHint8, Ranks8,
-          eight + QStringList{"Текст|другое(указать)"}},
-         {'3', "Вопрос 2.", "Матрица", "", ImportanceChoices, {"x", "y", "Текст|своё", "z"}},
-         single,
-         pairA,
-         pairB,
-         {'6',
-          "Вопрос 5.",
-          "Трудности",
-          ExclusiveHint,
-          CheckBoxes,
-          {"нет, не испытывает", "да, одно", "да, другое", "Текст|да, другое"}},
-         {'8',
-          "Вопрос 6.",
-          "Не более трех",
-          ThreeHint,
-          CheckBoxes,
-          {"a", "b", "c", "d", "Текст|другое"}},
-         {'2', "Вопрос 7.", "Несколько", MultiHint, CheckBoxes, {"a", "b", "Текст|другое"}},
-         {'2', "Вопрос 9а.", "Пара", "", CheckBoxes, {"a", "b"}},
-         {'5', "Вопрос 9б.", "Пара", "", CheckBoxes, {"a", "b"}},
-         single,
-         {'2', "Вопрос 11а.", "Пара", "", CheckBoxes, {"a", "b"}},
-         {'5', "Вопрос 11б.", "Пара", "", CheckBoxes, {"a", "b"}},
-         {'7', "", "Замечания и предложения", ClosingHint, CheckBoxes, {"Текст|Комментарий:"}}}};
+    const Item single{itemkind::SingleChoice, "Вопрос 3.", "Один ответ", "", CheckBoxes,
+                      YesNoWhyScale};
+    const Item pairA{itemkind::MultipleChoice,  "Вопрос 4а.", "Пара", "", CheckBoxes,
+                     {"a", "b", "Текст|другое"}};
+    const Item pairB{itemkind::SecondPart,      "Вопрос 4б.", "Пара", "", CheckBoxes,
+                     {"a", "b", "Текст|другое"}};
+    return {"crafted",
+            {{itemkind::Ranking, "Вопрос 1.", "Ранги", RankHint8, Ranks8,
+              eight + QStringList{"Текст|другое(указать)"}},
+             {itemkind::Matrix,
+              "Вопрос 2.",
+              "Матрица",
+              "",
+              ImportanceChoices,
+              {"x", "y", "Текст|своё", "z"}},
+             single,
+             pairA,
+             pairB,
+             {itemkind::ExclusiveFirst,
+              "Вопрос 5.",
+              "Трудности",
+              ExclusiveHint,
+              CheckBoxes,
+              {"нет, не испытывает", "да, одно", "да, другое", "Текст|да, другое"}},
+             {itemkind::AtMostThree,
+              "Вопрос 6.",
+              "Не более трех",
+              ThreeHint,
+              CheckBoxes,
+              {"a", "b", "c", "d", "Текст|другое"}},
+             {itemkind::MultipleChoice,
+              "Вопрос 7.",
+              "Несколько",
+              MultiHint,
+              CheckBoxes,
+              {"a", "b", "Текст|другое"}},
+             {itemkind::MultipleChoice, "Вопрос 9а.", "Пара", "", CheckBoxes, {"a", "b"}},
+             {itemkind::SecondPart, "Вопрос 9б.", "Пара", "", CheckBoxes, {"a", "b"}},
+             single,
+             {itemkind::MultipleChoice, "Вопрос 11а.", "Пара", "", CheckBoxes, {"a", "b"}},
+             {itemkind::SecondPart, "Вопрос 11б.", "Пара", "", CheckBoxes, {"a", "b"}},
+             {itemkind::Comment,
+              "",
+              "Замечания и предложения",
+              ClosingHint,
+              CheckBoxes,
+              {"Текст|Комментарий:"}}}};
 }
 
 ItemAnswers answers(const QList<int> &checked, const QList<int> &selected)
@@ -90,7 +108,13 @@ ItemAnswers answers(const QList<int> &checked, const QList<int> &selected)
     return result;
 }
 
+// The messages as the respondent reads them.
 const QString Passes;
+const QString EveryList = "Выберите ответы из каждого списка!";
+const QString RepeatedRank = "Среди рейтингов не должно быть повторов!";
+const QString NoAnswer = "Выберите ответ!";
+const QString ExclusiveMessage = "Вы ввели взаимоисключающие ответы! Исправьте, пожалуйста.";
+const QString MoreThanThree = "Вы выбрали более 3-х вариантов ответа! Исправьте, пожалуйста.";
 const QString PairMessage4 = "На вопросы 4а или 4б должен быть хотя бы один ответ";
 
 } // namespace
@@ -114,19 +138,16 @@ void TestValidation::rules_data()
     QTest::newRow("ranking with its free text")
         << int(Ranking) << QList<int>{9} << ranks << false << Passes;
     QTest::newRow("ranking, repeated rank")
-        << int(Ranking) << none << QList<int>{0, 1, 2, 3, 4, 5, 6, 0} << false
-        << validation::RepeatedRank;
+        << int(Ranking) << none << QList<int>{0, 1, 2, 3, 4, 5, 6, 0} << false << RepeatedRank;
     QTest::newRow("ranking, empty list before any repeat")
-        << int(Ranking) << none << QList<int>{0, 0, 2, 3, 4, 5, 6, -1} << false
-        << validation::EveryList;
+        << int(Ranking) << none << QList<int>{0, 0, 2, 3, 4, 5, 6, -1} << false << EveryList;
     QTest::newRow("matrix complete, free text unanswered")
         << int(Matrix) << none << QList<int>{0, 5, -1, 2} << false << Passes;
     QTest::newRow("matrix, equal ratings are fine")
         << int(Matrix) << none << QList<int>{1, 1, -1, 1} << false << Passes;
     QTest::newRow("matrix, one list empty")
-        << int(Matrix) << none << QList<int>{0, -1, -1, 2} << false << validation::EveryList;
-    QTest::newRow("single, nothing")
-        << int(Single) << none << none << false << validation::NoAnswer;
+        << int(Matrix) << none << QList<int>{0, -1, -1, 2} << false << EveryList;
+    QTest::newRow("single, nothing") << int(Single) << none << none << false << NoAnswer;
     QTest::newRow("single, one") << int(Single) << QList<int>{3} << none << false << Passes;
     QTest::newRow("single, reason only") << int(Single) << QList<int>{7} << none << false << Passes;
     QTest::newRow("first part empty") << int(PairA) << none << none << false << Passes;
@@ -140,17 +161,15 @@ void TestValidation::rules_data()
     QTest::newRow("exclusive, others")
         << int(Exclusive) << QList<int>{2, 4} << none << false << Passes;
     QTest::newRow("exclusive, first with another")
-        << int(Exclusive) << QList<int>{1, 4} << none << false << validation::Exclusive;
-    QTest::newRow("exclusive, nothing")
-        << int(Exclusive) << none << none << false << validation::NoAnswer;
+        << int(Exclusive) << QList<int>{1, 4} << none << false << ExclusiveMessage;
+    QTest::newRow("exclusive, nothing") << int(Exclusive) << none << none << false << NoAnswer;
     QTest::newRow("three of at most three")
         << int(AtMostThree) << QList<int>{1, 2, 3} << none << false << Passes;
     QTest::newRow("four, one of them free text")
-        << int(AtMostThree) << QList<int>{1, 2, 3, 5} << none << false << validation::MoreThanThree;
+        << int(AtMostThree) << QList<int>{1, 2, 3, 5} << none << false << MoreThanThree;
     QTest::newRow("at most three, nothing")
-        << int(AtMostThree) << none << none << false << validation::NoAnswer;
-    QTest::newRow("multiple, nothing")
-        << int(Multiple) << none << none << false << validation::NoAnswer;
+        << int(AtMostThree) << none << none << false << NoAnswer;
+    QTest::newRow("multiple, nothing") << int(Multiple) << none << none << false << NoAnswer;
     QTest::newRow("closing comment empty") << int(Closing7) << none << none << false << Passes;
 }
 
@@ -195,11 +214,11 @@ void TestValidation::pairMessageCutsTheDesignations()
 void TestValidation::lastItemOfKind2IsNoFirstPart()
 {
     QuestionTable table;
-    table.load(
-        Questionnaire{"one", {{'2', "Вопрос 1.", "Несколько", MultiHint, CheckBoxes, {"a", "b"}}}});
+    table.load(Questionnaire{
+        "one",
+        {{itemkind::MultipleChoice, "Вопрос 1.", "Несколько", MultiHint, CheckBoxes, {"a", "b"}}}});
     ResponseSheet sheet;
-    QCOMPARE(validation::message(table, 0, ItemAnswers(), sheet).value_or(QString()),
-             validation::NoAnswer);
+    QCOMPARE(validation::message(table, 0, ItemAnswers(), sheet).value_or(QString()), NoAnswer);
 }
 
 QTEST_APPLESS_MAIN(TestValidation)

@@ -1,9 +1,12 @@
 #include "userinput.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTimer>
 
 namespace userinput {
 
@@ -38,6 +41,25 @@ void typeText(QWidget *widget, const QString &text)
         QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, character, Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, character, Qt::NoModifier);
     }
+}
+
+QTimer *pollModal(const std::function<bool(QWidget *)> &tryAct, int timeoutMs)
+{
+    auto *timer = new QTimer(qApp);
+    const QDeadlineTimer deadline =
+        timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
+    timer->setInterval(5);
+    // Qt never runs a timer's handler again while it is still running, so an
+    // act that opens a modal window of its own is not offered that window.
+    QObject::connect(timer, &QTimer::timeout, [timer, deadline, tryAct] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (deadline.hasExpired() || (modal && modal->isVisible() && tryAct(modal))) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+    return timer;
 }
 
 } // namespace userinput

@@ -6,8 +6,11 @@
 #include <QString>
 #include <Qt>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
+class QTimer;
 class QWidget;
 
 namespace userinput {
@@ -22,5 +25,11 @@ void pickEntry(QComboBox *box, int index);
 // Types any text, Cyrillic included, as key presses and releases; "\n" is
 // the Enter key, a character outside the basic plane one key.
 void typeText(QWidget *widget, const QString &text);
+
+// Offers the active modal window, every few milliseconds, to tryAct until it
+// takes it (returns true) or timeoutMs have passed (never, when negative).
+// The poll belongs to the application, so that one still waiting when the
+// program ends goes with it; deleting it gives up waiting.
+QTimer *pollModal(const std::function<bool(QWidget *)> &tryAct, int timeoutMs);
 
 } // namespace userinput

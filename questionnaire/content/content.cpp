@@ -1,6 +1,7 @@
 #include "content.h"
 
 #include "scales.h"
+#include "questionnaire/itemkind.h"
 
 namespace content {
 
@@ -11,11 +12,13 @@ Questionnaire statementQuestionnaire(const QString &caption, const QStringList &
     int number = 0;
     for (const QString &statement : statements) {
         const QString label = QStringLiteral("Вопрос %1.").arg(++number);
-        questionnaire.items.push_back({'1', label, statement, QString(), CheckBoxes, scale});
+        questionnaire.items.push_back(
+            {itemkind::SingleChoice, label, statement, QString(), CheckBoxes, scale});
     }
     if (closing == Closing::CommentItem)
-        questionnaire.items.push_back({'7', QString(), QStringLiteral("Замечания и предложения"),
-                                       ClosingHint, CheckBoxes, {"Текст|Комментарий:"}});
+        questionnaire.items.push_back({itemkind::Comment, QString(),
+                                       QStringLiteral("Замечания и предложения"), ClosingHint,
+                                       CheckBoxes, {"Текст|Комментарий:"}});
     return questionnaire;
 }
 

@@ -11,7 +11,7 @@ namespace content {
 // label, two carriage returns and wording into the item's text.
 struct Item
 {
-    char kind;          // '1'..'8'
+    char kind;          // one of itemkind's
     QString label;      // "Вопрос 9а."; empty for the closing comment
     QString wording;
     QString comment;    // empty when the item has no hint

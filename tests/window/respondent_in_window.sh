@@ -103,7 +103,7 @@ focused "$dialog"
 # program slow to read the new keyboard map sees the wrong letters. The
 # layout stays, so that the map never changes under keys not yet read.
 setxkbmap ru
-xdotool type --delay 20 "$comment"
+xdotool type --delay 40 "$comment"
 click "$dialog" 149 92                       # "Сохранить"
 expected+=("45,1,$comment")
 next                                         # "Закончить"
@@ -119,7 +119,13 @@ files=(*.dat)
 [ ${#files[@]} -eq 1 ] || fail "more than one result file: ${files[*]}"
 [[ "${files[0]}" =~ ^[0-9]{8}\.dat$ ]] || fail "result file name ${files[0]}"
 
-# Back on the setup screen, "Выход" ends the program.
+# Back on the setup screen, "Выход" ends the program. The file is written
+# just before the question screen closes: until it has, the setup screen
+# takes no click.
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^Социальный опыт 6кл Родитель$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
 click "$setup" 355 318
 for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break

@@ -1,17 +1,19 @@
 #include "passinganswers.h"
 
+#include "questionnaire/answertexts.h"
+#include "questionnaire/itemkind.h"
+
 #include <QStringList>
 
 ItemAnswers passingAnswers(const QuestionItem &item)
 {
     ItemAnswers answers;
-    const QChar kind = item.kind.front();
-    if (kind == u'7')
+    if (item.isKind(itemkind::Comment))
         return answers;
-    if (kind == u'3' || kind == u'4') {
-        const int entries = int(item.choices.split(u'|').size());
+    if (item.isKind(itemkind::Matrix) || item.isKind(itemkind::Ranking)) {
+        const int entries = int(answertexts::dropDownEntries(item.choices).size());
         for (int k = 1; k <= QuestionItem::OptionCount; ++k) {
-            if (!item.option(k).isEmpty() && !item.option(k).contains(QStringLiteral("Текст")))
+            if (!item.option(k).isEmpty() && !answertexts::isFreeText(item.option(k)))
                 answers.selected[k - 1] = (k - 1) % entries;
         }
         return answers;

@@ -7,36 +7,47 @@ namespace messagebox {
 
 namespace {
 
+Responder *g_responder = nullptr;
+
 // Qt's Russian translation may be missing on a workstation; these texts are
 // set in any case so that the buttons never read in English.
-int run(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
-        QMessageBox::StandardButtons buttons)
+bool run(QWidget *parent, const Box &shown)
 {
-    QMessageBox box(icon, caption, text, buttons, parent);
+    if (g_responder)
+        return g_responder->answer(shown);
+    const QMessageBox::Icon icon =
+        shown.kind == Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon;
+    const QMessageBox::StandardButtons buttons =
+        shown.kind == Kind::Confirmation ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
+    QMessageBox box(icon, shown.caption, shown.text, buttons, parent);
     if (QAbstractButton *ok = box.button(QMessageBox::Ok))
         ok->setText(QStringLiteral("ОК"));
     if (QAbstractButton *cancel = box.button(QMessageBox::Cancel))
         cancel->setText(QStringLiteral("Отмена"));
     box.setDefaultButton(QMessageBox::Ok);
-    return box.exec();
+    return box.exec() == QMessageBox::Ok;
 }
 
 } // namespace
 
+void setResponder(Responder *responder)
+{
+    g_responder = responder;
+}
+
 void inform(QWidget *parent, const QString &caption, const QString &text)
 {
-    run(parent, QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
+    run(parent, {Kind::Message, caption, text});
 }
 
 void error(QWidget *parent, const QString &caption, const QString &text)
 {
-    run(parent, QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    run(parent, {Kind::Error, caption, text});
 }
 
 bool confirm(QWidget *parent, const QString &caption, const QString &text)
 {
-    return run(parent, QMessageBox::NoIcon, caption, text, QMessageBox::Ok | QMessageBox::Cancel)
-           == QMessageBox::Ok;
+    return run(parent, {Kind::Confirmation, caption, text});
 }
 
 } // namespace messagebox

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What Windows-1251 keeps of a text, worked out character by character with
+// Qt's own encoder and decoder: a character the code page lacks is one "?",
+// a character outside the basic plane being one character. The tests'
+// reference for the bytes of a result file.
+namespace windows1251 {
+
+QString kept(const QString &text);
+QByteArray bytes(const QString &text);
+
+} // namespace windows1251
