@@ -44,7 +44,11 @@ struct Answer
 
 struct Finding
 {
-    enum Severity { Warning, Error };
+    enum Severity {
+        Note,    // for the analyst, not a fault: a copy, identical answers
+        Warning, // a respondent the screens would not have let pass so
+        Error,   // not a respondent
+    };
 
     int line = 0;   // 1-based line of the file, 0 for the file as a whole
     QString rule;   // a short stable name, such as "header.date"
@@ -83,5 +87,8 @@ struct CheckedFile
 
 // "accepted", "warnings", "rejected", "copy", "unreadable": as the outputs write it.
 QString statusName(Status status);
+
+// "note", "warning", "error".
+QString severityName(Finding::Severity severity);
 
 } // namespace collect

@@ -17,4 +17,7 @@ constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 // findings and digest; source and index are left as they are.
 void checkFile(const QByteArray &bytes, const Codebook &codebook, CheckedFile &file);
 
+// A file larger than MaxFileSize, rejected without being read.
+void rejectTooLarge(CheckedFile &file);
+
 } // namespace collect

@@ -20,6 +20,19 @@ QString statusName(Status status)
     return QString();
 }
 
+QString severityName(Finding::Severity severity)
+{
+    switch (severity) {
+    case Finding::Note:
+        return QStringLiteral("note");
+    case Finding::Warning:
+        return QStringLiteral("warning");
+    case Finding::Error:
+        return QStringLiteral("error");
+    }
+    return QString();
+}
+
 void Summary::count(const CheckedFile &file)
 {
     ++found;
