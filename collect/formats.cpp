@@ -11,6 +11,10 @@ const std::vector<Format> &formats()
         {QStringLiteral("csv"),
          QStringLiteral("таблицы CSV: answers, respondents, files, findings, qNN, qNN-codebook"),
          createCsvSink},
+        {QStringLiteral("xlsx"), QStringLiteral("рабочая книга Excel results.xlsx"), createXlsxSink},
+        {QStringLiteral("sav"), QStringLiteral("данные SPSS qNN.sav с наборами ответов qNN.sps"),
+         createSavSink},
+        {QStringLiteral("html"), QStringLiteral("отчёт с диаграммами report.html"), createHtmlSink},
     };
     return table;
 }

@@ -110,8 +110,50 @@ bool RespondentSpool::read(int code, const std::function<void(const SpooledRespo
         }
         each(respondent);
     }
-    // Appending goes on at the end should anything be added later.
-    part.file.seek(part.file.size());
+    return true;
+}
+
+} // namespace collect
+
+namespace collect {
+
+bool RecordSpool::add(const QStringList &record)
+{
+    if (!m_file.isOpen()) {
+        m_file.setFileTemplate(QDir::tempPath() + QStringLiteral("/anketa-collect-XXXXXX"));
+        if (!m_file.open()) {
+            m_error = cannotWrite(m_file.fileTemplate(), fileErrorReason(m_file));
+            return false;
+        }
+        m_stream.setDevice(&m_file);
+    }
+    m_stream << record;
+    ++m_count;
+    if (m_stream.status() != QDataStream::Ok) {
+        m_error = cannotWrite(m_file.fileName(), fileErrorReason(m_file));
+        return false;
+    }
+    return true;
+}
+
+bool RecordSpool::read(const std::function<void(const QStringList &)> &each)
+{
+    if (m_count == 0)
+        return true;
+    if (!m_file.flush() || !m_file.seek(0)) {
+        m_error = cannotWrite(m_file.fileName(), fileErrorReason(m_file));
+        return false;
+    }
+    QDataStream in(&m_file);
+    QStringList record;
+    for (int n = 0; n < m_count; ++n) {
+        in >> record;
+        if (in.status() != QDataStream::Ok) {
+            m_error = QStringLiteral("Не удалось прочитать временный файл %1").arg(m_file.fileName());
+            return false;
+        }
+        each(record);
+    }
     return true;
 }
 

@@ -41,6 +41,7 @@ struct OutputOptions
 {
     QDir directory;
     CsvDialect csvDialect = CsvDialect::Excel;
+    bool byTerritory = false; // the report's charts split by territory as well
 };
 
 class Sink
