@@ -38,8 +38,8 @@ struct Answer
     int item = 0;   // 1-based, as the file counts it
     int option = 0; // 1 to 16
     Kind kind = Tick;
-    int entry = 0;  // the 1-based drop-down entry for Kind Entry, else 0
-    QString value;  // everything after the second comma, decoded
+    int entry = 0; // the 1-based drop-down entry for Kind Entry, else 0
+    QString value; // everything after the second comma, decoded
 };
 
 struct Finding
@@ -50,10 +50,10 @@ struct Finding
         Error,   // not a respondent
     };
 
-    int line = 0;   // 1-based line of the file, 0 for the file as a whole
-    QString rule;   // a short stable name, such as "header.date"
+    int line = 0; // 1-based line of the file, 0 for the file as a whole
+    QString rule; // a short stable name, such as "header.date"
     Severity severity = Warning;
-    QString text;   // in Russian, for the survey staff
+    QString text; // in Russian, for the survey staff
 };
 
 enum class Status {
@@ -74,7 +74,7 @@ struct CheckedFile
     QList<Answer> answers; // of a respondent, in file order, each (item, option) once
     QList<Finding> findings;
 
-    QByteArray digest; // of the bytes, for telling copies and identical answers apart
+    QByteArray digest;    // of the bytes, for telling copies and identical answers apart
     int copyOf = -1;      // for Status::Copy: index of the file it copies
     int identicalTo = -1; // a respondent whose bytes equal those of an earlier one
     int respondent = 0;   // 1-based number of the respondent, 0 when not one

@@ -86,8 +86,8 @@ QString CodebookQuestionnaire::ageGroupLabel(int ageGroupCode) const
             return QStringLiteral("возраст не указывается");
         QString label = setup::ageOptions(code).at(group.age);
         if (group.kindergarten >= 0)
-            label += QStringLiteral(", д/сад: ")
-                     + setup::kindergartenAnswers().at(group.kindergarten);
+            label +=
+                QStringLiteral(", д/сад: ") + setup::kindergartenAnswers().at(group.kindergarten);
         return label;
     }
     return QString();
@@ -125,7 +125,7 @@ const CodebookQuestionnaire *Codebook::questionnaire(int code) const
 QString Codebook::territoryName(int territory) const
 {
     return territory >= 1 && territory <= m_territories.size() ? m_territories.at(territory - 1)
-                                                                : QString();
+                                                               : QString();
 }
 
 } // namespace collect

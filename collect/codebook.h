@@ -17,9 +17,9 @@ struct CodebookOption
 {
     enum Control { CheckBox, DropDown };
 
-    int option = 0;     // 1 to 16
-    QString text;       // as the question table holds it ("Текст|другое")
-    QString label;      // as the screen shows it ("другое")
+    int option = 0; // 1 to 16
+    QString text;   // as the question table holds it ("Текст|другое")
+    QString label;  // as the screen shows it ("другое")
     Control control = CheckBox;
     bool freeText = false;
     QString variable;     // "i9_5": the tick (0/1) or the chosen entry
@@ -28,11 +28,11 @@ struct CodebookOption
 
 struct CodebookItem
 {
-    int item = 0;      // 1-based
-    char kind = 0;     // '1'..'8'
-    QString label;     // "Вопрос 9а.", empty for the closing comment
-    QString wording;   // the question
-    QString comment;   // the hint
+    int item = 0;        // 1-based
+    char kind = 0;       // '1'..'8'
+    QString label;       // "Вопрос 9а.", empty for the closing comment
+    QString wording;     // the question
+    QString comment;     // the hint
     QStringList entries; // of the drop-down lists, empty for a check-box item
     QList<CodebookOption> options;
 
@@ -42,8 +42,8 @@ struct CodebookItem
 struct CodebookQuestionnaire
 {
     int code = 0;
-    QString caption; // "Социальный опыт 6кл Родитель"
-    QString survey;  // "Социальный опыт 6 класс"
+    QString caption;  // "Социальный опыт 6кл Родитель"
+    QString survey;   // "Социальный опыт 6 класс"
     QString category; // "Родитель"
     QList<CodebookItem> items;
     QList<int> ageGroupCodes; // those the setup screen can write for it

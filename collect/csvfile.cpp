@@ -13,8 +13,7 @@ bool looksLikeFormula(QStringView value)
         return false;
     const QChar first = value.front();
     return first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-')
-           || first == QLatin1Char('@') || first == QLatin1Char('\t')
-           || first == QLatin1Char('\r');
+           || first == QLatin1Char('@') || first == QLatin1Char('\t') || first == QLatin1Char('\r');
 }
 
 } // namespace

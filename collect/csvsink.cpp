@@ -54,13 +54,15 @@ class WideTable
 public:
     WideTable(const CodebookQuestionnaire &questionnaire, const QStringList &territories,
               CsvDialect dialect)
-        : m_questionnaire(questionnaire), m_territories(territories), m_dialect(dialect),
+        : m_questionnaire(questionnaire),
+          m_territories(territories),
+          m_dialect(dialect),
           m_file(dialect)
     {
         for (const CodebookItem &item : questionnaire.items) {
             for (const CodebookOption &option : item.options) {
-                m_columns.push_back({item.item, option.option, false,
-                                     option.control == CodebookOption::CheckBox});
+                m_columns.push_back(
+                    {item.item, option.option, false, option.control == CodebookOption::CheckBox});
                 m_names += option.variable;
                 if (option.freeText) {
                     m_columns.push_back({item.item, option.option, true, false});
@@ -158,8 +160,9 @@ private:
                                            ? valuesOf(item.entries)
                                            : QStringLiteral("1=отмечен; 0=не отмечен; пусто=нет "
                                                             "ответа на вопрос");
-                const QStringList common{QString::number(item.item), item.label, kindName(item.kind),
-                                         QString::number(option.option), option.label};
+                const QStringList common{QString::number(item.item), item.label,
+                                         kindName(item.kind), QString::number(option.option),
+                                         option.label};
                 codebook.row(QStringList{option.variable} + common
                              + QStringList{values, item.wording});
                 if (option.freeText)
@@ -192,8 +195,7 @@ public:
           m_respondents(options.csvDialect),
           m_files(options.csvDialect),
           m_findings(options.csvDialect)
-    {
-    }
+    {}
 
     bool begin(const Codebook &codebook) override
     {

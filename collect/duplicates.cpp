@@ -22,9 +22,9 @@ QString normalizedName(const QString &name)
         QStringLiteral("(?:\\s*\\(\\d+\\)|\\s*-\\s*(?:копия|copy)|\\s*\\((?:копия|copy|another "
                        "copy|\\d+(?:st|nd|rd|th) copy)\\))$"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression prefix(
-        QStringLiteral("^(?:копия|copy of)(?:\\s*\\(\\d+\\))?\\s+"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression prefix(QStringLiteral(
+                                               "^(?:копия|copy of)(?:\\s*\\(\\d+\\))?\\s+"),
+                                           QRegularExpression::CaseInsensitiveOption);
     for (;;) {
         const QRegularExpressionMatch match = suffix.match(stem);
         if (!match.hasMatch() || match.capturedStart() == 0)
@@ -52,7 +52,8 @@ void Duplicates::classify(CheckedFile &file)
     nameAndBytes.addData(normalizedName(file.source.name).toUtf8());
     nameAndBytes.addData(QByteArrayView("\0", 1));
     nameAndBytes.addData(file.digest);
-    const auto [copied, isNew] = m_byNameAndBytes.try_emplace(keyOf(nameAndBytes.result()), file.index);
+    const auto [copied, isNew] =
+        m_byNameAndBytes.try_emplace(keyOf(nameAndBytes.result()), file.index);
     if (!isNew) {
         file.status = Status::Copy;
         file.copyOf = copied->second;

@@ -54,7 +54,8 @@ int plainNumber(QStringView text)
 QString quoted(const QString &text)
 {
     constexpr int Shown = 60;
-    return QStringLiteral("«") + (text.size() > Shown ? text.left(Shown) + QStringLiteral("…") : text)
+    return QStringLiteral("«")
+           + (text.size() > Shown ? text.left(Shown) + QStringLiteral("…") : text)
            + QStringLiteral("»");
 }
 
@@ -220,8 +221,8 @@ private:
             QStringLiteral("^([0-9]{2})\\.([0-9]{2})\\.([0-9]{4})$"));
         const QRegularExpressionMatch date = datePattern.match(m_lines[0]);
         if (date.hasMatch())
-            header.date = QDate(date.captured(3).toInt(), date.captured(2).toInt(),
-                                date.captured(1).toInt());
+            header.date =
+                QDate(date.captured(3).toInt(), date.captured(2).toInt(), date.captured(1).toInt());
         if (!header.date.isValid())
             reject(1, QStringLiteral("header.date"),
                    QStringLiteral("дата %1: не дд.мм.гггг или такой даты нет")
@@ -386,10 +387,7 @@ private:
         }
     }
 
-    QStringList linesOf(int item) const
-    {
-        return m_answerLines.value(item);
-    }
+    QStringList linesOf(int item) const { return m_answerLines.value(item); }
 
     int firstLineOf(int item) const
     {

@@ -148,7 +148,8 @@ private:
             if (!isResultFileName(name))
                 continue;
             const QString entryShown = joined(shown, inside);
-            const QString entryProvenance = joined(provenance, slash < 0 ? QString() : inside.left(slash));
+            const QString entryProvenance =
+                joined(provenance, slash < 0 ? QString() : inside.left(slash));
             FoundFile file;
             file.source.path = entryShown;
             file.source.provenance = entryProvenance;

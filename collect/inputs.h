@@ -20,9 +20,9 @@ namespace collect {
 struct FoundFile
 {
     Source source;
-    QString diskPath;                 // a file on disk, read by whoever checks it
-    std::optional<QByteArray> bytes;  // an archive entry's bytes
-    QString unreadable;               // why it could not be read, else empty
+    QString diskPath;                // a file on disk, read by whoever checks it
+    std::optional<QByteArray> bytes; // an archive entry's bytes
+    QString unreadable;              // why it could not be read, else empty
 };
 
 // Calls found for every file of the inputs, in input order. A folder or

@@ -53,16 +53,16 @@ int main(int argc, char *argv[])
     QStringList formatHelp;
     for (const Format &format : formats())
         formatHelp += format.name + QStringLiteral(" — ") + format.description;
-    const QCommandLineOption formatsOption(
-        QStringLiteral("formats"),
-        QStringLiteral("что записать, через запятую (по умолчанию всё): ")
-            + formatHelp.join(QStringLiteral("; ")),
-        QStringLiteral("LIST"), allFormatNames());
-    const QCommandLineOption dialect(
-        QStringLiteral("csv-dialect"),
-        QStringLiteral("excel (по умолчанию: UTF-8 с меткой, «;», для Excel) или rfc4180 "
-                       "(UTF-8, «,», для R и pandas)"),
-        QStringLiteral("DIALECT"), QStringLiteral("excel"));
+    const QCommandLineOption formatsOption(QStringLiteral("formats"),
+                                           QStringLiteral(
+                                               "что записать, через запятую (по умолчанию всё): ")
+                                               + formatHelp.join(QStringLiteral("; ")),
+                                           QStringLiteral("LIST"), allFormatNames());
+    const QCommandLineOption
+        dialect(QStringLiteral("csv-dialect"),
+                QStringLiteral("excel (по умолчанию: UTF-8 с меткой, «;», для Excel) или rfc4180 "
+                               "(UTF-8, «,», для R и pandas)"),
+                QStringLiteral("DIALECT"), QStringLiteral("excel"));
     const QCommandLineOption strict(QStringLiteral("strict"),
                                     QStringLiteral("код выхода 2, если какой-то файл отклонён"));
     const QCommandLineOption force(QStringLiteral("force"),
@@ -89,8 +89,8 @@ int main(int argc, char *argv[])
     const std::optional<std::vector<const Format *>> chosen =
         chooseFormats(parser.value(formatsOption), &unknown);
     if (!chosen || chosen->empty()) {
-        printError(QStringLiteral("неизвестный формат «%1»: бывают %2")
-                       .arg(unknown, allFormatNames()));
+        printError(
+            QStringLiteral("неизвестный формат «%1»: бывают %2").arg(unknown, allFormatNames()));
         return Fatal;
     }
 
@@ -114,12 +114,12 @@ int main(int argc, char *argv[])
 
     ProgressBar bar(stderr);
     const bool terminal = ::isatty(STDERR_FILENO) != 0;
-    const RunOutcome outcome = runCollector(
-        inputs, {outDir}, codebook, sinks,
-        terminal ? Progress([&bar](int done, int found, bool scanning) {
-            bar.show(done, found, scanning);
-        })
-                 : Progress());
+    const RunOutcome outcome =
+        runCollector(inputs, {outDir}, codebook, sinks,
+                     terminal ? Progress([&bar](int done, int found, bool scanning) {
+                         bar.show(done, found, scanning);
+                     })
+                              : Progress());
     bar.clear();
 
     std::fputs(summaryText(outcome.summary, codebook).toLocal8Bit().constData(), stdout);

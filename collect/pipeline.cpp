@@ -242,8 +242,8 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
             file->respondent = ++respondents;
         if (file->status == Status::Unreadable) {
             outcome.inputUnreadable = true;
-            outcome.errors += file->source.path + QStringLiteral(": ")
-                              + file->findings.value(0).text;
+            outcome.errors +=
+                file->source.path + QStringLiteral(": ") + file->findings.value(0).text;
         }
         outcome.summary.count(*file);
         const SharedFile shared = std::make_shared<const CheckedFile>(std::move(*file));

@@ -12,7 +12,8 @@ void ProgressBar::show(int done, int found, bool scanning)
     m_sinceDrawn.restart();
     constexpr int Width = 30;
     const int filled = found > 0 ? int(qint64(Width) * done / found) : 0;
-    const QString bar = QString(filled, QLatin1Char('#')) + QString(Width - filled, QLatin1Char('.'));
+    const QString bar =
+        QString(filled, QLatin1Char('#')) + QString(Width - filled, QLatin1Char('.'));
     const QString line = QStringLiteral("\r[%1] прочитано %2 из %3%4")
                              .arg(bar)
                              .arg(done)
@@ -62,7 +63,8 @@ QString summaryText(const Summary &summary, const Codebook &codebook)
                     .arg(questionnaire ? questionnaire->caption : QString())
                     .arg(total);
         for (const auto &[territory, count] : territories)
-            text += QStringLiteral("    %1: %2\n").arg(codebook.territoryName(territory)).arg(count);
+            text +=
+                QStringLiteral("    %1: %2\n").arg(codebook.territoryName(territory)).arg(count);
     }
     return text;
 }

@@ -110,8 +110,7 @@ class SqliteSink final : public Sink
 public:
     explicit SqliteSink(const OutputOptions &options)
         : m_path(options.directory.filePath(QStringLiteral("results.sqlite")))
-    {
-    }
+    {}
 
     ~SqliteSink() override
     {
@@ -246,7 +245,8 @@ private:
                         .bind(5, q.items.size())
                         .run();
             for (int group : q.ageGroupCodes)
-                ok = ok && ageGroup.bind(1, code).bind(2, group).bind(3, q.ageGroupLabel(group)).run();
+                ok = ok
+                     && ageGroup.bind(1, code).bind(2, group).bind(3, q.ageGroupLabel(group)).run();
             for (const CodebookItem &i : q.items) {
                 ok = ok
                      && item.bind(1, code)
@@ -270,7 +270,12 @@ private:
                                 .run();
                 }
                 for (int e = 1; e <= i.entries.size(); ++e)
-                    ok = ok && entry.bind(1, code).bind(2, i.item).bind(3, e).bind(4, i.entries.at(e - 1)).run();
+                    ok = ok
+                         && entry.bind(1, code)
+                                .bind(2, i.item)
+                                .bind(3, e)
+                                .bind(4, i.entries.at(e - 1))
+                                .run();
             }
         }
         return ok || failed();

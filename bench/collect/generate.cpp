@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int Chunk = 1000;       // files per task, each task seeded by its number
-constexpr int CopyPercent = 3;    // the same name and bytes in a second folder
+constexpr int Chunk = 1000;         // files per task, each task seeded by its number
+constexpr int CopyPercent = 3;      // the same name and bytes in a second folder
 constexpr int IdenticalPercent = 1; // the same bytes under another name
 constexpr int MalformedPercent = 2;
 
@@ -39,7 +39,8 @@ QString eightDigits(QRandomGenerator &random)
 bool write(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+           && file.write(bytes) == bytes.size();
 }
 
 // One fault of the kinds that files collected from workstations show.
@@ -81,12 +82,11 @@ void generateChunk(const QDir &root, int chunk, int count, quint32 seed, Counts 
         const int code = random.bounded(4) == 0 ? 28 : codes.at(random.bounded(int(codes.size())));
         const QStringList lines = randomRespondent(code, random);
         const int territory = lines.at(3).toInt();
-        const QString folder =
-            QStringLiteral("%1 %2/Школа %3/ПК %4")
-                .arg(territory, 2, 10, QLatin1Char('0'))
-                .arg(setup::territories().at(territory - 1))
-                .arg(1 + random.bounded(20))
-                .arg(1 + random.bounded(3));
+        const QString folder = QStringLiteral("%1 %2/Школа %3/ПК %4")
+                                   .arg(territory, 2, 10, QLatin1Char('0'))
+                                   .arg(setup::territories().at(territory - 1))
+                                   .arg(1 + random.bounded(20))
+                                   .arg(1 + random.bounded(3));
         root.mkpath(folder);
         QString name;
         do
@@ -95,8 +95,8 @@ void generateChunk(const QDir &root, int chunk, int count, quint32 seed, Counts 
         taken.insert(name);
 
         const int roll = random.bounded(100);
-        const QByteArray bytes = roll < MalformedPercent ? malformed(lines, random)
-                                                         : encodeResultFile(lines);
+        const QByteArray bytes =
+            roll < MalformedPercent ? malformed(lines, random) : encodeResultFile(lines);
         write(root.filePath(name), bytes);
         ++counts.files;
         if (roll < MalformedPercent) {

@@ -45,9 +45,8 @@ ItemAnswers guess(const QuestionItem &item, QRandomGenerator &random)
         std::iota(ranks.begin(), ranks.end(), 0);
         std::shuffle(ranks.begin(), ranks.end(), random);
         for (int i = 0; i < lists.size(); ++i) {
-            answers.selected[lists[i] - 1] = item.isKind(itemkind::Ranking)
-                                                  ? ranks.at(i % entries)
-                                                  : random.bounded(entries);
+            answers.selected[lists[i] - 1] =
+                item.isKind(itemkind::Ranking) ? ranks.at(i % entries) : random.bounded(entries);
         }
         for (int k : shown) // free-text options of a list item, now and then
             answers.checked[k - 1] = random.bounded(4) == 0;

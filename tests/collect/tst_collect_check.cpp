@@ -1,4 +1,5 @@
 #include "filecheck.h"
+#include "fixtures.h"
 
 #include <QStringEncoder>
 #include <QtTest>
@@ -22,43 +23,6 @@ private:
 };
 
 namespace {
-
-QByteArray windows1251(const QStringList &lines)
-{
-    QStringEncoder encoder("windows-1251");
-    return encoder.encode(lines.join("\r\n") + "\r\n");
-}
-
-// Questionnaire 28 answered as the screens save it: 44 statements, a comment.
-QStringList file28()
-{
-    QStringList lines{"14.03.2017", "28", "15", "2"};
-    for (int n = 1; n <= 44; ++n)
-        lines += QString("%1,1,1").arg(n);
-    lines += "45,1,Спасибо, всё понятно";
-    return lines;
-}
-
-// Questionnaire 10: a ranking, check boxes, а/б pairs, the first option
-// excluding the others, a matrix of 16 lists, a "Почему" option, free texts.
-QStringList file10()
-{
-    QStringList lines{"01.04.2015", "10", "1", "40"};
-    for (int k = 1; k <= 8; ++k)
-        lines += QString("1,%1,%2").arg(k).arg(9 - k);
-    lines += "1,9,лего";
-    for (const char *line : {"2,1,1", "3,1,1", "3,4,1", "3,9,шахматы", "4,2,1", "5,1,1", "6,1,1",
-                             "7,1,1", "8,1,1", "9,1,1", "10,2,1", "11,1,1", "12,1,1", "13,1,1",
-                             "14,1,1", "15,1,1", "16,1,1", "17,1,1", "18,1,1", "19,1,1", "20,1,1",
-                             "21,1,1", "22,1,1", "23,1,1", "24,1,1", "25,1,1", "26,1,1", "27,1,1"})
-        lines += line;
-    for (int k = 1; k <= 16; ++k)
-        lines += QString("28,%1,%2").arg(k).arg(k % 6 + 1);
-    for (const char *line : {"29,1,1", "30,1,1", "31,1,1", "32,1,1", "33,1,1", "33,7,дорого",
-                             "34,1,1", "35,1,Кемерово, Заводский район"})
-        lines += line;
-    return lines;
-}
 
 QStringList replaced(QStringList lines, const QString &from, const QString &to)
 {
@@ -135,8 +99,7 @@ void TestCollectCheck::oneRuleBroken_data()
 
     // Lines that are no answer of the questionnaire: the file is not a respondent.
     row("two fields", windows1251(replaced(q28, "3,1,1", "3,1")), rejected, "answer.fields", 7);
-    row("blank line at the end", windows1251(q28 + QStringList{""}), rejected, "answer.fields",
-        50);
+    row("blank line at the end", windows1251(q28 + QStringList{""}), rejected, "answer.fields", 50);
     row("item beyond the questionnaire", windows1251(q28 + QStringList{"46,1,1"}), rejected,
         "answer.item", 50);
     row("item 0", windows1251(replaced(q28, "1,1,1", "0,1,1")), rejected, "answer.item", 5);
@@ -154,22 +117,31 @@ void TestCollectCheck::oneRuleBroken_data()
     const QByteArray bytes28 = windows1251(q28);
     row("cut off in the last line", bytes28.chopped(5), rejected, "file.truncated", 49);
     row("cut off in the header", bytes28.left(8), rejected, "file.truncated", 1);
-    row("line ends LF only", q28.join("\n").toUtf8().replace("Спасибо, всё понятно", "Thanks") + "\n",
-        warned, "lineends.lf", 1);
+    row("line ends LF only",
+        q28.join("\n").toUtf8().replace("Спасибо, всё понятно", "Thanks") + "\n", warned,
+        "lineends.lf", 1);
     row("UTF-8", q28.join("\r\n").toUtf8() + "\r\n", warned, "encoding.utf8", 0);
-    row("UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + q28.join("\r\n").toUtf8() + "\r\n",
-        warned, "encoding.bom", 0);
+    row("UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + q28.join("\r\n").toUtf8() + "\r\n", warned,
+        "encoding.bom", 0);
     row("byte-order mark before Windows-1251", "\xEF\xBB\xBF" + bytes28, rejected,
         "encoding.invalid", 0);
-    row("UTF-16", "\xFF\xFE" + QByteArray("1\0" "4\0", 4), rejected, "encoding.utf16", 0);
-    row("NUL bytes", QByteArray(bytes28).replace("3,1,1", QByteArray("3,1\0" "1", 5)), rejected,
-        "encoding.binary", 0);
+    row("UTF-16",
+        "\xFF\xFE"
+            + QByteArray("1\0"
+                         "4\0",
+                         4),
+        rejected, "encoding.utf16", 0);
+    row("NUL bytes",
+        QByteArray(bytes28).replace("3,1,1", QByteArray("3,1\0"
+                                                        "1",
+                                                        5)),
+        rejected, "encoding.binary", 0);
     row("lone CR in a line", QByteArray(bytes28).replace("3,1,1", "3,1\r1"), rejected, "line.cr",
         7);
 
     // Answers the question screen would not have let pass: a respondent with a warning.
-    row("two choices on a single-choice item", windows1251(inserted(q28, "1,1,1", "1,2,1")),
-        warned, "item.single_choice", 5);
+    row("two choices on a single-choice item", windows1251(inserted(q28, "1,1,1", "1,2,1")), warned,
+        "item.single_choice", 5);
     row("statement left without an answer", windows1251(removed(q28, {"7,1,1"})), warned,
         "item.unanswered", 0);
     row("both parts of a pair empty", windows1251(removed(q10, {"9,1,1", "10,2,1"})), warned,
@@ -178,14 +150,13 @@ void TestCollectCheck::oneRuleBroken_data()
         "item.more_than_three", 15);
     row("first option with another", windows1251(inserted(q10, "22,1,1", "22,2,1")), warned,
         "item.exclusive", 36);
-    row("matrix list left empty", windows1251(removed(q10, {"28,16,5"})), warned,
-        "item.every_list", 42);
-    row("ranking list left empty", windows1251(removed(q10, {"1,8,1"})), warned,
-        "item.every_list", 5);
+    row("matrix list left empty", windows1251(removed(q10, {"28,16,5"})), warned, "item.every_list",
+        42);
+    row("ranking list left empty", windows1251(removed(q10, {"1,8,1"})), warned, "item.every_list",
+        5);
     row("rank given twice", windows1251(replaced(q10, "1,2,7", "1,2,8")), warned,
         "item.repeated_rank", 5);
-    row("line doubled", windows1251(inserted(q28, "3,1,1", "3,1,1")), warned, "answer.doubled",
-        8);
+    row("line doubled", windows1251(inserted(q28, "3,1,1", "3,1,1")), warned, "answer.doubled", 8);
     row("option answered twice", windows1251(inserted(q10, "28,3,4", "28,3,5")), warned,
         "answer.doubled", 45);
     row("lines out of order", windows1251(inserted(removed(q28, {"2,1,1"}), "3,1,1", "2,1,1")),
