@@ -13,6 +13,8 @@ packages=(
     xdotool                     # pointer and keys for the windowed test
     dpkg-dev                    # dpkg-shlibdeps, for the Debian package (cpack)
     clang-tidy cppcheck clang-format  # the static checks of scripts/lint.sh
+    libarchive-dev libsqlite3-dev pkgconf  # the collector: zip archives read in place, results.sqlite
+    python3-pandas              # the collector's tests read its outputs back; its benchmark's reference
 )
 
 missing=()
