@@ -8,7 +8,8 @@ QString oneLine(const QString &text)
     line.replace(QLatin1String("\r\n"), QLatin1String(" "));
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return line.simplified();
+    // Doubled blanks inside stay as the questionnaire has them.
+    return line.trimmed();
 }
 
 QString itemName(const CodebookItem &item)

@@ -168,8 +168,8 @@ private:
             writer, fitted(questionnaireTitle(questionnaire), 64).constData());
 
         readstat_label_set_t *ticks = readstat_add_label_set(writer, READSTAT_TYPE_DOUBLE, "ticks");
-        label(ticks, 0, QStringLiteral("не отмечено"));
-        label(ticks, 1, QStringLiteral("отмечено"));
+        label(ticks, 0, QStringLiteral("не отмечен"));
+        label(ticks, 1, QStringLiteral("отмечен"));
         readstat_label_set_t *territories =
             readstat_add_label_set(writer, READSTAT_TYPE_DOUBLE, "territory");
         for (int n = 0; n < m_codebook->territories().size(); ++n)

@@ -598,7 +598,7 @@ private:
                     const bool entries = option.control == CodebookOption::DropDown;
                     sheet.text(row, 8,
                                entries ? values.join(QStringLiteral("; "))
-                                       : QStringLiteral("1 = отмечено; 0 = не отмечено"),
+                                       : QStringLiteral("1 = отмечен; 0 = не отмечен"),
                                m_formats.wrap);
                 }
             }

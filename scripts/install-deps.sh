@@ -15,6 +15,10 @@ packages=(
     clang-tidy cppcheck clang-format  # the static checks of scripts/lint.sh
     libarchive-dev libsqlite3-dev pkgconf  # the collector: zip archives read in place, results.sqlite
     python3-pandas              # the collector's tests read its outputs back; its benchmark's reference
+    # The collector's workbook and SPSS data: run profile, needed when configuring.
+    libxlsxwriter-dev libreadstat-dev
+    # Its workbook, SPSS data and report read back as their users open them: test profile.
+    pspp python3-openpyxl chromium
 )
 
 missing=()
