@@ -68,7 +68,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption force(QStringLiteral("force"),
                                    QStringLiteral("писать в непустую папку OUTDIR, заменяя "
                                                   "прежние результаты"));
-    parser.addOptions({output, formatsOption, dialect, strict, force});
+    const QCommandLineOption by(QStringLiteral("by"),
+                                QStringLiteral("territory: диаграммы отчёта ещё и по каждой "
+                                               "территории"),
+                                QStringLiteral("SPLIT"));
+    parser.addOptions({output, formatsOption, dialect, strict, force, by});
     parser.process(app);
 
     const QStringList inputs = parser.positionalArguments();
@@ -84,6 +88,13 @@ int main(int argc, char *argv[])
         printError(QStringLiteral("неизвестный диалект CSV «%1»: excel или rfc4180")
                        .arg(parser.value(dialect)));
         return Fatal;
+    }
+    if (parser.isSet(by)) {
+        if (parser.value(by).toLower() != QLatin1String("territory")) {
+            printError(QStringLiteral("--by знает только territory, а не «%1»").arg(parser.value(by)));
+            return Fatal;
+        }
+        options.byTerritory = true;
     }
     QString unknown;
     const std::optional<std::vector<const Format *>> chosen =
