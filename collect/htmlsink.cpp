@@ -75,9 +75,9 @@ class HtmlSink : public Sink
 public:
     explicit HtmlSink(const OutputOptions &options)
         : m_path(options.directory.filePath(QStringLiteral("report.html"))),
-          m_byTerritory(options.byTerritory), m_locale(QLocale::Russian)
-    {
-    }
+          m_byTerritory(options.byTerritory),
+          m_locale(QLocale::Russian)
+    {}
 
     bool begin(const Codebook &codebook) override
     {
@@ -95,11 +95,12 @@ public:
         for (const Answer &answer : file.answers) {
             if (answer.kind != Answer::Text)
                 continue;
-            m_comments[{file.header.questionnaireCode, answer.item}] += QStringLiteral("<li>%1 <span class=\"where\">(%2, респондент %3)</span></li>\n")
-                                 .arg(escaped(answer.value),
-                                      escaped(m_codebook->territoryName(file.header.territory)))
-                                 .arg(file.respondent)
-                                 .toUtf8();
+            m_comments[{file.header.questionnaireCode, answer.item}] +=
+                QStringLiteral("<li>%1 <span class=\"where\">(%2, респондент %3)</span></li>\n")
+                    .arg(escaped(answer.value),
+                         escaped(m_codebook->territoryName(file.header.territory)))
+                    .arg(file.respondent)
+                    .toUtf8();
         }
         return true;
     }
@@ -153,8 +154,9 @@ private:
         }
         html << "<th>Всего</th></tr>\n";
         for (const auto &[territory, counts] : byTerritory) {
-            html << "<tr><td>" << escaped(QStringLiteral("%1. %2").arg(territory).arg(
-                m_codebook->territoryName(territory)))
+            html << "<tr><td>"
+                 << escaped(QStringLiteral("%1. %2").arg(territory).arg(
+                        m_codebook->territoryName(territory)))
                  << "</td>";
             int total = 0;
             for (const auto &[code, all] : byCode) {
@@ -185,8 +187,8 @@ private:
         html << "</table>\n<h3>Анкеты</h3>\n<ul>\n";
         for (const auto &[code, tally] : m_tally->questionnaires())
             html << "<li><a href=\"#q" << QString::number(code) << "\">"
-                 << escaped(questionnaireTitle(*m_codebook->questionnaire(code))) << "</a>: "
-                 << number(tally.respondents) << "</li>\n";
+                 << escaped(questionnaireTitle(*m_codebook->questionnaire(code)))
+                 << "</a>: " << number(tally.respondents) << "</li>\n";
         html << "</ul>\n";
     }
 
@@ -194,8 +196,8 @@ private:
                             const QuestionnaireTally &tally) const
     {
         html << "<section id=\"q" << QString::number(questionnaire.code) << "\">\n<h2>"
-             << escaped(questionnaireTitle(questionnaire)) << "</h2>\n<p class=\"base\">Респондентов: "
-             << number(tally.respondents) << "</p>\n";
+             << escaped(questionnaireTitle(questionnaire))
+             << "</h2>\n<p class=\"base\">Респондентов: " << number(tally.respondents) << "</p>\n";
         const std::map<int, QuestionnaireTally> &territories =
             m_tally->territories(questionnaire.code);
         for (const CodebookItem &item : questionnaire.items) {
@@ -275,8 +277,8 @@ private:
             html << "<td class=\"n\">"
                  << (count.entryCount > 0 ? m_locale.toString(count.meanEntry(), 'f', 2)
                                           : QStringLiteral("—"))
-                 << "</td><td>" << bar(fraction) << "</td><td class=\"n\">" << number(first)
-                 << " (" << percent(fraction) << ")</td></tr>\n";
+                 << "</td><td>" << bar(fraction) << "</td><td class=\"n\">" << number(first) << " ("
+                 << percent(fraction) << ")</td></tr>\n";
         }
         html << "</table>\n";
     }

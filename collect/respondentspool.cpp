@@ -21,8 +21,8 @@ bool RespondentSpool::add(const CheckedFile &file)
         part->stream.setDevice(&part->file);
     }
     QDataStream &out = part->stream;
-    out << qint32(file.respondent) << file.source.path << file.source.provenance
-        << file.header.date << qint32(file.header.ageGroupCode) << qint32(file.header.territory)
+    out << qint32(file.respondent) << file.source.path << file.source.provenance << file.header.date
+        << qint32(file.header.ageGroupCode) << qint32(file.header.territory)
         << qint32(file.answers.size());
     for (const Answer &answer : file.answers) {
         out << quint8(answer.item) << quint8(answer.option) << quint8(answer.kind)
@@ -105,7 +105,8 @@ bool RespondentSpool::read(int code, const std::function<void(const SpooledRespo
             }
         }
         if (in.status() != QDataStream::Ok) {
-            m_error = QStringLiteral("Не удалось прочитать временный файл %1").arg(part.file.fileName());
+            m_error =
+                QStringLiteral("Не удалось прочитать временный файл %1").arg(part.file.fileName());
             return false;
         }
         each(respondent);
@@ -149,7 +150,8 @@ bool RecordSpool::read(const std::function<void(const QStringList &)> &each)
     for (int n = 0; n < m_count; ++n) {
         in >> record;
         if (in.status() != QDataStream::Ok) {
-            m_error = QStringLiteral("Не удалось прочитать временный файл %1").arg(m_file.fileName());
+            m_error =
+                QStringLiteral("Не удалось прочитать временный файл %1").arg(m_file.fileName());
             return false;
         }
         each(record);

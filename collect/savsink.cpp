@@ -89,7 +89,8 @@ public:
             return true;
         Widths &widths = m_widths[file.header.questionnaireCode];
         widths.path = std::max(widths.path, int(file.source.path.toUtf8().size()));
-        widths.provenance = std::max(widths.provenance, int(file.source.provenance.toUtf8().size()));
+        widths.provenance =
+            std::max(widths.provenance, int(file.source.provenance.toUtf8().size()));
         return m_respondents.add(file) || fail(m_respondents.error());
     }
 
@@ -151,7 +152,8 @@ private:
 
     static void label(readstat_label_set_t *labels, double value, const QString &text)
     {
-        readstat_label_double_value(labels, value, fitted(oneLine(text), ValueLabelBytes).constData());
+        readstat_label_double_value(labels, value,
+                                    fitted(oneLine(text), ValueLabelBytes).constData());
     }
 
     QString writeData(const CodebookQuestionnaire &questionnaire)
@@ -164,8 +166,8 @@ private:
 
         readstat_writer_t *writer = readstat_writer_init();
         readstat_set_data_writer(writer, writeBytes);
-        readstat_writer_set_file_label(
-            writer, fitted(questionnaireTitle(questionnaire), 64).constData());
+        readstat_writer_set_file_label(writer,
+                                       fitted(questionnaireTitle(questionnaire), 64).constData());
 
         readstat_label_set_t *ticks = readstat_add_label_set(writer, READSTAT_TYPE_DOUBLE, "ticks");
         label(ticks, 0, QStringLiteral("не отмечен"));
@@ -183,14 +185,13 @@ private:
         readstat_variable_t *respondent =
             addNumber(writer, QStringLiteral("respondent"), QStringLiteral("Номер респондента"),
                       nullptr, READSTAT_MEASURE_SCALE);
-        readstat_variable_t *source = addString(writer, "file", widths.path, QStringLiteral("Файл"));
+        readstat_variable_t *source =
+            addString(writer, "file", widths.path, QStringLiteral("Файл"));
         readstat_variable_t *folders =
             addString(writer, "folders", widths.provenance, QStringLiteral("Папки"));
-        readstat_variable_t *date =
-            readstat_add_variable(writer, "date", READSTAT_TYPE_DOUBLE, 0);
-        readstat_variable_set_label(date, fitted(QStringLiteral("Дата анкетирования"),
-                                                 VariableLabelBytes)
-                                              .constData());
+        readstat_variable_t *date = readstat_add_variable(writer, "date", READSTAT_TYPE_DOUBLE, 0);
+        readstat_variable_set_label(
+            date, fitted(QStringLiteral("Дата анкетирования"), VariableLabelBytes).constData());
         readstat_variable_set_format(date, "DATE11");
         readstat_variable_set_measure(date, READSTAT_MEASURE_SCALE);
         readstat_variable_t *territory =
@@ -206,10 +207,9 @@ private:
             readstat_label_set_t *entries = nullptr;
             const int cannotSay = cannotSayEntry(item);
             if (!item.entries.isEmpty()) {
-                entries = readstat_add_label_set(writer, READSTAT_TYPE_DOUBLE,
-                                                 QStringLiteral("entries%1").arg(item.item)
-                                                     .toUtf8()
-                                                     .constData());
+                entries = readstat_add_label_set(
+                    writer, READSTAT_TYPE_DOUBLE,
+                    QStringLiteral("entries%1").arg(item.item).toUtf8().constData());
                 for (int e = 0; e < item.entries.size(); ++e)
                     label(entries, e + 1, item.entries.at(e));
             }
@@ -217,10 +217,9 @@ private:
                 const QString wording = variableLabel(item, option, QString());
                 const bool dropDown = option.control == CodebookOption::DropDown;
                 Variable tick;
-                tick.variable = addNumber(writer, option.variable, wording,
-                                          dropDown ? entries : ticks,
-                                          dropDown ? READSTAT_MEASURE_ORDINAL
-                                                   : READSTAT_MEASURE_NOMINAL);
+                tick.variable =
+                    addNumber(writer, option.variable, wording, dropDown ? entries : ticks,
+                              dropDown ? READSTAT_MEASURE_ORDINAL : READSTAT_MEASURE_NOMINAL);
                 if (dropDown && cannotSay > 0)
                     readstat_variable_add_missing_double_value(tick.variable, cannotSay);
                 tick.item = item.item;
@@ -232,11 +231,10 @@ private:
                     Variable text = tick;
                     text.text = true;
                     text.checkBox = false;
-                    text.variable = addString(writer, option.textVariable.toUtf8().constData(),
-                                              m_respondents.longestText(code, item.item,
-                                                                        option.option),
-                                              variableLabel(item, option,
-                                                            QStringLiteral(" (текст)")));
+                    text.variable =
+                        addString(writer, option.textVariable.toUtf8().constData(),
+                                  m_respondents.longestText(code, item.item, option.option),
+                                  variableLabel(item, option, QStringLiteral(" (текст)")));
                     variables.push_back(text);
                 }
             }
@@ -271,12 +269,13 @@ private:
                 const Answer *answer = variable.text ? values[n - 1] : values[n];
                 if (variable.text) {
                     const QByteArray text = answer ? answer->value.toUtf8() : QByteArray();
-                    status = readstat_insert_string_value(writer, variable.variable,
-                                                          text.constData());
+                    status =
+                        readstat_insert_string_value(writer, variable.variable, text.constData());
                 } else if (answer) {
-                    status = readstat_insert_double_value(
-                        writer, variable.variable,
-                        answer->kind == Answer::Entry ? answer->entry : 1);
+                    status =
+                        readstat_insert_double_value(writer, variable.variable,
+                                                     answer->kind == Answer::Entry ? answer->entry
+                                                                                   : 1);
                 } else if (variable.checkBox && answered[variable.item]) {
                     status = readstat_insert_double_value(writer, variable.variable, 0);
                 } else {
@@ -301,7 +300,8 @@ private:
 
     QString writeSets(const CodebookQuestionnaire &questionnaire)
     {
-        const QString path = m_directory.filePath(QStringLiteral("q%1.sps").arg(questionnaire.code));
+        const QString path =
+            m_directory.filePath(QStringLiteral("q%1.sps").arg(questionnaire.code));
         QStringList sets;
         for (const CodebookItem &item : questionnaire.items) {
             if (!isMultipleChoice(item))
@@ -317,13 +317,13 @@ private:
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return cannotWrite(path, fileErrorReason(file));
-        QString syntax = QStringLiteral(
-                             "* Наборы множественных ответов анкеты %1: запустите после того, "
-                             "как открыт q%1.sav.\n")
-                             .arg(questionnaire.code);
+        QString syntax =
+            QStringLiteral("* Наборы множественных ответов анкеты %1: запустите после того, "
+                           "как открыт q%1.sav.\n")
+                .arg(questionnaire.code);
         if (!sets.isEmpty())
-            syntax += QStringLiteral("MRSETS\n") + sets.join(QLatin1Char('\n'))
-                      + QStringLiteral(".\n");
+            syntax +=
+                QStringLiteral("MRSETS\n") + sets.join(QLatin1Char('\n')) + QStringLiteral(".\n");
         // The byte-order mark tells SPSS that the syntax is UTF-8.
         file.write("\xEF\xBB\xBF");
         file.write(syntax.toUtf8());

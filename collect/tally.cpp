@@ -41,9 +41,9 @@ void QuestionnaireTally::add(const CheckedFile &file)
 }
 
 Tally::Tally(const Codebook &codebook, bool byTerritory)
-    : m_codebook(codebook), m_byTerritory(byTerritory)
-{
-}
+    : m_codebook(codebook),
+      m_byTerritory(byTerritory)
+{}
 
 void Tally::add(const CheckedFile &file)
 {

@@ -23,7 +23,7 @@ struct OptionTally
 
 struct ItemTally
 {
-    int respondents = 0; // who gave the item at least one answer line
+    int respondents = 0;              // who gave the item at least one answer line
     std::vector<OptionTally> options; // index 0 is option 1
 
     const OptionTally &option(int n) const { return options.at(n - 1); }

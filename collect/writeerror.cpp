@@ -8,7 +8,8 @@ namespace collect {
 
 QString cannotWrite(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(path), reason);
+    return QStringLiteral("Не удалось записать файл %1: %2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 QString fileErrorReason(const QFileDevice &file)

@@ -53,8 +53,11 @@ class RowSheet
 public:
     RowSheet(lxw_workbook *workbook, const QString &name, QStringList headers,
              std::vector<double> widths, const Formats &formats)
-        : m_workbook(workbook), m_name(name), m_headers(std::move(headers)),
-          m_widths(std::move(widths)), m_formats(formats)
+        : m_workbook(workbook),
+          m_name(name),
+          m_headers(std::move(headers)),
+          m_widths(std::move(widths)),
+          m_formats(formats)
     {
         open();
     }
@@ -84,7 +87,8 @@ public:
 private:
     void open()
     {
-        const QString name = m_part == 1 ? m_name : QStringLiteral("%1 (%2)").arg(m_name).arg(m_part);
+        const QString name =
+            m_part == 1 ? m_name : QStringLiteral("%1 (%2)").arg(m_name).arg(m_part);
         m_sheet = workbook_add_worksheet(m_workbook, name.toUtf8().constData());
         for (int column = 0; column < int(m_widths.size()); ++column)
             worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), m_widths[column],
@@ -136,8 +140,7 @@ class XlsxSink : public Sink
 public:
     explicit XlsxSink(const OutputOptions &options)
         : m_path(options.directory.filePath(QStringLiteral("results.xlsx")))
-    {
-    }
+    {}
 
     ~XlsxSink() override
     {
@@ -261,8 +264,8 @@ private:
         worksheet_write_string(sheet, row, lxw_col_t(codes.size() + 1), "Всего", m_formats.header);
         ++row;
         for (const auto &[territory, counts] : byTerritory) {
-            const QString name = QStringLiteral("%1. %2").arg(territory).arg(
-                m_codebook->territoryName(territory));
+            const QString name =
+                QStringLiteral("%1. %2").arg(territory).arg(m_codebook->territoryName(territory));
             worksheet_write_string(sheet, row, 0, name.toUtf8().constData(), nullptr);
             int total = 0;
             for (size_t n = 0; n < codes.size(); ++n) {
@@ -347,15 +350,15 @@ private:
                 const DataColumn &column = columns[n];
                 const QString variable =
                     column.text ? column.option->textVariable : column.option->variable;
-                worksheet_write_string(sheet, 0, lxw_col_t(first + n), variable.toUtf8().constData(),
-                                       m_formats.header);
+                worksheet_write_string(sheet, 0, lxw_col_t(first + n),
+                                       variable.toUtf8().constData(), m_formats.header);
             }
             for (int n = 0; n < first; ++n)
                 worksheet_write_string(sheet, 1, lxw_col_t(n), "", m_formats.header);
             for (int n = 0; n < int(columns.size()); ++n) {
                 const DataColumn &column = columns[n];
-                QString heading = itemName(*column.item) + QLatin1Char(' ')
-                                  + oneLine(column.option->label);
+                QString heading =
+                    itemName(*column.item) + QLatin1Char(' ') + oneLine(column.option->label);
                 if (column.text)
                     heading += QStringLiteral(" (текст)");
                 worksheet_write_string(sheet, 1, lxw_col_t(first + n),
@@ -378,8 +381,9 @@ private:
                                    nullptr);
             lxw_datetime date{header.date.year(), header.date.month(), header.date.day(), 0, 0, 0};
             worksheet_write_datetime(sheet, row, 3, &date, m_formats.date);
-            const QString territory = QStringLiteral("%1. %2").arg(header.territory).arg(
-                m_codebook->territoryName(header.territory));
+            const QString territory = QStringLiteral("%1. %2")
+                                          .arg(header.territory)
+                                          .arg(m_codebook->territoryName(header.territory));
             worksheet_write_string(sheet, row, 4, cellText(territory).constData(), nullptr);
             worksheet_write_string(sheet, row, 5,
                                    cellText(questionnaire.ageGroupLabel(header.ageGroupCode))
@@ -514,8 +518,8 @@ private:
                      lxw_row_t firstOption, lxw_row_t lastOption, lxw_row_t top, int columns)
     {
         const bool dropDown = !item.entries.isEmpty();
-        lxw_chart *chart = workbook_add_chart(m_workbook,
-                                              dropDown ? LXW_CHART_BAR_STACKED : LXW_CHART_BAR);
+        lxw_chart *chart =
+            workbook_add_chart(m_workbook, dropDown ? LXW_CHART_BAR_STACKED : LXW_CHART_BAR);
         const QByteArray title = cellText(itemName(item));
         chart_title_set_name(chart, title.constData());
         const char *sheetC = sheetName.constData();
@@ -555,8 +559,8 @@ private:
         return m_comments.read([&](const QStringList &record) {
             const int code = record.at(0).toInt();
             const CodebookQuestionnaire *questionnaire = m_codebook->questionnaire(code);
-            const CodebookItem *item = questionnaire ? questionnaire->item(record.at(1).toInt())
-                                                     : nullptr;
+            const CodebookItem *item =
+                questionnaire ? questionnaire->item(record.at(1).toInt()) : nullptr;
             const CodebookOption *option = item ? item->option(record.at(2).toInt()) : nullptr;
             const int territory = record.at(3).toInt();
             const lxw_row_t row = sheet.next();

@@ -97,10 +97,10 @@ QStringList respondent10(bool reversedRanks, int scale, const QString &place)
     // The а part of a pair may be left out when the б part is answered.
     if (!reversedRanks)
         lines += QStringLiteral("9,1,1");
-    for (const char *line : {"4,2,1", "5,1,1", "6,1,1", "7,1,1", "8,1,1", "10,2,1",
-                             "11,1,1", "12,1,1", "13,1,1", "14,1,1", "15,1,1", "16,1,1", "17,1,1",
-                             "18,1,1", "19,1,1", "20,1,1", "21,1,1", "22,1,1", "23,1,1", "24,1,1",
-                             "25,1,1", "26,1,1", "27,1,1"})
+    for (const char *line :
+         {"4,2,1",  "5,1,1",  "6,1,1",  "7,1,1",  "8,1,1",  "10,2,1", "11,1,1", "12,1,1",
+          "13,1,1", "14,1,1", "15,1,1", "16,1,1", "17,1,1", "18,1,1", "19,1,1", "20,1,1",
+          "21,1,1", "22,1,1", "23,1,1", "24,1,1", "25,1,1", "26,1,1", "27,1,1"})
         lines += QString::fromLatin1(line);
     for (int k = 1; k <= 16; ++k)
         lines += QStringLiteral("28,%1,%2").arg(k).arg(k % scale + 1);
@@ -187,9 +187,8 @@ QString TestCollectOutputs::pspp(const QString &syntax)
     QFile::remove(output);
     QProcess process;
     process.setWorkingDirectory(m_dir.filePath(QStringLiteral("out")));
-    process.start(QStringLiteral("pspp"),
-                  {QStringLiteral("-O"), QStringLiteral("format=csv"), QStringLiteral("-o"),
-                   output, script});
+    process.start(QStringLiteral("pspp"), {QStringLiteral("-O"), QStringLiteral("format=csv"),
+                                           QStringLiteral("-o"), output, script});
     if (!process.waitForFinished(60000))
         return {};
     QFile result(output);
@@ -240,12 +239,13 @@ void TestCollectOutputs::workbookSheets()
 void TestCollectOutputs::workbookCells_data()
 {
     QTest::addColumn<QString>("sheet");
-    QTest::addColumn<QString>("rowKey");    // the first cell of the row, or a column's header
-    QTest::addColumn<QString>("rowValue");  // the value in that column that picks the row
-    QTest::addColumn<QString>("column");    // header of the column read, or its index
+    QTest::addColumn<QString>("rowKey");   // the first cell of the row, or a column's header
+    QTest::addColumn<QString>("rowValue"); // the value in that column that picks the row
+    QTest::addColumn<QString>("column");   // header of the column read, or its index
     QTest::addColumn<QString>("expected");
-    QTest::addColumn<QString>("type");      // openpyxl's: n number, s text, d date
+    QTest::addColumn<QString>("type"); // openpyxl's: n number, s text, d date
 
+    // clang-format off
     // Columns: questionnaire 10, questionnaire 28, the total.
     QTest::newRow("summary territory 1, q10") << "Свод" << "" << "1. Анжеро-Судженск г." << "1" << "0" << "n";
     QTest::newRow("summary territory 1, q28") << "Свод" << "" << "1. Анжеро-Судженск г." << "2" << "1" << "n";
@@ -272,6 +272,7 @@ void TestCollectOutputs::workbookCells_data()
     QTest::newRow("comment with its item") << "Комментарии" << "Текст" << Formula << "Вопрос" << "Замечания и предложения" << "s";
     QTest::newRow("comment with its territory") << "Комментарии" << "Текст" << "шахматы" << "Территория" << "40. ККРМОРФ" << "s";
     QTest::newRow("finding of the bad date") << "Замечания проверки" << "Итог" << "rejected" << "Строка" << "1" << "n";
+    // clang-format on
 }
 
 void TestCollectOutputs::workbookCells()
@@ -314,20 +315,20 @@ void TestCollectOutputs::workbookFrequencies_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QList<QStringList>>("expected"); // the rows after the item's heading
 
-    QTest::newRow("single choice")
-        << "q28 частоты" << "Вопрос 1. Имеет хорошие и прочные знания по всем предметам"
-        << QList<QStringList>{{"Ответили на вопрос", "2"},
-                              {"Вариант ответа", "Число", "%"},
-                              {"Да", "1", "0.5"},
-                              {"Скорее да, чем нет", "0", "0"},
-                              {"В зависимости от ситуации", "1", "0.5"},
-                              {"Скорее нет, чем да", "0", "0"},
-                              {"Нет", "0", "0"}};
-    QTest::newRow("closing comment")
-        << "q28 частоты" << "Замечания и предложения"
-        << QList<QStringList>{{"Ответили на вопрос", "2"},
-                              {"Вариант ответа", "Число", "%"},
-                              {"Комментарий:", "2", "1"}};
+    QTest::newRow("single choice") << "q28 частоты"
+                                   << "Вопрос 1. Имеет хорошие и прочные знания по всем предметам"
+                                   << QList<QStringList>{{"Ответили на вопрос", "2"},
+                                                         {"Вариант ответа", "Число", "%"},
+                                                         {"Да", "1", "0.5"},
+                                                         {"Скорее да, чем нет", "0", "0"},
+                                                         {"В зависимости от ситуации", "1", "0.5"},
+                                                         {"Скорее нет, чем да", "0", "0"},
+                                                         {"Нет", "0", "0"}};
+    QTest::newRow("closing comment") << "q28 частоты"
+                                     << "Замечания и предложения"
+                                     << QList<QStringList>{{"Ответили на вопрос", "2"},
+                                                           {"Вариант ответа", "Число", "%"},
+                                                           {"Комментарий:", "2", "1"}};
 }
 
 void TestCollectOutputs::workbookFrequencies()
@@ -335,8 +336,8 @@ void TestCollectOutputs::workbookFrequencies()
     QFETCH(QString, sheet);
     QFETCH(QString, item);
     QFETCH(QList<QStringList>, expected);
-    const QList<QStringList> rows = cellsOf(
-        m_workbook.value(QStringLiteral("sheets")).toObject().value(sheet).toObject());
+    const QList<QStringList> rows =
+        cellsOf(m_workbook.value(QStringLiteral("sheets")).toObject().value(sheet).toObject());
     for (int r = 0; r < rows.size(); ++r) {
         if (rows.at(r).value(0) != item)
             continue;
@@ -360,8 +361,7 @@ void TestCollectOutputs::spss_data()
                        "Nominal,Input,8,Right,F8.0,F8.0",
                        "Вопрос 1. Да — Имеет хорошие и прочные знания по всем предметам,0,не "
                        "отмечен",
-                       ",1,отмечен",
-                       ",40,ККРМОРФ"};
+                       ",1,отмечен", ",40,ККРМОРФ"};
     QTest::newRow("frequencies of questionnaire 28, as in the workbook")
         << "GET FILE='q28.sav'.\nFREQUENCIES i1_1 i1_3.\n"
         << QStringList{"Valid,не отмечен,1,50.0%,50.0%,50.0%", ",отмечен,1,50.0%,50.0%,100.0%",
@@ -412,8 +412,7 @@ void TestCollectOutputs::reportTables_data()
 {
     QTest::addColumn<QStringList>("row");
     const QChar nbsp(0x00A0);
-    QTest::newRow("summary, territory 40")
-        << QStringList{"40. ККРМОРФ", "2", "0", "2"};
+    QTest::newRow("summary, territory 40") << QStringList{"40. ККРМОРФ", "2", "0", "2"};
     QTest::newRow("summary, total") << QStringList{"Всего", "2", "2", "4"};
     QTest::newRow("files rejected") << QStringList{"Отклонено", "1"};
     QTest::newRow("copies") << QStringList{"Копии", "1"};
@@ -467,8 +466,10 @@ void TestCollectOutputs::reportComments()
     for (const QJsonValue &meta : m_report.value(QStringLiteral("meta")).toArray()) {
         if (meta.toObject().value(QStringLiteral("http-equiv")).toString()
             == QStringLiteral("Content-Security-Policy"))
-            policy = meta.toObject().value(QStringLiteral("content")).toString().startsWith(
-                QStringLiteral("default-src 'none'"));
+            policy = meta.toObject()
+                         .value(QStringLiteral("content"))
+                         .toString()
+                         .startsWith(QStringLiteral("default-src 'none'"));
     }
     QVERIFY(policy);
 }
@@ -537,8 +538,8 @@ void TestCollectOutputs::outputThatCannotBeWritten()
     const Run run = collect({QStringLiteral("in"), QStringLiteral("-o"), QStringLiteral("blocked"),
                              QStringLiteral("--force")});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(
-                 QStringLiteral("Не удалось записать файл blocked/report.html: на его месте папка")),
+    QVERIFY2(run.err.contains(QStringLiteral(
+                 "Не удалось записать файл blocked/report.html: на его месте папка")),
              qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("blocked/q28.sav")), qPrintable(run.err));
     for (const char *written : {"results.xlsx", "q10.sav", "q10.sps", "results.sqlite"})
