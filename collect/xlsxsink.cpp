@@ -439,8 +439,10 @@ private:
         for (const CodebookItem &item : questionnaire.items) {
             const ItemTally &counts = tally.item(item.item);
             const lxw_row_t top = row;
-            worksheet_write_string(sheet, row++, 0, cellText(itemTitle(item)).constData(),
-                                   m_formats.header);
+            // A long wording wraps in column A: the row grows to show it.
+            const QString title = itemTitle(item);
+            worksheet_set_row(sheet, row, 15.0 * (1 + title.size() / 55), nullptr);
+            worksheet_write_string(sheet, row++, 0, cellText(title).constData(), m_formats.header);
             worksheet_write_string(sheet, row, 0, "Ответили на вопрос", nullptr);
             worksheet_write_number(sheet, row++, 1, counts.respondents, nullptr);
             const bool dropDown = !item.entries.isEmpty();
@@ -541,6 +543,7 @@ private:
         }
         // Options read from the top down, as in the table.
         chart_axis_set_reverse(chart->y_axis);
+        chart_axis_set_min(chart->x_axis, 0);
         lxw_chart_options options{};
         options.x_offset = 10;
         options.x_scale = 1.6;

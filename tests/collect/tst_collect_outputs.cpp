@@ -1,3 +1,4 @@
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -501,9 +502,15 @@ void TestCollectOutputs::reportInBrowser()
     const QString log = QString::fromUtf8(process.readAllStandardError());
     // Every console message, a refused fetch among them, is logged as CONSOLE.
     QVERIFY2(!log.contains(QStringLiteral("CONSOLE")), qPrintable(log));
-    QFile png(screenshot);
-    QVERIFY2(png.open(QIODevice::ReadOnly), qPrintable(log));
-    QVERIFY(png.read(8) == QByteArray("\x89PNG\r\n\x1a\n"));
+    // The page drawn, its bars among it.
+    const QImage shot(screenshot);
+    QVERIFY2(!shot.isNull(), qPrintable(log));
+    bool bar = false;
+    for (int y = 0; y < shot.height() && !bar; y += 2) {
+        for (int x = 0; x < shot.width() && !bar; x += 2)
+            bar = shot.pixel(x, y) == qRgb(0x2f, 0x6d, 0xb5);
+    }
+    QVERIFY(bar);
 }
 
 void TestCollectOutputs::reportByTerritory()
