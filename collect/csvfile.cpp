@@ -41,6 +41,17 @@ void CsvFile::separate()
 void CsvFile::text(QStringView value)
 {
     separate();
+    m_buffer += encoded(value);
+}
+
+void CsvFile::encodedField(const QByteArray &field)
+{
+    separate();
+    m_buffer += field;
+}
+
+QByteArray CsvFile::encoded(QStringView value) const
+{
     const char separator = m_dialect == CsvDialect::Excel ? ';' : ',';
     const bool guard = m_dialect == CsvDialect::Excel && looksLikeFormula(value);
     bool quote = guard;
@@ -51,17 +62,11 @@ void CsvFile::text(QStringView value)
             break;
         }
     }
-    if (!quote) {
-        m_buffer += value.toUtf8();
-        return;
-    }
-    m_buffer += '"';
-    if (guard)
-        m_buffer += '\'';
     QByteArray utf8 = value.toUtf8();
+    if (!quote)
+        return utf8;
     utf8.replace("\"", "\"\"");
-    m_buffer += utf8;
-    m_buffer += '"';
+    return (guard ? QByteArray("\"'") : QByteArray("\"")) + utf8 + '"';
 }
 
 void CsvFile::number(qint64 value)

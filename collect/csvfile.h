@@ -23,6 +23,9 @@ public:
     bool open(const QString &path);
 
     void text(QStringView value);
+    // A field as encoded() made it, for texts that repeat row after row.
+    void encodedField(const QByteArray &field);
+    QByteArray encoded(QStringView value) const;
     void number(qint64 value);
     void blank();
     void row(const QStringList &values); // a whole row of texts

@@ -4,7 +4,9 @@
 #include "csvfile.h"
 #include "outputs.h"
 
+#include <array>
 #include <map>
+#include <vector>
 
 namespace collect {
 
@@ -303,27 +305,32 @@ private:
         optionalNumber(m_respondents, file.identicalTo);
         m_respondents.endRow();
 
+        // The fields that every answer line of the respondent repeats.
+        const QByteArray respondent =
+            QByteArray::number(file.respondent) + separator() + QByteArray::number(file.index + 1)
+            + separator() + m_answers.encoded(file.source.path) + separator()
+            + m_answers.encoded(file.source.provenance) + separator() + m_answers.encoded(date)
+            + separator() + QByteArray::number(header.questionnaireCode) + separator()
+            + QByteArray::number(header.ageGroupCode) + separator()
+            + QByteArray::number(header.territory) + separator() + m_answers.encoded(territoryName);
+        const EncodedTexts &texts = encodedTexts(questionnaire);
         for (const Answer &answer : file.answers) {
-            const CodebookItem &item = *questionnaire.item(answer.item);
-            const CodebookOption &option = *item.option(answer.option);
-            m_answers.number(file.respondent);
-            m_answers.number(file.index + 1);
-            m_answers.text(file.source.path);
-            m_answers.text(file.source.provenance);
-            m_answers.text(date);
-            m_answers.number(header.questionnaireCode);
-            m_answers.number(header.ageGroupCode);
-            m_answers.number(header.territory);
-            m_answers.text(territoryName);
+            const EncodedTexts::Item &item = texts.items.at(answer.item - 1);
+            m_answers.encodedField(respondent);
             m_answers.number(answer.item);
-            m_answers.text(item.label);
+            m_answers.encodedField(item.label);
             m_answers.number(answer.option);
-            m_answers.text(option.label);
-            m_answers.text(answer.value);
-            if (answer.kind == Answer::Entry)
-                m_answers.text(item.entries.at(answer.entry - 1));
-            else
+            m_answers.encodedField(item.options.at(answer.option - 1));
+            if (answer.kind == Answer::Text) {
+                m_answers.text(answer.value);
                 m_answers.blank();
+            } else if (answer.kind == Answer::Entry) {
+                m_answers.number(answer.entry);
+                m_answers.encodedField(item.entries.at(answer.entry - 1));
+            } else {
+                m_answers.number(1);
+                m_answers.blank();
+            }
             m_answers.endRow();
         }
 
@@ -338,8 +345,40 @@ private:
         return true;
     }
 
+    // A questionnaire's texts as the long table writes them, encoded once.
+    struct EncodedTexts
+    {
+        struct Item
+        {
+            QByteArray label;
+            std::array<QByteArray, 16> options;
+            std::vector<QByteArray> entries;
+        };
+        std::vector<Item> items;
+    };
+
+    const EncodedTexts &encodedTexts(const CodebookQuestionnaire &questionnaire)
+    {
+        EncodedTexts &texts = m_texts[questionnaire.code];
+        if (!texts.items.empty())
+            return texts;
+        for (const CodebookItem &item : questionnaire.items) {
+            EncodedTexts::Item encoded;
+            encoded.label = m_answers.encoded(item.label);
+            for (const CodebookOption &option : item.options)
+                encoded.options.at(size_t(option.option - 1)) = m_answers.encoded(option.label);
+            for (const QString &entry : item.entries)
+                encoded.entries.push_back(m_answers.encoded(entry));
+            texts.items.push_back(std::move(encoded));
+        }
+        return texts;
+    }
+
+    char separator() const { return m_options.csvDialect == CsvDialect::Excel ? ';' : ','; }
+
     OutputOptions m_options;
     const Codebook *m_codebook = nullptr;
+    std::map<int, EncodedTexts> m_texts;
     CsvFile m_answers;
     CsvFile m_respondents;
     CsvFile m_files;

@@ -365,18 +365,16 @@ private:
     void checkItems()
     {
         const QuestionTable &table = m_questionnaire->table;
-        ResponseSheet sheet;
-        const Header &header = m_file.header;
-        sheet.start(header.date, header.questionnaireCode, header.ageGroupCode,
-                    header.territory - 1);
-        for (const CodebookItem &item : m_questionnaire->items)
-            sheet.replaceItem(item.item, linesOf(item.item));
-
         for (const CodebookItem &item : m_questionnaire->items) {
             const QStringList lines = linesOf(item.item);
             const QuestionItem &row = table.row(item.item - 1);
             const ItemAnswers answers = answersFromLines(item.item, row, lines);
             const int line = firstLineOf(item.item);
+            // A second part passes on an answer to the first part: the sheet
+            // holds the lines of the item before.
+            ResponseSheet sheet;
+            if (item.item > 1)
+                sheet.replaceItem(item.item - 1, linesOf(item.item - 1));
             if (const std::optional<QString> message =
                     validation::message(table, item.item - 1, answers, sheet))
                 warn(line, ruleOf(*message), itemName(item) + QStringLiteral(": ") + *message);

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <vector>
+
 #include <sqlite3.h>
 
 namespace collect {
@@ -35,8 +37,7 @@ CREATE TABLE respondents (respondent INTEGER PRIMARY KEY, file_id INTEGER NOT NU
     code INTEGER NOT NULL, date TEXT NOT NULL, age_group INTEGER NOT NULL,
     territory INTEGER NOT NULL);
 CREATE TABLE answers (respondent INTEGER NOT NULL, item INTEGER NOT NULL,
-    option INTEGER NOT NULL, value TEXT NOT NULL, entry INTEGER, line INTEGER NOT NULL,
-    PRIMARY KEY (respondent, item, option)) WITHOUT ROWID;
+    option INTEGER NOT NULL, value TEXT NOT NULL, entry INTEGER, line INTEGER NOT NULL);
 CREATE VIEW answer_texts AS
     SELECT a.respondent, r.code, r.territory, a.item, i.label AS item_label, i.wording,
            a.option, o.label AS option_text, a.value, e.text AS entry_text
@@ -79,6 +80,12 @@ public:
                           SQLITE_TRANSIENT);
         return *this;
     }
+    // A text that outlives the statement's run, such as a constant.
+    Statement &bindStatic(int column, const QByteArray &utf8)
+    {
+        sqlite3_bind_text(m_statement, column, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+        return *this;
+    }
     Statement &bindNull(int column)
     {
         sqlite3_bind_null(m_statement, column);
@@ -99,6 +106,18 @@ public:
 private:
     sqlite3_stmt *m_statement = nullptr;
 };
+
+// The values of ticks and entries, as texts made once.
+const QByteArray &smallNumber(int value)
+{
+    static const std::vector<QByteArray> numbers = [] {
+        std::vector<QByteArray> made;
+        for (int n = 0; n < 100; ++n)
+            made.push_back(QByteArray::number(n));
+        return made;
+    }();
+    return numbers.at(size_t(value));
+}
 
 QString kindText(char kind)
 {
@@ -122,18 +141,21 @@ public:
     {
         QFile::remove(m_path);
         if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr)
             != SQLITE_OK)
             return failed();
         // One writer and a file made anew: no journal is needed until it is complete.
         if (!exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
-                  "PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -65536; BEGIN;")
+                  "PRAGMA locking_mode = EXCLUSIVE; PRAGMA page_size = 65536; "
+                  "PRAGMA cache_size = -65536; BEGIN;")
             || !exec(Schema))
             return false;
         if (!prepare(m_file, "INSERT INTO files VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
             || !prepare(m_finding, "INSERT INTO findings VALUES (?1, ?2, ?3, ?4, ?5)")
             || !prepare(m_respondent, "INSERT INTO respondents VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
-            || !prepare(m_answer, "INSERT INTO answers VALUES (?1, ?2, ?3, ?4, ?5, ?6)"))
+            || !prepare(m_answer, answerInsert(1).constData())
+            || !prepare(m_answers, answerInsert(AnswersPerInsert).constData()))
             return false;
         return writeCodebook(codebook);
     }
@@ -175,24 +197,26 @@ public:
                  .run())
             return failed();
         for (const Answer &answer : file.answers) {
-            m_answer.bind(1, file.respondent)
-                .bind(2, answer.item)
-                .bind(3, answer.option)
-                .bind(4, answer.value)
-                .bind(6, answer.line);
-            if (answer.kind == Answer::Entry)
-                m_answer.bind(5, answer.entry);
-            else
-                m_answer.bindNull(5);
-            if (!m_answer.run())
-                return failed();
+            const bool text = answer.kind == Answer::Text;
+            m_pending.push_back({file.respondent, answer.item, answer.option, text,
+                                 text ? answer.value.toUtf8() : QByteArray(), answer.entry,
+                                 answer.line});
+            if (m_pending.size() == AnswersPerInsert
+                && !insertPending(m_answers, 0, AnswersPerInsert))
+                return false;
         }
         return true;
     }
 
     bool finish(const Summary &) override
     {
-        if (!exec("CREATE INDEX findings_of_file ON findings (file_id); COMMIT;"))
+        for (size_t row = 0; row < m_pending.size(); ++row) {
+            if (!insertPending(m_answer, row, 1))
+                return false;
+        }
+        m_pending.clear();
+        if (!exec("CREATE INDEX findings_of_file ON findings (file_id);"
+                  "CREATE INDEX answers_of_respondent ON answers (respondent); COMMIT;"))
             return false;
         finalizeStatements();
         const int status = sqlite3_close(m_db);
@@ -201,9 +225,57 @@ public:
     }
 
 private:
+    // Answers go in many rows to one statement: one step for each 64 rows
+    // rather than for each row.
+    static constexpr size_t AnswersPerInsert = 64;
+
+    struct Pending
+    {
+        int respondent;
+        int item;
+        int option;
+        bool isText;
+        QByteArray text; // the free text in UTF-8
+        int entry;       // the chosen entry, 0 for a tick or a text
+        int line;
+    };
+
+    static QByteArray answerInsert(size_t rows)
+    {
+        QByteArray sql = "INSERT INTO answers VALUES ";
+        for (size_t row = 0; row < rows; ++row)
+            sql += row == 0 ? "(?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?)";
+        return sql;
+    }
+
+    // Rows first to first + count of the pending answers, through a
+    // statement of that many rows; a full statement empties the list.
+    bool insertPending(Statement &statement, size_t first, size_t count)
+    {
+        int column = 0;
+        for (size_t row = first; row < first + count; ++row) {
+            const Pending &answer = m_pending[row];
+            statement.bind(++column, answer.respondent)
+                .bind(++column, answer.item)
+                .bind(++column, answer.option)
+                .bindStatic(++column, answer.isText
+                                          ? answer.text
+                                          : smallNumber(answer.entry > 0 ? answer.entry : 1));
+            if (answer.entry > 0)
+                statement.bind(++column, answer.entry);
+            else
+                statement.bindNull(++column);
+            statement.bind(++column, answer.line);
+        }
+        const bool ok = statement.run();
+        if (count == AnswersPerInsert)
+            m_pending.clear();
+        return ok || failed();
+    }
+
     void finalizeStatements()
     {
-        for (Statement *statement : {&m_file, &m_finding, &m_respondent, &m_answer})
+        for (Statement *statement : {&m_file, &m_finding, &m_respondent, &m_answer, &m_answers})
             statement->finalize();
     }
 
@@ -283,7 +355,8 @@ private:
 
     QString m_path;
     sqlite3 *m_db = nullptr;
-    Statement m_file, m_finding, m_respondent, m_answer;
+    Statement m_file, m_finding, m_respondent, m_answer, m_answers;
+    std::vector<Pending> m_pending;
 };
 
 } // namespace
