@@ -1,5 +1,7 @@
 #include "csvfile.h"
 
+#include <charconv>
+
 namespace collect {
 
 namespace {
@@ -18,6 +20,70 @@ bool looksLikeFormula(QStringView value)
 
 } // namespace
 
+void CsvRows::separate()
+{
+    if (m_rowStarted)
+        m_bytes += separator();
+    m_rowStarted = true;
+}
+
+void CsvRows::text(QStringView value)
+{
+    separate();
+    const QByteArray field = encoded(value);
+    m_bytes.append(field.constData(), size_t(field.size()));
+}
+
+void CsvRows::encodedField(const QByteArray &field)
+{
+    separate();
+    m_bytes.append(field.constData(), size_t(field.size()));
+}
+
+QByteArray CsvRows::encoded(QStringView value) const
+{
+    const bool guard = m_dialect == CsvDialect::Excel && looksLikeFormula(value);
+    bool quote = guard;
+    for (QChar c : value) {
+        if (c == QLatin1Char(separator()) || c == QLatin1Char('"') || c == QLatin1Char('\r')
+            || c == QLatin1Char('\n')) {
+            quote = true;
+            break;
+        }
+    }
+    QByteArray utf8 = value.toUtf8();
+    if (!quote)
+        return utf8;
+    utf8.replace("\"", "\"\"");
+    return (guard ? QByteArray("\"'") : QByteArray("\"")) + utf8 + '"';
+}
+
+void CsvRows::number(qint64 value)
+{
+    separate();
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    m_bytes.append(digits, end.ptr);
+}
+
+void CsvRows::blank()
+{
+    separate();
+}
+
+void CsvRows::row(const QStringList &values)
+{
+    for (const QString &value : values)
+        text(value);
+    endRow();
+}
+
+void CsvRows::endRow()
+{
+    m_bytes += "\r\n";
+    m_rowStarted = false;
+}
+
 bool CsvFile::open(const QString &path)
 {
     m_file.setFileName(path);
@@ -31,82 +97,27 @@ bool CsvFile::open(const QString &path)
     return true;
 }
 
-void CsvFile::separate()
+void CsvFile::write(const std::string &rows)
 {
-    if (m_rowStarted)
-        m_buffer += m_dialect == CsvDialect::Excel ? ';' : ',';
-    m_rowStarted = true;
-}
-
-void CsvFile::text(QStringView value)
-{
-    separate();
-    m_buffer += encoded(value);
-}
-
-void CsvFile::encodedField(const QByteArray &field)
-{
-    separate();
-    m_buffer += field;
-}
-
-QByteArray CsvFile::encoded(QStringView value) const
-{
-    const char separator = m_dialect == CsvDialect::Excel ? ';' : ',';
-    const bool guard = m_dialect == CsvDialect::Excel && looksLikeFormula(value);
-    bool quote = guard;
-    for (QChar c : value) {
-        if (c == QLatin1Char(separator) || c == QLatin1Char('"') || c == QLatin1Char('\r')
-            || c == QLatin1Char('\n')) {
-            quote = true;
-            break;
-        }
-    }
-    QByteArray utf8 = value.toUtf8();
-    if (!quote)
-        return utf8;
-    utf8.replace("\"", "\"\"");
-    return (guard ? QByteArray("\"'") : QByteArray("\"")) + utf8 + '"';
-}
-
-void CsvFile::number(qint64 value)
-{
-    separate();
-    m_buffer += QByteArray::number(value);
-}
-
-void CsvFile::blank()
-{
-    separate();
-}
-
-void CsvFile::row(const QStringList &values)
-{
-    for (const QString &value : values)
-        text(value);
-    endRow();
-}
-
-void CsvFile::endRow()
-{
-    m_buffer += "\r\n";
-    m_rowStarted = false;
+    m_buffer.append(rows.data(), qsizetype(rows.size()));
     if (m_buffer.size() >= FlushAt)
         flush();
 }
 
-bool CsvFile::flush()
+void CsvFile::row(const QStringList &values)
 {
-    if (m_failed) {
-        m_buffer.clear();
-        return false;
-    }
-    if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size()) {
+    CsvRows rows(m_dialect);
+    rows.row(values);
+    write(rows.bytes());
+}
+
+void CsvFile::flush()
+{
+    if (!m_failed && !m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size()) {
         m_error = m_file.fileName() + QStringLiteral(": ") + m_file.errorString();
         m_failed = true;
     }
     m_buffer.clear();
-    return !m_failed;
 }
 
 bool CsvFile::close()

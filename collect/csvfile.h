@@ -1,9 +1,9 @@
 #pragma once
 
-// A CSV file written row by row in one of two dialects: Excel's on a Russian
-// workstation (UTF-8 with a byte-order mark, ";", CR LF, a text that Excel
-// would run as a formula kept as text) or RFC 4180 (UTF-8, ",", CR LF, the
-// text as it is).
+// CSV in one of two dialects: Excel's on a Russian workstation (UTF-8 with a
+// byte-order mark, ";", CR LF, a text that Excel would run as a formula kept
+// as text) or RFC 4180 (UTF-8, ",", CR LF, the text as it is). Rows are made
+// in memory, anywhere, and written to their file in order.
 
 #include "sink.h"
 
@@ -12,7 +12,35 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 namespace collect {
+
+class CsvRows
+{
+public:
+    explicit CsvRows(CsvDialect dialect) : m_dialect(dialect) {}
+
+    void text(QStringView value);
+    void number(qint64 value);
+    void blank();
+    // A field as encoded() made it, for texts that repeat row after row.
+    void encodedField(const QByteArray &field);
+    void row(const QStringList &values); // a whole row of texts
+    void endRow();
+
+    QByteArray encoded(QStringView value) const;
+    char separator() const { return m_dialect == CsvDialect::Excel ? ';' : ','; }
+
+    const std::string &bytes() const { return m_bytes; }
+
+private:
+    void separate();
+
+    CsvDialect m_dialect;
+    std::string m_bytes; // appends a character without Qt's general insertion
+    bool m_rowStarted = false;
+};
 
 class CsvFile
 {
@@ -21,28 +49,19 @@ public:
 
     // Creates or replaces the file; false with the file and the reason in error().
     bool open(const QString &path);
-
-    void text(QStringView value);
-    // A field as encoded() made it, for texts that repeat row after row.
-    void encodedField(const QByteArray &field);
-    QByteArray encoded(QStringView value) const;
-    void number(qint64 value);
-    void blank();
-    void row(const QStringList &values); // a whole row of texts
-    void endRow();
+    void write(const std::string &rows);
+    void row(const QStringList &values);
 
     // Writes what is buffered and closes; false with the reason in error().
     bool close();
     QString error() const { return m_error; }
 
 private:
-    void separate();
-    bool flush();
+    void flush();
 
     CsvDialect m_dialect;
     QFile m_file;
     QByteArray m_buffer;
-    bool m_rowStarted = false;
     bool m_failed = false;
     QString m_error;
 };
