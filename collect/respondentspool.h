@@ -54,20 +54,4 @@ private:
     QString m_error;
 };
 
-// Rows of text kept on disk until they are written out in one go.
-class RecordSpool
-{
-public:
-    bool add(const QStringList &record);
-    bool read(const std::function<void(const QStringList &)> &each);
-    int count() const { return m_count; }
-    QString error() const { return m_error; }
-
-private:
-    QTemporaryFile m_file;
-    QDataStream m_stream;
-    int m_count = 0;
-    QString m_error;
-};
-
 } // namespace collect

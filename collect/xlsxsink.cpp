@@ -1,12 +1,11 @@
 // results.xlsx: the summary, per questionnaire its respondents and its
 // frequencies with a chart per item, the comments, the codebook and the
 // findings. The workbook is written in libxlsxwriter's constant-memory mode,
-// row by row, once every respondent is known, so that its sheets stand in
-// their order.
+// row by row as the respondents come; only the summary and the frequencies
+// wait for the end.
 
 #include "outputs.h"
 #include "outputtexts.h"
-#include "respondentspool.h"
 #include "tally.h"
 #include "writeerror.h"
 
@@ -23,6 +22,7 @@ namespace {
 constexpr lxw_row_t MaxRows = 1048576;
 constexpr int MaxCellChars = 32767;
 constexpr int DataHeaderRows = 2;
+constexpr int FixedColumns = 5; // respondent, file, date, territory, age group
 
 // XML allows no control characters but tab and line feed; a text longer
 // than a cell holds is cut to the cell.
@@ -118,6 +118,19 @@ struct DataColumn
     bool text; // the free text of the option, else its tick or entry
 };
 
+// A questionnaire's data sheet being written, and its frequency sheet.
+struct DataSheet
+{
+    const CodebookQuestionnaire *questionnaire = nullptr;
+    std::vector<DataColumn> columns;
+    std::map<std::pair<int, int>, int> columnOf; // (item, option) → column of its tick or entry
+    lxw_worksheet *sheet = nullptr;
+    lxw_worksheet *frequencies = nullptr;
+    lxw_row_t row = 0;
+    int part = 0;
+    int respondents = 0;
+};
+
 QString xlsxReason(lxw_error error)
 {
     switch (error) {
@@ -154,56 +167,90 @@ public:
         m_codebook = &codebook;
         m_tally = std::make_unique<Tally>(codebook, false);
         const QString error = probeWritable(m_path);
-        return error.isEmpty() || fail(error);
+        if (!error.isEmpty())
+            return fail(error);
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.use_zip64 = LXW_TRUE;
+        options.tmpdir = m_temporary.data();
+        m_workbook = workbook_new_opt(m_path.toUtf8().constData(), &options);
+        if (!m_workbook)
+            return fail(cannotWrite(m_path, QStringLiteral("не создаётся рабочая книга")));
+        makeFormats();
+        // Every sheet is made now, in its order, so that the respondents'
+        // rows go out as they come; the sheets of a questionnaire without
+        // respondents are hidden at the end.
+        m_summary = workbook_add_worksheet(m_workbook, "Свод");
+        for (const auto &[code, questionnaire] : codebook.questionnaires()) {
+            DataSheet &data = m_data[code];
+            data.questionnaire = &questionnaire;
+            data.columns = dataColumns(questionnaire);
+            for (int n = 0; n < int(data.columns.size()); ++n) {
+                if (!data.columns[n].text)
+                    data.columnOf[{data.columns[n].item->item, data.columns[n].option->option}] =
+                        FixedColumns + n;
+            }
+            openDataSheet(data);
+            data.frequencies = workbook_add_worksheet(
+                m_workbook, QStringLiteral("q%1 частоты").arg(code).toUtf8().constData());
+        }
+        m_comments =
+            std::make_unique<RowSheet>(m_workbook, QStringLiteral("Комментарии"),
+                                       QStringList{QStringLiteral("Анкета"),
+                                                   QStringLiteral("Вопрос"),
+                                                   QStringLiteral("Вариант ответа"),
+                                                   QStringLiteral("Территория"),
+                                                   QStringLiteral("Респондент"),
+                                                   QStringLiteral("Текст")},
+                                       std::vector<double>{8, 16, 30, 24, 11, 90}, m_formats);
+        writeCodebook();
+        m_findings =
+            std::make_unique<RowSheet>(m_workbook, QStringLiteral("Замечания проверки"),
+                                       QStringList{QStringLiteral("Файл"), QStringLiteral("Итог"),
+                                                   QStringLiteral("Строка"),
+                                                   QStringLiteral("Важность"),
+                                                   QStringLiteral("Правило"),
+                                                   QStringLiteral("Замечание")},
+                                       std::vector<double>{40, 12, 8, 10, 22, 80}, m_formats);
+        return true;
     }
 
     bool add(const CheckedFile &file) override
     {
         m_tally->add(file);
-        if (!m_respondents.add(file))
-            return fail(m_respondents.error());
         for (const Finding &finding : file.findings) {
-            if (!m_findings.add({file.source.path, statusName(file.status),
-                                 QString::number(finding.line), severityName(finding.severity),
-                                 finding.rule, finding.text}))
-                return fail(m_findings.error());
+            const lxw_row_t row = m_findings->next();
+            m_findings->text(row, 0, file.source.path);
+            m_findings->text(row, 1, statusName(file.status));
+            m_findings->number(row, 2, finding.line);
+            m_findings->text(row, 3, severityName(finding.severity));
+            m_findings->text(row, 4, finding.rule);
+            m_findings->text(row, 5, finding.text, m_formats.wrap);
         }
         if (!file.isRespondent())
             return true;
+        const auto data = m_data.find(file.header.questionnaireCode);
+        if (data == m_data.end())
+            return true;
+        writeRow(data->second, file);
         for (const Answer &answer : file.answers) {
-            if (answer.kind != Answer::Text)
-                continue;
-            if (!m_comments.add({QString::number(file.header.questionnaireCode),
-                                 QString::number(answer.item), QString::number(answer.option),
-                                 QString::number(file.header.territory),
-                                 QString::number(file.respondent), file.source.path, answer.value}))
-                return fail(m_comments.error());
+            if (answer.kind == Answer::Text)
+                writeComment(*data->second.questionnaire, file, answer);
         }
         return true;
     }
 
     bool finish(const Summary &summary) override
     {
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
-        options.use_zip64 = LXW_TRUE;
-        const QByteArray temporary = QDir::tempPath().toUtf8();
-        options.tmpdir = const_cast<char *>(temporary.constData());
-        m_workbook = workbook_new_opt(m_path.toUtf8().constData(), &options);
-        if (!m_workbook)
-            return fail(cannotWrite(m_path, QStringLiteral("не создаётся рабочая книга")));
-        makeFormats();
         writeSummary(summary);
-        for (int code : m_respondents.codes()) {
-            if (!writeData(*m_codebook->questionnaire(code)))
-                return fail(m_respondents.error());
-            writeFrequencies(*m_codebook->questionnaire(code));
+        for (auto &[code, data] : m_data) {
+            if (data.respondents > 0) {
+                writeFrequencies(data);
+            } else {
+                worksheet_hide(data.sheet);
+                worksheet_hide(data.frequencies);
+            }
         }
-        if (!writeComments())
-            return fail(m_comments.error());
-        writeCodebook();
-        if (!writeFindings())
-            return fail(m_findings.error());
         const lxw_error error = workbook_close(m_workbook);
         m_workbook = nullptr;
         if (error != LXW_NO_ERROR)
@@ -237,7 +284,7 @@ private:
 
     void writeSummary(const Summary &summary)
     {
-        lxw_worksheet *sheet = workbook_add_worksheet(m_workbook, "Свод");
+        lxw_worksheet *sheet = m_summary;
         worksheet_set_column(sheet, 0, 0, 34, nullptr);
         std::vector<int> codes;
         std::map<int, std::map<int, int>> byTerritory; // territory → code → count
@@ -313,118 +360,124 @@ private:
         return columns;
     }
 
-    bool writeData(const CodebookQuestionnaire &questionnaire)
+    // The data sheet of a questionnaire, or its next part when one is full.
+    void openDataSheet(DataSheet &data)
     {
-        const std::vector<DataColumn> columns = dataColumns(questionnaire);
+        ++data.part;
+        QString name = QStringLiteral("q%1 данные").arg(data.questionnaire->code);
+        if (data.part > 1)
+            name += QStringLiteral(" (%1)").arg(data.part);
+        lxw_worksheet *sheet = workbook_add_worksheet(m_workbook, name.toUtf8().constData());
+        data.sheet = sheet;
         const QStringList fixed{QStringLiteral("Респондент"), QStringLiteral("Файл"),
-                                QStringLiteral("Папки"),      QStringLiteral("Дата"),
-                                QStringLiteral("Территория"), QStringLiteral("Возрастная группа")};
-        const int first = fixed.size();
-        lxw_worksheet *sheet = nullptr;
-        lxw_row_t row = 0;
-        int part = 0;
-        // Where each (item, option) of a respondent goes: the column of its tick or entry.
-        std::map<std::pair<int, int>, int> columnOf;
+                                QStringLiteral("Дата"), QStringLiteral("Территория"),
+                                QStringLiteral("Возрастная группа")};
+        const double widths[FixedColumns] = {11, 40, 11, 24, 22};
+        const std::vector<DataColumn> &columns = data.columns;
+        for (int n = 0; n < FixedColumns; ++n)
+            worksheet_set_column(sheet, lxw_col_t(n), lxw_col_t(n), widths[n], nullptr);
+        for (int n = 0; n < int(columns.size()); ++n)
+            worksheet_set_column(sheet, lxw_col_t(FixedColumns + n), lxw_col_t(FixedColumns + n),
+                                 columns[n].text ? 30 : 14, nullptr);
+        // Constant-memory mode writes a row once the next one begins.
+        for (int n = 0; n < FixedColumns; ++n)
+            worksheet_write_string(sheet, 0, lxw_col_t(n), fixed.at(n).toUtf8().constData(),
+                                   m_formats.header);
         for (int n = 0; n < int(columns.size()); ++n) {
-            if (!columns[n].text)
-                columnOf[{columns[n].item->item, columns[n].option->option}] = first + n;
+            const DataColumn &column = columns[n];
+            const QString variable =
+                column.text ? column.option->textVariable : column.option->variable;
+            worksheet_write_string(sheet, 0, lxw_col_t(FixedColumns + n),
+                                   variable.toUtf8().constData(), m_formats.header);
         }
-
-        auto openSheet = [&] {
-            ++part;
-            QString name = QStringLiteral("q%1 данные").arg(questionnaire.code);
-            if (part > 1)
-                name += QStringLiteral(" (%1)").arg(part);
-            sheet = workbook_add_worksheet(m_workbook, name.toUtf8().constData());
-            const double widths[] = {11, 16, 24, 11, 24, 22};
-            for (int n = 0; n < first; ++n)
-                worksheet_set_column(sheet, lxw_col_t(n), lxw_col_t(n), widths[n], nullptr);
-            for (int n = 0; n < int(columns.size()); ++n)
-                worksheet_set_column(sheet, lxw_col_t(first + n), lxw_col_t(first + n),
-                                     columns[n].text ? 30 : 14, nullptr);
-            // Constant-memory mode writes a row once the next one begins.
-            for (int n = 0; n < first; ++n)
-                worksheet_write_string(sheet, 0, lxw_col_t(n), fixed.at(n).toUtf8().constData(),
-                                       m_formats.header);
-            for (int n = 0; n < int(columns.size()); ++n) {
-                const DataColumn &column = columns[n];
-                const QString variable =
-                    column.text ? column.option->textVariable : column.option->variable;
-                worksheet_write_string(sheet, 0, lxw_col_t(first + n),
-                                       variable.toUtf8().constData(), m_formats.header);
-            }
-            for (int n = 0; n < first; ++n)
-                worksheet_write_string(sheet, 1, lxw_col_t(n), "", m_formats.header);
-            for (int n = 0; n < int(columns.size()); ++n) {
-                const DataColumn &column = columns[n];
-                QString heading =
-                    itemName(*column.item) + QLatin1Char(' ') + oneLine(column.option->label);
-                if (column.text)
-                    heading += QStringLiteral(" (текст)");
-                worksheet_write_string(sheet, 1, lxw_col_t(first + n),
-                                       cellText(heading).constData(), m_formats.header);
-            }
-            worksheet_set_row(sheet, 1, 60, nullptr);
-            worksheet_freeze_panes(sheet, DataHeaderRows, 1);
-            row = DataHeaderRows;
-        };
-        openSheet();
-
-        std::vector<bool> answered;
-        return m_respondents.read(questionnaire.code, [&](const SpooledRespondent &respondent) {
-            if (row == MaxRows)
-                openSheet();
-            const Header &header = respondent.header;
-            worksheet_write_number(sheet, row, 0, respondent.respondent, nullptr);
-            worksheet_write_string(sheet, row, 1, cellText(respondent.path).constData(), nullptr);
-            worksheet_write_string(sheet, row, 2, cellText(respondent.provenance).constData(),
-                                   nullptr);
-            lxw_datetime date{header.date.year(), header.date.month(), header.date.day(), 0, 0, 0};
-            worksheet_write_datetime(sheet, row, 3, &date, m_formats.date);
-            const QString territory = QStringLiteral("%1. %2")
-                                          .arg(header.territory)
-                                          .arg(m_codebook->territoryName(header.territory));
-            worksheet_write_string(sheet, row, 4, cellText(territory).constData(), nullptr);
-            worksheet_write_string(sheet, row, 5,
-                                   cellText(questionnaire.ageGroupLabel(header.ageGroupCode))
-                                       .constData(),
-                                   nullptr);
-            // An item answered at all shows its unticked boxes as 0; an item
-            // left out stays blank.
-            answered.assign(questionnaire.items.size() + 1, false);
-            for (const Answer &answer : respondent.answers) {
-                if (answer.item >= 1 && answer.item < int(answered.size()))
-                    answered[answer.item] = true;
-            }
-            for (int n = 0; n < int(columns.size()); ++n) {
-                const DataColumn &column = columns[n];
-                if (!column.text && column.option->control == CodebookOption::CheckBox
-                    && answered[column.item->item])
-                    worksheet_write_number(sheet, row, lxw_col_t(first + n), 0, nullptr);
-            }
-            for (const Answer &answer : respondent.answers) {
-                const auto found = columnOf.find({answer.item, answer.option});
-                if (found == columnOf.end())
-                    continue;
-                const lxw_col_t column = lxw_col_t(found->second);
-                if (answer.kind == Answer::Entry) {
-                    worksheet_write_number(sheet, row, column, answer.entry, nullptr);
-                } else {
-                    worksheet_write_number(sheet, row, column, 1, nullptr);
-                    if (answer.kind == Answer::Text)
-                        worksheet_write_string(sheet, row, column + 1,
-                                               cellText(answer.value).constData(), nullptr);
-                }
-            }
-            ++row;
-        });
+        worksheet_set_row(sheet, 1, 60, nullptr);
+        for (int n = 0; n < FixedColumns; ++n)
+            worksheet_write_string(sheet, 1, lxw_col_t(n), "", m_formats.header);
+        for (int n = 0; n < int(columns.size()); ++n) {
+            const DataColumn &column = columns[n];
+            QString heading =
+                itemName(*column.item) + QLatin1Char(' ') + oneLine(column.option->label);
+            if (column.text)
+                heading += QStringLiteral(" (текст)");
+            worksheet_write_string(sheet, 1, lxw_col_t(FixedColumns + n),
+                                   cellText(heading).constData(), m_formats.header);
+        }
+        worksheet_freeze_panes(sheet, DataHeaderRows, 1);
+        data.row = DataHeaderRows;
     }
 
-    void writeFrequencies(const CodebookQuestionnaire &questionnaire)
+    void writeRow(DataSheet &data, const CheckedFile &file)
     {
-        const QString name = QStringLiteral("q%1 частоты").arg(questionnaire.code);
-        const QByteArray sheetName = name.toUtf8();
-        lxw_worksheet *sheet = workbook_add_worksheet(m_workbook, sheetName.constData());
+        if (data.row == MaxRows)
+            openDataSheet(data);
+        ++data.respondents;
+        lxw_worksheet *sheet = data.sheet;
+        const lxw_row_t row = data.row++;
+        const Header &header = file.header;
+        const CodebookQuestionnaire &questionnaire = *data.questionnaire;
+        worksheet_write_number(sheet, row, 0, file.respondent, nullptr);
+        worksheet_write_string(sheet, row, 1, cellText(file.source.path).constData(), nullptr);
+        lxw_datetime date{header.date.year(), header.date.month(), header.date.day(), 0, 0, 0};
+        worksheet_write_datetime(sheet, row, 2, &date, m_formats.date);
+        worksheet_write_string(sheet, row, 3, cellText(territoryText(header.territory)).constData(),
+                               nullptr);
+        worksheet_write_string(sheet, row, 4,
+                               cellText(questionnaire.ageGroupLabel(header.ageGroupCode))
+                                   .constData(),
+                               nullptr);
+        // An item answered at all shows its unticked boxes as 0; an item
+        // left out stays blank.
+        m_answered.assign(questionnaire.items.size() + 1, false);
+        for (const Answer &answer : file.answers) {
+            if (answer.item >= 1 && answer.item < int(m_answered.size()))
+                m_answered[answer.item] = true;
+        }
+        for (int n = 0; n < int(data.columns.size()); ++n) {
+            const DataColumn &column = data.columns[n];
+            if (!column.text && column.option->control == CodebookOption::CheckBox
+                && m_answered[column.item->item])
+                worksheet_write_number(sheet, row, lxw_col_t(FixedColumns + n), 0, nullptr);
+        }
+        for (const Answer &answer : file.answers) {
+            const auto found = data.columnOf.find({answer.item, answer.option});
+            if (found == data.columnOf.end())
+                continue;
+            const lxw_col_t column = lxw_col_t(found->second);
+            if (answer.kind == Answer::Entry) {
+                worksheet_write_number(sheet, row, column, answer.entry, nullptr);
+            } else {
+                worksheet_write_number(sheet, row, column, 1, nullptr);
+                if (answer.kind == Answer::Text)
+                    worksheet_write_string(sheet, row, column + 1,
+                                           cellText(answer.value).constData(), nullptr);
+            }
+        }
+    }
+
+    void writeComment(const CodebookQuestionnaire &questionnaire, const CheckedFile &file,
+                      const Answer &answer)
+    {
+        const CodebookItem *item = questionnaire.item(answer.item);
+        const CodebookOption *option = item ? item->option(answer.option) : nullptr;
+        const lxw_row_t row = m_comments->next();
+        m_comments->text(row, 0, QStringLiteral("q%1").arg(questionnaire.code));
+        m_comments->text(row, 1, item ? itemName(*item) : QString::number(answer.item));
+        m_comments->text(row, 2, option ? oneLine(option->label) : QString::number(answer.option));
+        m_comments->text(row, 3, territoryText(file.header.territory));
+        m_comments->number(row, 4, file.respondent);
+        m_comments->text(row, 5, answer.value, m_formats.wrap);
+    }
+
+    QString territoryText(int territory) const
+    {
+        return QStringLiteral("%1. %2").arg(territory).arg(m_codebook->territoryName(territory));
+    }
+
+    void writeFrequencies(const DataSheet &data)
+    {
+        const CodebookQuestionnaire &questionnaire = *data.questionnaire;
+        const QByteArray sheetName = QStringLiteral("q%1 частоты").arg(questionnaire.code).toUtf8();
+        lxw_worksheet *sheet = data.frequencies;
         const QuestionnaireTally &tally = *m_tally->questionnaire(questionnaire.code);
         worksheet_set_column(sheet, 0, 0, 50, m_formats.wrap);
         worksheet_set_column(sheet, 1, 40, 11, nullptr);
@@ -551,34 +604,6 @@ private:
         worksheet_insert_chart_opt(sheet, top, lxw_col_t(columns + 1), chart, &options);
     }
 
-    bool writeComments()
-    {
-        RowSheet sheet(m_workbook, QStringLiteral("Комментарии"),
-                       {QStringLiteral("Анкета"), QStringLiteral("Вопрос"),
-                        QStringLiteral("Вариант ответа"), QStringLiteral("Территория"),
-                        QStringLiteral("Респондент"), QStringLiteral("Файл"),
-                        QStringLiteral("Текст")},
-                       {28, 16, 30, 24, 11, 24, 80}, m_formats);
-        return m_comments.read([&](const QStringList &record) {
-            const int code = record.at(0).toInt();
-            const CodebookQuestionnaire *questionnaire = m_codebook->questionnaire(code);
-            const CodebookItem *item =
-                questionnaire ? questionnaire->item(record.at(1).toInt()) : nullptr;
-            const CodebookOption *option = item ? item->option(record.at(2).toInt()) : nullptr;
-            const int territory = record.at(3).toInt();
-            const lxw_row_t row = sheet.next();
-            sheet.text(row, 0, questionnaire ? questionnaireTitle(*questionnaire) : record.at(0));
-            sheet.text(row, 1, item ? itemName(*item) : record.at(1));
-            sheet.text(row, 2, option ? oneLine(option->label) : record.at(2));
-            sheet.text(row, 3,
-                       QStringLiteral("%1. %2").arg(territory).arg(
-                           m_codebook->territoryName(territory)));
-            sheet.number(row, 4, record.at(4).toInt());
-            sheet.text(row, 5, record.at(5));
-            sheet.text(row, 6, record.at(6), m_formats.wrap);
-        });
-    }
-
     void writeCodebook()
     {
         RowSheet sheet(m_workbook, QStringLiteral("Кодовая книга"),
@@ -612,32 +637,17 @@ private:
         }
     }
 
-    bool writeFindings()
-    {
-        RowSheet sheet(m_workbook, QStringLiteral("Замечания проверки"),
-                       {QStringLiteral("Файл"), QStringLiteral("Итог"), QStringLiteral("Строка"),
-                        QStringLiteral("Важность"), QStringLiteral("Правило"),
-                        QStringLiteral("Замечание")},
-                       {40, 12, 8, 10, 22, 80}, m_formats);
-        return m_findings.read([&](const QStringList &record) {
-            const lxw_row_t row = sheet.next();
-            sheet.text(row, 0, record.at(0));
-            sheet.text(row, 1, record.at(1));
-            sheet.number(row, 2, record.at(2).toInt());
-            sheet.text(row, 3, record.at(3));
-            sheet.text(row, 4, record.at(4));
-            sheet.text(row, 5, record.at(5), m_formats.wrap);
-        });
-    }
-
     QString m_path;
+    QByteArray m_temporary = QDir::tempPath().toUtf8();
     const Codebook *m_codebook = nullptr;
     std::unique_ptr<Tally> m_tally;
-    RespondentSpool m_respondents;
-    RecordSpool m_comments;
-    RecordSpool m_findings;
     lxw_workbook *m_workbook = nullptr;
     Formats m_formats;
+    lxw_worksheet *m_summary = nullptr;
+    std::map<int, DataSheet> m_data;
+    std::unique_ptr<RowSheet> m_comments;
+    std::unique_ptr<RowSheet> m_findings;
+    std::vector<bool> m_answered; // per item of the row being written
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 """Reads the collector's workbook or report as their users' programs see
 them and prints what it finds as JSON for the tests.
 
-  read_outputs.py workbook results.xlsx   sheets, every cell's value and type
+  read_outputs.py workbook results.xlsx   visible sheets, every cell's value and type
   read_outputs.py report report.html      tables, comments, elements, links
 """
 import datetime
@@ -26,7 +26,8 @@ def workbook(path):
                 cells.append([value, cell.data_type])
             rows.append(cells)
         sheets[sheet.title] = {"rows": rows, "charts": len(sheet._charts)}
-    return {"names": book.sheetnames, "sheets": sheets}
+    visible = [sheet.title for sheet in book.worksheets if sheet.sheet_state == "visible"]
+    return {"names": visible, "sheets": sheets}
 
 
 class Report(html.parser.HTMLParser):

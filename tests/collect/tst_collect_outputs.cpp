@@ -229,6 +229,7 @@ void TestCollectOutputs::workbookSheets()
     QStringList names;
     for (const QJsonValue &name : m_workbook.value(QStringLiteral("names")).toArray())
         names += name.toString();
+    // The sheets of questionnaires without respondents are hidden.
     QCOMPARE(names, QStringList({"Свод", "q10 данные", "q10 частоты", "q28 данные", "q28 частоты",
                                  "Комментарии", "Кодовая книга", "Замечания проверки"}));
     // A chart for every item: 35 of questionnaire 10, 45 of questionnaire 28.
