@@ -2,7 +2,8 @@
 # The collector's benchmark: a synthetic survey of N result files (default
 # 100 000), then in alternating rounds the floor (every file read once by
 # cat, warm cache), anketa-collect with the database and CSV, each alone,
-# and the pandas reference script; medians of wall time and peak memory, and
+# with every output, with the workbook, the SPSS data and the report each
+# alone, and the pandas reference script; medians of wall time and peak memory, and
 # the ratios. COLLECT_BENCH_LARGE=N adds one run on N files (10^6) for the
 # peak memory. Needs about 5 GB of disk per 10^5 files for inputs and outputs.
 set -euo pipefail
@@ -51,6 +52,10 @@ for round in $(seq "$rounds"); do
     timed "sqlite,csv" "$collect" "$data" -o "$work/out"
     timed sqlite "$collect" "$data" -o "$work/out" --formats sqlite
     timed csv "$collect" "$data" -o "$work/out" --formats csv
+    timed "all outputs" "$collect" "$data" -o "$work/out"
+    for format in xlsx sav html; do
+        timed "$format" "$collect" "$data" -o "$work/out" --formats "$format"
+    done
     timed pandas /usr/bin/python3 "$root/bench/collect/reference.py" \
         "$work/codebook/results.sqlite" "$data" "$work/out"
 done
@@ -75,4 +80,5 @@ for name, (seconds, mib) in median.items():
 floor, full, pandas = median["floor"][0], median["sqlite,csv"][0], median["pandas"][0]
 print(f"collector / floor: {full / floor:.2f} (goal at most 1.5)")
 print(f"pandas / collector: {pandas / full:.1f} (goal at least 20)")
+print(f"all outputs / sqlite,csv: {median['all outputs'][0] / full:.2f} (goal at most 2)")
 PY

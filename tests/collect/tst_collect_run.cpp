@@ -383,8 +383,15 @@ void TestCollectRun::outputDirectory()
     QCOMPARE(run.exitCode, 0);
     QVERIFY(QFile::exists(path("out/results.sqlite")));
     QVERIFY(QFile::exists(path("out/notes.txt")));
-    // A second run replaces its own outputs.
+    // A second run replaces its own outputs, and leaves no wide table of the first.
+    write("in/40000002.dat", windows1251(file10()));
     QCOMPARE(collect({"in", "-o", "out", "--force"}).exitCode, 0);
+    QVERIFY(QFile::exists(path("out/q10.csv")));
+    QVERIFY(QFile::remove(path("in/40000002.dat")));
+    QCOMPARE(collect({"in", "-o", "out", "--force"}).exitCode, 0);
+    QVERIFY(!QFile::exists(path("out/q10.csv")));
+    QVERIFY(!QFile::exists(path("out/q10-codebook.csv")));
+    QVERIFY(QFile::exists(path("out/q28.csv")));
     QCOMPARE(sql("out/results.sqlite", "SELECT COUNT(*) FROM respondents").value(0),
              QStringList({"1"}));
 
