@@ -24,6 +24,8 @@ namespace {
 // SPSS keeps a variable label to 255 bytes and a value label to 120.
 constexpr int VariableLabelBytes = 255;
 constexpr int ValueLabelBytes = 120;
+// The widest string variable SPSS holds; a longer free text is cut to it.
+constexpr int MaxStringBytes = 32767;
 
 // UTF-8 of the text, cut at a character's boundary to fit the bytes.
 QByteArray fitted(const QString &text, int bytes)
@@ -131,7 +133,8 @@ private:
                                           const QString &label)
     {
         readstat_variable_t *variable =
-            readstat_add_variable(writer, name, READSTAT_TYPE_STRING, size_t(std::max(1, width)));
+            readstat_add_variable(writer, name, READSTAT_TYPE_STRING,
+                                  size_t(std::clamp(width, 1, MaxStringBytes)));
         readstat_variable_set_label(variable, fitted(label, VariableLabelBytes).constData());
         return variable;
     }
@@ -268,7 +271,8 @@ private:
                 // The text of a free-text option follows its tick.
                 const Answer *answer = variable.text ? values[n - 1] : values[n];
                 if (variable.text) {
-                    const QByteArray text = answer ? answer->value.toUtf8() : QByteArray();
+                    const QByteArray text =
+                        answer ? fitted(answer->value, MaxStringBytes) : QByteArray();
                     status =
                         readstat_insert_string_value(writer, variable.variable, text.constData());
                 } else if (answer) {

@@ -389,6 +389,8 @@ void TestCollectOutputs::spss()
 {
     QFETCH(QString, syntax);
     QFETCH(QStringList, expected);
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pspp")).isEmpty(),
+             "pspp is not installed (scripts/install-deps.sh installs it)");
     const QString output = pspp(syntax);
     QVERIFY2(!output.contains(QStringLiteral("error:")), qPrintable(output));
     for (const QString &line : expected)
