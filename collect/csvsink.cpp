@@ -326,7 +326,7 @@ public:
         if (m_batch.size() < BatchSize)
             return true;
         submit();
-        while (m_jobs.size() > size_t(2 * m_pool.maxThreadCount())) {
+        while (m_jobs.size() > 2 * size_t(m_pool.maxThreadCount())) {
             if (!writeFirstJob())
                 return false;
         }

@@ -11,7 +11,7 @@
 namespace collect {
 
 // Larger files are not read: the longest a respondent can write is far shorter.
-constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+constexpr qint64 MaxFileSize = qint64(16) * 1024 * 1024;
 
 // Reads the bytes as a result file and fills in status, header, answers,
 // findings and digest; source and index are left as they are.

@@ -219,7 +219,7 @@ bool isResultFileName(const QString &name)
 QString archiveEntryName(const QByteArray &raw)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString name = utf8.decode(raw);
+    QString name = utf8.decode(raw);
     if (!utf8.hasError())
         return name;
     QStringDecoder dos("IBM866");

@@ -226,6 +226,7 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     scanner->start();
 
     std::vector<std::unique_ptr<SinkThread>> outputs;
+    outputs.reserve(sinks.size());
     for (const std::unique_ptr<Sink> &sink : sinks)
         outputs.push_back(std::make_unique<SinkThread>(*sink, codebook));
 

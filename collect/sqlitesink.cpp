@@ -112,6 +112,7 @@ const QByteArray &smallNumber(int value)
 {
     static const std::vector<QByteArray> numbers = [] {
         std::vector<QByteArray> made;
+        made.reserve(100);
         for (int n = 0; n < 100; ++n)
             made.push_back(QByteArray::number(n));
         return made;

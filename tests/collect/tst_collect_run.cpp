@@ -31,9 +31,9 @@ private:
     };
     // The program in the temporary directory, inputs named relative to it.
     Run collect(const QStringList &arguments, const QString &locale = "C");
-    void write(const QString &path, const QByteArray &bytes);
+    void write(const QString &relative, const QByteArray &bytes);
     void zip(const QString &archive, const QStringList &entries);
-    QList<QStringList> csv(const QString &path, const QString &dialect);
+    QList<QStringList> csv(const QString &file, const QString &dialect);
     QList<QStringList> sql(const QString &database, const QString &query);
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
 
@@ -45,9 +45,11 @@ namespace {
 QList<QStringList> rowsOf(const QByteArray &json)
 {
     QList<QStringList> rows;
-    for (const QJsonValue &row : QJsonDocument::fromJson(json).array()) {
+    const QJsonArray table = QJsonDocument::fromJson(json).array();
+    for (const auto &row : table) {
         QStringList cells;
-        for (const QJsonValue &cell : row.toArray())
+        const QJsonArray cellsOfRow = row.toArray();
+        for (const auto &cell : cellsOfRow)
             cells += cell.isDouble() ? QString::number(cell.toInteger()) : cell.toString();
         rows += cells;
     }
@@ -269,8 +271,8 @@ void TestCollectRun::databaseAndTables()
 
         const QList<QStringList> wide10 = csv(dir + "/q10.csv", dialect);
         QCOMPARE(wide10.size(), 2);
-        const QStringList header = wide10.first();
-        const QStringList row = wide10.at(1);
+        const QStringList &header = wide10.first();
+        const QStringList &row = wide10.at(1);
         QCOMPARE(header.mid(0, 7), QStringList({"respondent", "file_id", "file", "provenance",
                                                 "date", "age_group", "territory"}));
         const auto cell = [&](const char *variable) {
@@ -290,7 +292,7 @@ void TestCollectRun::databaseAndTables()
 
         const QList<QStringList> wide28 = csv(dir + "/q28.csv", dialect);
         QCOMPARE(wide28.size(), 2);
-        const QStringList header28 = wide28.first();
+        const QStringList &header28 = wide28.first();
         QCOMPARE(header28.size(), 7 + 44 * 5 + 2);
         QCOMPARE(wide28.at(1).value(header28.indexOf("i1_1")), "1");
         QCOMPARE(wide28.at(1).value(header28.indexOf("i1_2")), "0");
@@ -301,8 +303,8 @@ void TestCollectRun::databaseAndTables()
         QCOMPARE(variable.size(), 1);
         QCOMPARE(variable.first().mid(1, 6),
                  QStringList({"28", "Вопрос 25.", "матрица оценок", "10",
-                              "использование современных образовательных технологий, методов "
-                              "обучения и воспитания",
+                              QString("использование современных образовательных технологий, "
+                                      "методов обучения и воспитания"),
                               "1=очень важно; 2=важно; 3=в зависимости от ситуации; 4=не важно; "
                               "5=совершенно не важно; 6=затрудняюсь ответить"}));
     }
@@ -342,7 +344,7 @@ void TestCollectRun::badInputs()
     write("in/30000002.dat", windows1251(file28()).replace("\r\n28\r\n", "\r\n15\r\n"));
     write("broken.zip", QByteArray("PK\x03\x04") + " not really an archive");
     QFile huge(path("in/30000003.dat"));
-    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(17 * 1024 * 1024));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(17) * 1024 * 1024));
     huge.close();
 
     Run run = collect({"in", "broken.zip", "missing", "-o", "out", "--csv-dialect", "rfc4180"});
