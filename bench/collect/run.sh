@@ -49,7 +49,7 @@ floor=(sh -c "find '$data' -name '*.dat' -print0 | xargs -0 cat > /dev/null")
 : > "$work/results.txt"
 for round in $(seq "$rounds"); do
     timed floor "${floor[@]}"
-    timed "sqlite,csv" "$collect" "$data" -o "$work/out"
+    timed "sqlite,csv" "$collect" "$data" -o "$work/out" --formats sqlite,csv
     timed sqlite "$collect" "$data" -o "$work/out" --formats sqlite
     timed csv "$collect" "$data" -o "$work/out" --formats csv
     timed "all outputs" "$collect" "$data" -o "$work/out"
@@ -62,7 +62,7 @@ done
 if [ -n "$large" ]; then
     big="$(survey "$large")"
     echo "survey of $large respondents: $(cat "$work/survey-$large.txt")"
-    timed "sqlite,csv on $large" "$collect" "$big" -o "$work/out"
+    timed "sqlite,csv on $large" "$collect" "$big" -o "$work/out" --formats sqlite,csv
 fi
 rm -rf "$work/out"
 
