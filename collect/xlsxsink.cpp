@@ -293,6 +293,7 @@ private:
             byTerritory[key.second][key.first] += count;
             byCode[key.first] += count;
         }
+        codes.reserve(byCode.size());
         for (const auto &[code, count] : byCode)
             codes.push_back(code);
         worksheet_set_column(sheet, 1, lxw_col_t(codes.size() + 1), 14, nullptr);
@@ -494,7 +495,8 @@ private:
             const lxw_row_t top = row;
             // A long wording wraps in column A: the row grows to show it.
             const QString title = itemTitle(item);
-            worksheet_set_row(sheet, row, 15.0 * (1 + title.size() / 55), nullptr);
+            const int lines = 1 + int(title.size()) / 55;
+            worksheet_set_row(sheet, row, 15.0 * lines, nullptr);
             worksheet_write_string(sheet, row++, 0, cellText(title).constData(), m_formats.header);
             worksheet_write_string(sheet, row, 0, "Ответили на вопрос", nullptr);
             worksheet_write_number(sheet, row++, 1, counts.respondents, nullptr);

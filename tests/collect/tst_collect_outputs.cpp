@@ -134,9 +134,9 @@ QString chromium()
 QList<QStringList> cellsOf(const QJsonObject &sheet)
 {
     QList<QStringList> rows;
-    for (const QJsonValue &row : sheet.value(QStringLiteral("rows")).toArray()) {
+    for (const QJsonValue row : sheet.value(QStringLiteral("rows")).toArray()) {
         QStringList cells;
-        for (const QJsonValue &cell : row.toArray()) {
+        for (const QJsonValue cell : row.toArray()) {
             const QJsonValue value = cell.toArray().at(0);
             if (value.isDouble())
                 cells += QString::number(value.toDouble(), 'g', 12);
@@ -227,7 +227,7 @@ void TestCollectOutputs::initTestCase()
 void TestCollectOutputs::workbookSheets()
 {
     QStringList names;
-    for (const QJsonValue &name : m_workbook.value(QStringLiteral("names")).toArray())
+    for (const QJsonValue name : m_workbook.value(QStringLiteral("names")).toArray())
         names += name.toString();
     // The sheets of questionnaires without respondents are hidden.
     QCOMPARE(names, QStringList({"Свод", "q10 данные", "q10 частоты", "q28 данные", "q28 частоты",
@@ -426,8 +426,9 @@ void TestCollectOutputs::reportTables_data()
         << QStringList{"позволяет занять  свободное время", "4,50", "",
                        QString("1 (50,0") + nbsp + "%)"};
     QTest::newRow("ranking's free-text option") << QStringList{"другое(указать)", "отмечено: 1"};
-    QTest::newRow("matrix row") << QStringList{"возможность подготовки к успешному "
-                                               "взаимодействию с социальной средой",
+    const QString matrixRow =
+        QStringLiteral("возможность подготовки к успешному взаимодействию с социальной средой");
+    QTest::newRow("matrix row") << QStringList{matrixRow,
                                                QString("1 (50,0") + nbsp + "%)",
                                                QString("0 (0,0") + nbsp + "%)",
                                                QString("0 (0,0") + nbsp + "%)",
@@ -439,10 +440,10 @@ void TestCollectOutputs::reportTables_data()
 void TestCollectOutputs::reportTables()
 {
     QFETCH(QStringList, row);
-    for (const QJsonValue &table : m_report.value(QStringLiteral("tables")).toArray()) {
-        for (const QJsonValue &cells : table.toArray()) {
+    for (const QJsonValue table : m_report.value(QStringLiteral("tables")).toArray()) {
+        for (const QJsonValue cells : table.toArray()) {
             QStringList found;
-            for (const QJsonValue &cell : cells.toArray())
+            for (const QJsonValue cell : cells.toArray())
                 found += cell.toString();
             if (found == row)
                 return;
@@ -454,20 +455,20 @@ void TestCollectOutputs::reportTables()
 void TestCollectOutputs::reportComments()
 {
     QStringList comments;
-    for (const QJsonValue &comment : m_report.value(QStringLiteral("comments")).toArray())
+    for (const QJsonValue comment : m_report.value(QStringLiteral("comments")).toArray())
         comments += comment.toString();
     QVERIFY(comments.contains(Markup + QStringLiteral(" (Белово г., респондент 2)")));
     QVERIFY(comments.contains(Formula + QStringLiteral(" (Анжеро-Судженск г., респондент 1)")));
     QVERIFY(comments.contains(longText() + QStringLiteral(" (ККРМОРФ, респондент 3)")));
     QStringList elements;
-    for (const QJsonValue &element : m_report.value(QStringLiteral("elements")).toArray())
+    for (const QJsonValue element : m_report.value(QStringLiteral("elements")).toArray())
         elements += element.toString();
     QVERIFY(!elements.contains(QStringLiteral("script")));
     // Nothing to fetch: links only within the page, and a policy that forbids the rest.
-    for (const QJsonValue &link : m_report.value(QStringLiteral("links")).toArray())
+    for (const QJsonValue link : m_report.value(QStringLiteral("links")).toArray())
         QVERIFY2(link.toString().startsWith(QLatin1Char('#')), qPrintable(link.toString()));
     bool policy = false;
-    for (const QJsonValue &meta : m_report.value(QStringLiteral("meta")).toArray()) {
+    for (const QJsonValue meta : m_report.value(QStringLiteral("meta")).toArray()) {
         if (meta.toObject().value(QStringLiteral("http-equiv")).toString()
             == QStringLiteral("Content-Security-Policy"))
             policy = meta.toObject()
@@ -528,10 +529,10 @@ void TestCollectOutputs::reportByTerritory()
     // Item 1 of questionnaire 28 once for all and once per territory.
     const QStringList row{"Да", "", "1", QString("100,0") + QChar(0x00A0) + "%"};
     int found = 0;
-    for (const QJsonValue &table : report.value(QStringLiteral("tables")).toArray()) {
-        for (const QJsonValue &cells : table.toArray()) {
+    for (const QJsonValue table : report.value(QStringLiteral("tables")).toArray()) {
+        for (const QJsonValue cells : table.toArray()) {
             QStringList texts;
-            for (const QJsonValue &cell : cells.toArray())
+            for (const QJsonValue cell : cells.toArray())
                 texts += cell.toString();
             found += texts == row;
         }
