@@ -1,3 +1,4 @@
+#include "duplicates.h"
 #include "filecheck.h"
 #include "fixtures.h"
 
@@ -17,6 +18,8 @@ private Q_SLOTS:
     void oneRuleBroken_data();
     void oneRuleBroken();
     void answersAsRead();
+    void copyNames_data();
+    void copyNames();
 
 private:
     Codebook m_codebook = Codebook::load();
@@ -213,6 +216,41 @@ void TestCollectCheck::answersAsRead()
     QCOMPARE(last.option, 1);
     QCOMPARE(last.value, "Кемерово, Заводский район");
     QCOMPARE(file.answers.at(9).kind, Answer::Tick); // 2,1,1
+}
+
+// The names file managers give to copies read as the name they copy.
+void TestCollectCheck::copyNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("read");
+    const char *const rows[][2] = {
+        {"12345678.dat", "12345678.dat"},
+        {"12345678.DAT", "12345678.dat"},
+        {"12345678 (2).dat", "12345678.dat"},
+        {"12345678(3).dat", "12345678.dat"},
+        {"12345678 - копия.dat", "12345678.dat"},
+        {"12345678 - Копия (2).dat", "12345678.dat"},
+        {"12345678 - Copy.dat", "12345678.dat"},
+        {"Копия 12345678.dat", "12345678.dat"},
+        {"Копия (2) 12345678.dat", "12345678.dat"},
+        {"Copy of 12345678.dat", "12345678.dat"},
+        {"12345678 (copy).dat", "12345678.dat"},
+        {"12345678 (another copy).dat", "12345678.dat"},
+        {"12345678 (3rd copy).dat", "12345678.dat"},
+        {"12345679.dat", "12345679.dat"},
+        {"12345678 2.dat", "12345678 2.dat"},
+        {"(2).dat", "(2).dat"},
+        {"копия.dat", "копия.dat"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row[0]) << QString(row[0]) << QString(row[1]);
+}
+
+void TestCollectCheck::copyNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, read);
+    QCOMPARE(normalizedName(name), read);
 }
 
 QTEST_GUILESS_MAIN(TestCollectCheck)

@@ -343,6 +343,9 @@ void TestCollectRun::badInputs()
     write("in/30000001.dat", windows1251(file28()));
     write("in/30000002.dat", windows1251(file28()).replace("\r\n28\r\n", "\r\n15\r\n"));
     write("broken.zip", QByteArray("PK\x03\x04") + " not really an archive");
+    write("x.dat", windows1251(file28()));
+    zip("in/архив.zip", {"utf8:ПК/30000004.dat=x.dat"}); // an archive inside a folder is read too
+    QVERIFY(QFile::remove(path("x.dat")));
     QFile huge(path("in/30000003.dat"));
     QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(17) * 1024 * 1024));
     huge.close();
@@ -355,9 +358,10 @@ void TestCollectRun::badInputs()
     QStringList statuses;
     for (const QStringList &row : files.mid(1))
         statuses += row.at(1) + " " + row.at(5);
-    QCOMPARE(statuses, QStringList({"in/30000001.dat accepted", "in/30000002.dat rejected",
-                                    "in/30000003.dat rejected", "broken.zip unreadable",
-                                    "missing unreadable"}));
+    QCOMPARE(statuses,
+             QStringList({"in/30000001.dat accepted", "in/30000002.dat rejected",
+                          "in/30000003.dat rejected", "in/архив.zip/ПК/30000004.dat accepted",
+                          "broken.zip unreadable", "missing unreadable"}));
     const QList<QStringList> findings = csv("out/findings.csv", "rfc4180");
     QCOMPARE(rowsStarting(findings, 0, "2").value(0).mid(2, 3),
              QStringList({"2", "header.code", "error"}));
