@@ -6,7 +6,6 @@
 #include "sheet/responsesheet.h"
 
 #include <QCryptographicHash>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <array>
@@ -217,12 +216,8 @@ private:
         }
         Header &header = m_file.header;
 
-        static const QRegularExpression datePattern(
-            QStringLiteral("^([0-9]{2})\\.([0-9]{2})\\.([0-9]{4})$"));
-        const QRegularExpressionMatch date = datePattern.match(m_lines[0]);
-        if (date.hasMatch())
-            header.date =
-                QDate(date.captured(3).toInt(), date.captured(2).toInt(), date.captured(1).toInt());
+        // Two-digit day and month, four-digit year, as the program writes them.
+        header.date = QDate::fromString(m_lines[0], QStringLiteral("dd.MM.yyyy"));
         if (!header.date.isValid())
             reject(1, QStringLiteral("header.date"),
                    QStringLiteral("дата %1: не дд.мм.гггг или такой даты нет")

@@ -86,6 +86,10 @@ void TestCollectCheck::oneRuleBroken_data()
         rejected, "header.date", 1);
     row("date in another form", windows1251(replaced(q28, "14.03.2017", "14/03/2017")), rejected,
         "header.date", 1);
+    row("date without leading zeros", windows1251(replaced(q28, "14.03.2017", "14.3.2017")),
+        rejected, "header.date", 1);
+    row("date with a blank", windows1251(replaced(q28, "14.03.2017", "14.03.2017 ")), rejected,
+        "header.date", 1);
     row("code without a questionnaire", windows1251(replaced(q28, "28", "15")), rejected,
         "header.code", 2);
     row("code below 10", windows1251(replaced(q28, "28", "9")), rejected, "header.code", 2);
