@@ -17,6 +17,7 @@ run_packages=(
     libsqlite3-dev              # the collector: its database
     libxlsxwriter-dev           # the collector: spreadsheets
     libreadstat-dev             # the collector: SPSS data files
+    pkgconf                     # finds the collector's libraries when configuring
 )
 test_packages=(
     xvfb xauth                  # a real X display for the windowed test
@@ -27,6 +28,8 @@ test_packages=(
     rpm                         # rpmbuild, for the RPM package (cpack)
     clang-tidy cppcheck clang-format  # the static checks of scripts/lint.sh
     g++-mingw-w64-x86-64-posix  # compiles the Windows branch of the sources
+    python3-pandas              # the collector's tests read its outputs back; its benchmark's reference
+    pspp python3-openpyxl chromium  # the collector's SPSS data, workbook and report read back as their users open them
 )
 
 case "$profile" in

@@ -29,6 +29,12 @@ bool asksAgeByCode(int questionnaireCode)
            && asksAge(surveyOfCode(questionnaireCode), (questionnaireCode - 19) % 3);
 }
 
+bool asksKindergartenByCode(int questionnaireCode)
+{
+    return asksAgeByCode(questionnaireCode)
+           && asksKindergarten(surveyOfCode(questionnaireCode), (questionnaireCode - 19) % 3);
+}
+
 } // namespace
 
 const QStringList &territories()
@@ -147,6 +153,22 @@ int ageGroupCode(int questionnaireCode, int age, int kindergarten)
     default:
         return age + 22;
     }
+}
+
+QList<AgeGroup> ageGroups(int questionnaireCode)
+{
+    const int ages = int(ageOptions(questionnaireCode).size());
+    if (ages == 0)
+        return {{ageGroupCode(questionnaireCode, -1, -1), -1, -1}};
+    const int kindergartens =
+        asksKindergartenByCode(questionnaireCode) ? int(kindergartenAnswers().size()) : 0;
+    QList<AgeGroup> groups;
+    for (int age = 0; age < ages; ++age) {
+        for (int kindergarten = kindergartens > 0 ? 0 : -1; kindergarten < kindergartens;
+             ++kindergarten)
+            groups += {ageGroupCode(questionnaireCode, age, kindergarten), age, kindergarten};
+    }
+    return groups;
 }
 
 bool opensQuestionnaire(int questionnaireCode)

@@ -3,6 +3,7 @@
 // What the setup screen's lists offer and how a choice in them becomes the
 // questionnaire, territory and age-group codes.
 
+#include <QList>
 #include <QStringList>
 
 namespace setup {
@@ -29,6 +30,20 @@ QStringList ageOptions(int questionnaireCode);
 // The sheet's age-group code from the positions chosen in the age and
 // kindergarten lists; 1 for a questionnaire that asks no age.
 int ageGroupCode(int questionnaireCode, int age, int kindergarten);
+
+// An age-group code with the positions in the age and kindergarten lists
+// that give it; -1 for a list that the questionnaire does not ask.
+struct AgeGroup
+{
+    int code = 1;
+    int age = -1;
+    int kindergarten = -1;
+};
+
+// Every age-group code that the setup screen can write for the questionnaire,
+// by age position and then kindergarten position; the one code 1 where no age
+// is asked.
+QList<AgeGroup> ageGroups(int questionnaireCode);
 
 // The children's questionnaires 15, 21 and 24 are never opened from the setup screen.
 bool opensQuestionnaire(int questionnaireCode);

@@ -4,6 +4,9 @@
 #include "questionnaire/itemkind.h"
 #include "questionnaire/recording.h"
 
+#include "filecheck.h"
+#include "setup/setupcodes.h"
+
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QPointer>
@@ -133,6 +136,7 @@ public:
     {
         // The real message boxes, answered by the respondent's clicks and keys.
         messagebox::setResponder(nullptr);
+        startSheet();
         restartBookkeeping();
     }
 
@@ -975,16 +979,34 @@ private:
                                 .arg(lastItem));
             lastItem = n;
         }
+        static const collect::Codebook codebook = collect::Codebook::load();
+        collect::CheckedFile checked;
+        collect::checkFile(bytes, codebook, checked);
+        if (checked.status != collect::Status::Accepted) {
+            QStringList findings;
+            for (const collect::Finding &finding : checked.findings)
+                findings += QStringLiteral("line %1: %2").arg(finding.line).arg(finding.text);
+            return fail(QStringLiteral("the collector finds in %1\n%2")
+                            .arg(added.first(), findings.join(QLatin1Char('\n'))));
+        }
         m_files.insert(added.first(), bytes);
         ++m_saves;
     }
 
     void restart()
     {
-        m_screen.session.sheet.start(m_screen.session.workplace.today(), m_code, 1, 0);
+        startSheet();
         restartBookkeeping();
         note(QStringLiteral("a new respondent"));
         form().open();
+    }
+
+    // A header the setup screen could have written: the questionnaire's
+    // first age group, the first territory.
+    void startSheet()
+    {
+        m_screen.session.sheet.start(m_screen.session.workplace.today(), m_code,
+                                     setup::ageGroups(m_code).first().code, 0);
     }
 
     void restartBookkeeping()

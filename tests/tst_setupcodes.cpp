@@ -75,6 +75,15 @@ void TestSetupCodes::questionnaireAndAgeGroupCodes()
             QCOMPARE(ageGroupCode(code, age, kindergarten), expected);
         }
     }
+
+    // The codes that a file of this questionnaire may hold, each once.
+    QList<int> offered;
+    for (const AgeGroup &group : setup::ageGroups(code)) {
+        offered += group.code;
+        QCOMPARE(ageGroupCode(code, group.age, group.kindergarten), group.code);
+    }
+    std::sort(offered.begin(), offered.end());
+    QCOMPARE(offered, withAge ? ageGroups : QList<int>{1});
 }
 
 void TestSetupCodes::ageOptionsOfEachGrade_data()

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The collector's benchmark: a synthetic survey of N result files (default
+# 100 000), then in alternating rounds the floor (every file read once by
+# cat, warm cache), anketa-collect with the database and CSV, each alone,
+# with every output, with the workbook, the SPSS data and the report each
+# alone, and the pandas reference script; medians of wall time and peak memory, and
+# the ratios. COLLECT_BENCH_LARGE=N adds one run on N files (10^6) for the
+# peak memory. Needs about 5 GB of disk per 10^5 files for inputs and outputs.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="$root/build/bench"
+files="${COLLECT_BENCH_FILES:-100000}"
+rounds="${COLLECT_BENCH_ROUNDS:-3}"
+large="${COLLECT_BENCH_LARGE:-}"
+
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$build" --parallel "$(nproc)" --target anketa-collect collect_generate > /dev/null
+collect="$build/collect/anketa-collect"
+work="$build/collect-bench"
+mkdir -p "$work"
+
+survey() { # N: the folder of a synthetic survey of N files, made once
+    local data="$work/survey-$1"
+    if [ ! -f "$data/.complete" ]; then
+        rm -rf "$data"
+        "$build/bench/collect_generate" "$data" "$1" > "$work/survey-$1.txt"
+        touch "$data/.complete"
+    fi
+    echo "$data"
+}
+
+# The codebook the reference script checks against, from a run on no files.
+mkdir -p "$work/empty"
+rm -rf "$work/codebook" && "$collect" "$work/empty" -o "$work/codebook" --formats sqlite > /dev/null
+
+timed() { # NAME COMMAND...: appends "NAME seconds kilobytes" to the results
+    local name="$1"; shift
+    rm -rf "$work/out"
+    /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" > /dev/null 2> "$work/stderr.txt" \
+        || { cat "$work/stderr.txt" >&2; exit 1; }
+    echo "$name $(cat "$work/time.txt")" >> "$work/results.txt"
+}
+
+data="$(survey "$files")"
+echo "survey of $files respondents: $(cat "$work/survey-$files.txt")"
+floor=(sh -c "find '$data' -name '*.dat' -print0 | xargs -0 cat > /dev/null")
+"${floor[@]}" # warm the cache
+: > "$work/results.txt"
+for round in $(seq "$rounds"); do
+    timed floor "${floor[@]}"
+    timed "sqlite,csv" "$collect" "$data" -o "$work/out" --formats sqlite,csv
+    timed sqlite "$collect" "$data" -o "$work/out" --formats sqlite
+    timed csv "$collect" "$data" -o "$work/out" --formats csv
+    timed "all outputs" "$collect" "$data" -o "$work/out"
+    for format in xlsx sav html; do
+        timed "$format" "$collect" "$data" -o "$work/out" --formats "$format"
+    done
+    timed pandas /usr/bin/python3 "$root/bench/collect/reference.py" \
+        "$work/codebook/results.sqlite" "$data" "$work/out"
+done
+if [ -n "$large" ]; then
+    big="$(survey "$large")"
+    echo "survey of $large respondents: $(cat "$work/survey-$large.txt")"
+    timed "sqlite,csv on $large" "$collect" "$big" -o "$work/out" --formats sqlite,csv
+fi
+rm -rf "$work/out"
+
+/usr/bin/python3 - "$work/results.txt" <<'PY'
+import statistics, sys
+runs = {}
+for line in open(sys.argv[1]):
+    *name, seconds, kilobytes = line.split()
+    runs.setdefault(" ".join(name), []).append((float(seconds), int(kilobytes)))
+median = {name: (statistics.median(s for s, _ in r), statistics.median(k for _, k in r) / 1024)
+          for name, r in runs.items()}
+print(f"{'run':<24}{'wall s':>9}{'peak MiB':>10}{'runs':>6}")
+for name, (seconds, mib) in median.items():
+    print(f"{name:<24}{seconds:>9.2f}{mib:>10.1f}{len(runs[name]):>6}")
+floor, full, pandas = median["floor"][0], median["sqlite,csv"][0], median["pandas"][0]
+print(f"collector / floor: {full / floor:.2f} (goal at most 1.5)")
+print(f"pandas / collector: {pandas / full:.1f} (goal at least 20)")
+print(f"all outputs / sqlite,csv: {median['all outputs'][0] / full:.2f} (goal at most 2)")
+PY

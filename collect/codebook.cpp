@@ -1,0 +1,131 @@
+#include "codebook.h"
+
+#include "questionnaire/answertexts.h"
+#include "questionnaire/presentation.h"
+#include "setup/setupcodes.h"
+
+namespace collect {
+
+namespace {
+
+constexpr int FirstCode = 10;
+constexpr int LastCode = 36;
+
+// The item's text is its label, two carriage returns, then the wording.
+std::pair<QString, QString> labelAndWording(const QString &text)
+{
+    const QString separator = QStringLiteral("\r\r");
+    const qsizetype at = text.indexOf(separator);
+    if (at < 0)
+        return {QString(), text};
+    return {text.left(at), text.mid(at + separator.size())};
+}
+
+CodebookItem itemOf(const QuestionItem &row, int n)
+{
+    CodebookItem item;
+    item.item = n;
+    item.kind = row.kind.isEmpty() ? 0 : row.kind.front().toLatin1();
+    std::tie(item.label, item.wording) = labelAndWording(row.text);
+    item.comment = row.comment;
+    if (!answertexts::usesCheckBoxes(row.choices))
+        item.entries = answertexts::dropDownEntries(row.choices);
+    for (int k = 1; k <= QuestionItem::OptionCount; ++k) {
+        const RowPresentation shown = presentRow(row, k);
+        if (shown.control == RowPresentation::Hidden)
+            continue;
+        CodebookOption option;
+        option.option = k;
+        option.text = row.option(k);
+        option.label = shown.label;
+        option.control = shown.control == RowPresentation::DropDown ? CodebookOption::DropDown
+                                                                    : CodebookOption::CheckBox;
+        option.freeText = answertexts::isFreeText(option.text);
+        option.variable = QStringLiteral("i%1_%2").arg(n).arg(k);
+        if (option.freeText)
+            option.textVariable = option.variable + QStringLiteral("_text");
+        item.options += option;
+    }
+    return item;
+}
+
+// The survey and category whose choice on the setup screen gives the code.
+std::pair<QString, QString> surveyAndCategory(int code)
+{
+    for (int survey = 0; survey < setup::surveys().size(); ++survey) {
+        for (int category = 0; category < setup::categories().size(); ++category) {
+            if (setup::questionnaireCode(survey, category) == code)
+                return {setup::surveys().at(survey), setup::categories().at(category)};
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+const CodebookOption *CodebookItem::option(int n) const
+{
+    for (const CodebookOption &candidate : options) {
+        if (candidate.option == n)
+            return &candidate;
+    }
+    return nullptr;
+}
+
+const CodebookItem *CodebookQuestionnaire::item(int n) const
+{
+    return n >= 1 && n <= items.size() ? &items[n - 1] : nullptr;
+}
+
+QString CodebookQuestionnaire::ageGroupLabel(int ageGroupCode) const
+{
+    for (const setup::AgeGroup &group : setup::ageGroups(code)) {
+        if (group.code != ageGroupCode)
+            continue;
+        if (group.age < 0)
+            return QStringLiteral("возраст не указывается");
+        QString label = setup::ageOptions(code).at(group.age);
+        if (group.kindergarten >= 0)
+            label +=
+                QStringLiteral(", д/сад: ") + setup::kindergartenAnswers().at(group.kindergarten);
+        return label;
+    }
+    return QString();
+}
+
+Codebook Codebook::load()
+{
+    Codebook codebook;
+    codebook.m_territories = setup::territories();
+    for (int code = FirstCode; code <= LastCode; ++code) {
+        if (!setup::opensQuestionnaire(code))
+            continue;
+        CodebookQuestionnaire questionnaire;
+        const std::optional<QString> caption = questionnaire.table.load(code);
+        if (!caption)
+            continue;
+        questionnaire.code = code;
+        questionnaire.caption = *caption;
+        std::tie(questionnaire.survey, questionnaire.category) = surveyAndCategory(code);
+        for (int index = 0; index <= questionnaire.table.lastQuestion(); ++index)
+            questionnaire.items += itemOf(questionnaire.table.row(index), index + 1);
+        for (const setup::AgeGroup &group : setup::ageGroups(code))
+            questionnaire.ageGroupCodes += group.code;
+        codebook.m_questionnaires.emplace(code, std::move(questionnaire));
+    }
+    return codebook;
+}
+
+const CodebookQuestionnaire *Codebook::questionnaire(int code) const
+{
+    const auto found = m_questionnaires.find(code);
+    return found == m_questionnaires.end() ? nullptr : &found->second;
+}
+
+QString Codebook::territoryName(int territory) const
+{
+    return territory >= 1 && territory <= m_territories.size() ? m_territories.at(territory - 1)
+                                                               : QString();
+}
+
+} // namespace collect

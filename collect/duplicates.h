@@ -1,0 +1,42 @@
+#pragma once
+
+// Copies and identical answers. Result file names repeat by design, and two
+// respondents may answer alike: a file is a copy only when its name (read as
+// a file manager's copy name would be, without the suffix) and its bytes
+// both equal those of an earlier file.
+
+#include "checkedfile.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <unordered_map>
+
+namespace collect {
+
+// "12345678 (2).dat" and "12345678 - копия.dat" read as "12345678.dat";
+// the extension in lower case.
+QString normalizedName(const QString &name);
+
+class Duplicates
+{
+public:
+    // Marks the file as a copy of an earlier one or as identical to an
+    // earlier respondent; files are given in input order.
+    void classify(CheckedFile &file);
+
+private:
+    using Key = std::array<quint64, 2>;
+    struct KeyHash
+    {
+        size_t operator()(const Key &key) const { return size_t(key[0] ^ key[1]); }
+    };
+    static Key keyOf(const QByteArray &digest);
+
+    std::unordered_map<Key, int, KeyHash> m_byNameAndBytes; // → first file
+    std::unordered_map<Key, int, KeyHash> m_byBytes;        // → first respondent's file
+};
+
+} // namespace collect

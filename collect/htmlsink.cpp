@@ -1,0 +1,353 @@
+// report.html: one page that needs nothing beyond itself (its security
+// policy forbids every fetch): the summary, then per questionnaire every item
+// with its chart as inline SVG, and the free texts as escaped text. Numbers
+// follow Russian conventions.
+
+#include "outputs.h"
+#include "outputtexts.h"
+#include "tally.h"
+#include "writeerror.h"
+
+#include <QLocale>
+#include <QSaveFile>
+
+#include <map>
+
+namespace collect {
+
+namespace {
+
+constexpr int BarWidth = 260;
+constexpr int BarHeight = 14;
+
+// Colours of a scale's entries, from the first entry on.
+const char *const Palette[] = {"#2f6db5", "#5d9bd5", "#9cc3e6", "#f2c14e", "#e8873a", "#c9513f",
+                               "#9b9b9b", "#6aa84f", "#8e7cc3", "#76a5af", "#c27ba0", "#b45f06",
+                               "#45818e", "#a64d79", "#3d85c6", "#674ea7"};
+
+const char *const Style = R"(
+body{font-family:"Liberation Sans",Arial,sans-serif;font-size:14px;color:#222;margin:24px auto;max-width:1100px;padding:0 16px}
+h1{font-size:24px}h2{font-size:20px;margin-top:40px;border-bottom:2px solid #2f6db5}
+h3{font-size:15px;margin:24px 0 4px}h4{font-size:14px;margin:12px 0 4px;color:#444}
+p.base{color:#555;margin:2px 0 6px}
+table{border-collapse:collapse;margin:6px 0}
+th,td{border:1px solid #ccc;padding:3px 6px;vertical-align:top}
+th{background:#dde7f3;text-align:left}
+td.n{text-align:right;white-space:nowrap}
+table.bars td{border:none;padding:2px 6px}
+table.bars td.label{max-width:420px}
+svg.bar{display:block}
+.legend span{display:inline-block;margin-right:12px}
+.legend i{display:inline-block;width:12px;height:12px;margin-right:4px;vertical-align:middle}
+ul.comments{max-height:none;padding-left:20px}
+ul.comments li{white-space:pre-wrap;margin:2px 0}
+ul.comments .where{color:#777}
+details{margin:6px 0 0 12px}
+@media print{h2{page-break-before:always}details{display:block}}
+)";
+
+class Html
+{
+public:
+    Html &operator<<(const char *text)
+    {
+        m_bytes += text;
+        return *this;
+    }
+    Html &operator<<(const QString &text)
+    {
+        m_bytes += text.toUtf8();
+        return *this;
+    }
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+QString escaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+class HtmlSink : public Sink
+{
+public:
+    explicit HtmlSink(const OutputOptions &options)
+        : m_path(options.directory.filePath(QStringLiteral("report.html"))),
+          m_byTerritory(options.byTerritory),
+          m_locale(QLocale::Russian)
+    {}
+
+    bool begin(const Codebook &codebook) override
+    {
+        m_codebook = &codebook;
+        m_tally = std::make_unique<Tally>(codebook, m_byTerritory);
+        const QString error = probeWritable(m_path);
+        return error.isEmpty() || fail(error);
+    }
+
+    bool add(const CheckedFile &file) override
+    {
+        m_tally->add(file);
+        if (!file.isRespondent())
+            return true;
+        for (const Answer &answer : file.answers) {
+            if (answer.kind != Answer::Text)
+                continue;
+            m_comments[{file.header.questionnaireCode, answer.item}] +=
+                QStringLiteral("<li>%1 <span class=\"where\">(%2, респондент %3)</span></li>\n")
+                    .arg(escaped(answer.value),
+                         escaped(m_codebook->territoryName(file.header.territory)))
+                    .arg(file.respondent)
+                    .toUtf8();
+        }
+        return true;
+    }
+
+    bool finish(const Summary &summary) override
+    {
+        Html html;
+        html << "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+                "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+                "style-src 'unsafe-inline'\">\n"
+                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                "<title>Результаты анкетирования</title>\n<style>"
+             << Style << "</style>\n</head>\n<body>\n<h1>Результаты анкетирования</h1>\n";
+        writeSummary(html, summary);
+        for (const auto &[code, tally] : m_tally->questionnaires())
+            writeQuestionnaire(html, *m_codebook->questionnaire(code), tally);
+        html << "</body>\n</html>\n";
+
+        QSaveFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly))
+            return fail(cannotWrite(m_path, fileErrorReason(file)));
+        file.write(html.bytes());
+        if (!file.commit())
+            return fail(cannotWrite(m_path, fileErrorReason(file)));
+        return true;
+    }
+
+private:
+    QString number(int value) const { return m_locale.toString(value); }
+    QString percent(double fraction) const
+    {
+        return m_locale.toString(fraction * 100.0, 'f', 1) + QChar(0x00A0) + QLatin1Char('%');
+    }
+
+    void writeSummary(Html &html, const Summary &summary) const
+    {
+        std::map<int, std::map<int, int>> byTerritory; // territory → code → count
+        std::map<int, int> byCode;
+        for (const auto &[key, count] : summary.respondents) {
+            byTerritory[key.second][key.first] += count;
+            byCode[key.first] += count;
+        }
+        html << "<h2 id=\"summary\">Сводка</h2>\n<h3>Респонденты по территориям и анкетам</h3>\n"
+                "<table class=\"summary\">\n<tr><th>Территория</th>";
+        for (const auto &[code, count] : byCode) {
+            const CodebookQuestionnaire *questionnaire = m_codebook->questionnaire(code);
+            html << "<th>"
+                 << escaped(questionnaire ? questionnaireTitle(*questionnaire)
+                                          : QStringLiteral("q%1").arg(code))
+                 << "</th>";
+        }
+        html << "<th>Всего</th></tr>\n";
+        for (const auto &[territory, counts] : byTerritory) {
+            html << "<tr><td>"
+                 << escaped(QStringLiteral("%1. %2").arg(territory).arg(
+                        m_codebook->territoryName(territory)))
+                 << "</td>";
+            int total = 0;
+            for (const auto &[code, all] : byCode) {
+                const auto found = counts.find(code);
+                const int count = found == counts.end() ? 0 : found->second;
+                total += count;
+                html << "<td class=\"n\">" << number(count) << "</td>";
+            }
+            html << "<td class=\"n\"><b>" << number(total) << "</b></td></tr>\n";
+        }
+        html << "<tr><th>Всего</th>";
+        for (const auto &[code, count] : byCode)
+            html << "<td class=\"n\"><b>" << number(count) << "</b></td>";
+        html << "<td class=\"n\"><b>" << number(summary.respondentCount()) << "</b></td></tr>\n"
+             << "</table>\n<h3>Файлы</h3>\n<table class=\"files\">\n";
+        const std::pair<const char *, int> files[] = {
+            {"Найдено", summary.found},
+            {"Принято", summary.accepted},
+            {"Принято с замечаниями", summary.withWarnings},
+            {"Отклонено", summary.rejected},
+            {"Копии", summary.copies},
+            {"Не прочитано", summary.unreadable},
+            {"Совпадающие ответы", summary.identical},
+        };
+        for (const auto &[name, count] : files)
+            html << "<tr><td>" << name << "</td><td class=\"n\">" << number(count)
+                 << "</td></tr>\n";
+        html << "</table>\n<h3>Анкеты</h3>\n<ul>\n";
+        for (const auto &[code, tally] : m_tally->questionnaires())
+            html << "<li><a href=\"#q" << QString::number(code) << "\">"
+                 << escaped(questionnaireTitle(*m_codebook->questionnaire(code)))
+                 << "</a>: " << number(tally.respondents) << "</li>\n";
+        html << "</ul>\n";
+    }
+
+    void writeQuestionnaire(Html &html, const CodebookQuestionnaire &questionnaire,
+                            const QuestionnaireTally &tally) const
+    {
+        html << "<section id=\"q" << QString::number(questionnaire.code) << "\">\n<h2>"
+             << escaped(questionnaireTitle(questionnaire))
+             << "</h2>\n<p class=\"base\">Респондентов: " << number(tally.respondents) << "</p>\n";
+        const std::map<int, QuestionnaireTally> &territories =
+            m_tally->territories(questionnaire.code);
+        for (const CodebookItem &item : questionnaire.items) {
+            html << "<div class=\"item\" id=\"q" << QString::number(questionnaire.code) << "-"
+                 << QString::number(item.item) << "\">\n<h3>" << escaped(itemName(item))
+                 << "</h3>\n";
+            if (!item.label.isEmpty())
+                html << "<p>" << escaped(oneLine(item.wording)) << "</p>\n";
+            writeChart(html, item, tally.item(item.item));
+            if (!territories.empty()) {
+                html << "<details open><summary>По территориям</summary>\n";
+                for (const auto &[territory, part] : territories) {
+                    html << "<h4>" << escaped(m_codebook->territoryName(territory)) << "</h4>\n";
+                    writeChart(html, item, part.item(item.item));
+                }
+                html << "</details>\n";
+            }
+            const auto comments = m_comments.find({questionnaire.code, item.item});
+            if (comments != m_comments.end()) {
+                html << "<p class=\"base\">Комментарии:</p>\n<ul class=\"comments\">\n"
+                     << QString::fromUtf8(comments->second) << "</ul>\n";
+            }
+            html << "</div>\n";
+        }
+        html << "</section>\n";
+    }
+
+    void writeChart(Html &html, const CodebookItem &item, const ItemTally &counts) const
+    {
+        html << "<p class=\"base\">Ответили: " << number(counts.respondents) << "</p>\n";
+        if (item.entries.isEmpty())
+            writeBars(html, item, counts);
+        else if (item.kind == '4')
+            writeRanking(html, item, counts);
+        else
+            writeMatrix(html, item, counts);
+    }
+
+    QString bar(double fraction, const char *colour = Palette[0]) const
+    {
+        const int width = qRound(std::clamp(fraction, 0.0, 1.0) * BarWidth);
+        return QStringLiteral("<svg class=\"bar\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\" "
+                              "role=\"img\"><rect width=\"%1\" height=\"%2\" fill=\"#eef2f7\"/>"
+                              "<rect width=\"%3\" height=\"%2\" fill=\"%4\"/></svg>")
+            .arg(BarWidth)
+            .arg(BarHeight)
+            .arg(width)
+            .arg(QLatin1String(colour));
+    }
+
+    void writeBars(Html &html, const CodebookItem &item, const ItemTally &counts) const
+    {
+        html << "<table class=\"bars\">\n";
+        for (const CodebookOption &option : item.options) {
+            const int ticked = counts.option(option.option).ticked;
+            const double fraction = share(ticked, counts.respondents);
+            html << "<tr><td class=\"label\">" << escaped(oneLine(option.label)) << "</td><td>"
+                 << bar(fraction) << "</td><td class=\"n\">" << number(ticked)
+                 << "</td><td class=\"n\">" << percent(fraction) << "</td></tr>\n";
+        }
+        html << "</table>\n";
+    }
+
+    void writeRanking(Html &html, const CodebookItem &item, const ItemTally &counts) const
+    {
+        html << "<table class=\"bars\">\n<tr><th>Вариант</th><th>Средний ранг</th>"
+                "<th colspan=\"2\">На первом месте</th></tr>\n";
+        for (const CodebookOption &option : item.options) {
+            const OptionTally &count = counts.option(option.option);
+            html << "<tr><td class=\"label\">" << escaped(oneLine(option.label)) << "</td>";
+            if (option.control != CodebookOption::DropDown) {
+                html << "<td colspan=\"3\">отмечено: " << number(count.ticked) << "</td></tr>\n";
+                continue;
+            }
+            const int first = count.entries.empty() ? 0 : count.entries[0];
+            const double fraction = share(first, counts.respondents);
+            html << "<td class=\"n\">"
+                 << (count.entryCount > 0 ? m_locale.toString(count.meanEntry(), 'f', 2)
+                                          : QStringLiteral("—"))
+                 << "</td><td>" << bar(fraction) << "</td><td class=\"n\">" << number(first) << " ("
+                 << percent(fraction) << ")</td></tr>\n";
+        }
+        html << "</table>\n";
+    }
+
+    void writeMatrix(Html &html, const CodebookItem &item, const ItemTally &counts) const
+    {
+        const int entries = int(item.entries.size());
+        html << "<div class=\"legend\">";
+        for (int e = 0; e < entries; ++e)
+            html << "<span><i style=\"background:" << Palette[e % 16] << "\"></i>"
+                 << escaped(item.entries.at(e)) << "</span>";
+        html << "</div>\n<table class=\"bars\">\n";
+        for (const CodebookOption &option : item.options) {
+            const OptionTally &count = counts.option(option.option);
+            html << "<tr><td class=\"label\">" << escaped(oneLine(option.label)) << "</td><td>";
+            if (option.control != CodebookOption::DropDown) {
+                html << "отмечено: " << number(count.ticked) << "</td></tr>\n";
+                continue;
+            }
+            html << QStringLiteral("<svg class=\"bar\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 "
+                                   "%2\" role=\"img\"><rect width=\"%1\" height=\"%2\" "
+                                   "fill=\"#eef2f7\"/>")
+                        .arg(BarWidth)
+                        .arg(BarHeight);
+            double x = 0;
+            for (int e = 0; e < entries; ++e) {
+                const double width = share(count.entries[e], counts.respondents) * BarWidth;
+                if (width > 0)
+                    html << QStringLiteral("<rect x=\"%1\" width=\"%2\" height=\"%3\" fill=\"%4\">"
+                                           "<title>%5: %6</title></rect>")
+                                .arg(x, 0, 'f', 1)
+                                .arg(width, 0, 'f', 1)
+                                .arg(BarHeight)
+                                .arg(QLatin1String(Palette[e % 16]), escaped(item.entries.at(e)),
+                                     number(count.entries[e]));
+                x += width;
+            }
+            html << "</svg></td></tr>\n";
+        }
+        html << "</table>\n<table class=\"matrix\">\n<tr><th>Вариант</th>";
+        for (int e = 0; e < entries; ++e)
+            html << "<th>" << escaped(item.entries.at(e)) << "</th>";
+        html << "</tr>\n";
+        for (const CodebookOption &option : item.options) {
+            if (option.control != CodebookOption::DropDown)
+                continue;
+            const OptionTally &count = counts.option(option.option);
+            html << "<tr><td>" << escaped(oneLine(option.label)) << "</td>";
+            for (int e = 0; e < entries; ++e)
+                html << "<td class=\"n\">" << number(count.entries[e]) << " ("
+                     << percent(share(count.entries[e], counts.respondents)) << ")</td>";
+            html << "</tr>\n";
+        }
+        html << "</table>\n";
+    }
+
+    QString m_path;
+    bool m_byTerritory;
+    QLocale m_locale;
+    const Codebook *m_codebook = nullptr;
+    std::unique_ptr<Tally> m_tally;
+    std::map<std::pair<int, int>, QByteArray> m_comments; // (code, item) → list items
+};
+
+} // namespace
+
+std::unique_ptr<Sink> createHtmlSink(const OutputOptions &options)
+{
+    return std::make_unique<HtmlSink>(options);
+}
+
+} // namespace collect

@@ -1,0 +1,153 @@
+// anketa-collect: checks a region's result files and turns them into data.
+
+#include "formats.h"
+#include "pipeline.h"
+#include "report.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace collect;
+
+namespace {
+
+enum ExitStatus { Success = 0, Fatal = 1, FilesRejected = 2 };
+
+void printError(const QString &text)
+{
+    std::fprintf(stderr, "anketa-collect: %s\n", text.toLocal8Bit().constData());
+}
+
+bool directoryIsEmpty(const QString &path)
+{
+    return QDir(path)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        .isEmpty();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("anketa-collect"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ANKETA_VERSION));
+    // Qt's own texts of --help in Russian, as every other message.
+    QTranslator qtTranslation;
+    if (qtTranslation.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslation);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Проверяет файлы результатов анкетирования (*.dat) из папок и архивов "
+                       ".zip и записывает по ним данные в папку OUTDIR."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("INPUT"),
+                                 QStringLiteral("папка (ищется *.dat во всех вложенных папках) "
+                                                "или архив .zip"),
+                                 QStringLiteral("INPUT..."));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("папка для результатов"),
+                                    QStringLiteral("OUTDIR"));
+    QStringList formatHelp;
+    for (const Format &format : formats())
+        formatHelp += format.name + QStringLiteral(" — ") + format.description;
+    const QCommandLineOption formatsOption(QStringLiteral("formats"),
+                                           QStringLiteral(
+                                               "что записать, через запятую (по умолчанию всё): ")
+                                               + formatHelp.join(QStringLiteral("; ")),
+                                           QStringLiteral("LIST"), allFormatNames());
+    const QCommandLineOption
+        dialect(QStringLiteral("csv-dialect"),
+                QStringLiteral("excel (по умолчанию: UTF-8 с меткой, «;», для Excel) или rfc4180 "
+                               "(UTF-8, «,», для R и pandas)"),
+                QStringLiteral("DIALECT"), QStringLiteral("excel"));
+    const QCommandLineOption strict(QStringLiteral("strict"),
+                                    QStringLiteral("код выхода 2, если какой-то файл отклонён"));
+    const QCommandLineOption force(QStringLiteral("force"),
+                                   QStringLiteral("писать в непустую папку OUTDIR, заменяя "
+                                                  "прежние результаты"));
+    const QCommandLineOption by(QStringLiteral("by"),
+                                QStringLiteral("territory: диаграммы отчёта ещё и по каждой "
+                                               "территории"),
+                                QStringLiteral("SPLIT"));
+    parser.addOptions({output, formatsOption, dialect, strict, force, by});
+    parser.process(app);
+
+    const QStringList inputs = parser.positionalArguments();
+    if (inputs.isEmpty() || !parser.isSet(output)) {
+        printError(QStringLiteral("нужны хотя бы один INPUT и -o OUTDIR (см. --help)"));
+        return Fatal;
+    }
+    OutputOptions options;
+    const QString dialectName = parser.value(dialect).toLower();
+    if (dialectName == QLatin1String("rfc4180")) {
+        options.csvDialect = CsvDialect::Rfc4180;
+    } else if (dialectName != QLatin1String("excel")) {
+        printError(QStringLiteral("неизвестный диалект CSV «%1»: excel или rfc4180")
+                       .arg(parser.value(dialect)));
+        return Fatal;
+    }
+    if (parser.isSet(by)) {
+        if (parser.value(by).toLower() != QLatin1String("territory")) {
+            printError(QStringLiteral("--by знает только territory, а не «%1»").arg(parser.value(by)));
+            return Fatal;
+        }
+        options.byTerritory = true;
+    }
+    QString unknown;
+    const std::optional<std::vector<const Format *>> chosen =
+        chooseFormats(parser.value(formatsOption), &unknown);
+    if (!chosen || chosen->empty()) {
+        printError(
+            QStringLiteral("неизвестный формат «%1»: бывают %2").arg(unknown, allFormatNames()));
+        return Fatal;
+    }
+
+    const QString outDir = parser.value(output);
+    if (QFileInfo::exists(outDir) && !parser.isSet(force) && !directoryIsEmpty(outDir)) {
+        printError(QStringLiteral("папка %1 не пуста; чтобы записать в неё результаты, "
+                                  "добавьте --force")
+                       .arg(outDir));
+        return Fatal;
+    }
+    if (!QDir().mkpath(outDir) || !QFileInfo(outDir).isDir()) {
+        printError(QStringLiteral("папку %1 нельзя создать").arg(outDir));
+        return Fatal;
+    }
+    options.directory = QDir(outDir);
+
+    const Codebook codebook = Codebook::load();
+    std::vector<std::unique_ptr<Sink>> sinks;
+    for (const Format *format : *chosen)
+        sinks.push_back(format->create(options));
+
+    ProgressBar bar(stderr);
+    const bool terminal = ::isatty(STDERR_FILENO) != 0;
+    const RunOutcome outcome =
+        runCollector(inputs, {outDir}, codebook, sinks,
+                     terminal ? Progress([&bar](int done, int found, bool scanning) {
+                         bar.show(done, found, scanning);
+                     })
+                              : Progress());
+    bar.clear();
+
+    std::fputs(summaryText(outcome.summary, codebook).toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+    for (const QString &error : outcome.errors)
+        printError(error);
+    if (outcome.inputUnreadable || outcome.outputFailed)
+        return Fatal;
+    if (parser.isSet(strict) && outcome.summary.rejected > 0)
+        return FilesRejected;
+    return Success;
+}

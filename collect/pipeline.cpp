@@ -1,0 +1,270 @@
+#include "pipeline.h"
+
+#include "duplicates.h"
+#include "filecheck.h"
+#include "inputs.h"
+
+#include <QMutex>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
+
+#include <deque>
+#include <map>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace collect {
+
+namespace {
+
+using SharedFile = std::shared_ptr<const CheckedFile>;
+
+// Files read and checked so far; handed on strictly in input order.
+class InOrder
+{
+public:
+    void put(CheckedFile &&file)
+    {
+        QMutexLocker lock(&m_mutex);
+        const int index = file.index;
+        m_waiting.emplace(index, std::move(file));
+        m_changed.wakeAll();
+    }
+
+    void scanned(int total)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_total = total;
+        m_changed.wakeAll();
+    }
+
+    // The file of the index, or nothing once every file has been handed on.
+    std::optional<CheckedFile> take(int index)
+    {
+        QMutexLocker lock(&m_mutex);
+        for (;;) {
+            const auto ready = m_waiting.find(index);
+            if (ready != m_waiting.end()) {
+                CheckedFile file = std::move(ready->second);
+                m_waiting.erase(ready);
+                return file;
+            }
+            if (m_total >= 0 && index >= m_total)
+                return std::nullopt;
+            m_changed.wait(&m_mutex);
+        }
+    }
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_changed;
+    std::map<int, CheckedFile> m_waiting;
+    int m_total = -1;
+};
+
+// One output in a thread of its own, fed through a bounded queue.
+class SinkThread
+{
+public:
+    SinkThread(Sink &sink, const Codebook &codebook) : m_sink(sink)
+    {
+        m_thread.reset(QThread::create([this, &codebook] { run(codebook); }));
+        m_thread->start();
+    }
+
+    void add(SharedFile file)
+    {
+        m_free.acquire();
+        QMutexLocker lock(&m_mutex);
+        m_queue.push_back(std::move(file));
+        m_changed.wakeOne();
+    }
+
+    // Hands over the summary and waits until the output is complete.
+    bool finish(const Summary &summary)
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_summary = summary;
+            m_ending = true;
+            m_changed.wakeOne();
+        }
+        m_thread->wait();
+        return m_ok;
+    }
+
+private:
+    static constexpr int Capacity = 256;
+
+    void run(const Codebook &codebook)
+    {
+        m_ok = m_sink.begin(codebook);
+        for (;;) {
+            SharedFile file;
+            {
+                QMutexLocker lock(&m_mutex);
+                while (m_queue.empty() && !m_ending)
+                    m_changed.wait(&m_mutex);
+                if (m_queue.empty())
+                    break;
+                file = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            m_free.release();
+            if (m_ok)
+                m_ok = m_sink.add(*file);
+        }
+        if (m_ok)
+            m_ok = m_sink.finish(m_summary);
+    }
+
+    Sink &m_sink;
+    std::unique_ptr<QThread> m_thread;
+    QMutex m_mutex;
+    QWaitCondition m_changed;
+    QSemaphore m_free{Capacity};
+    std::deque<SharedFile> m_queue;
+    Summary m_summary;
+    bool m_ending = false;
+    bool m_ok = true;
+};
+
+// The whole file, without touching its access time where the system allows.
+bool readDiskFile(const QString &path, QByteArray &bytes, QString *error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = qt_error_string(errno);
+        return false;
+    }
+    bytes.clear();
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            *error = qt_error_string(errno);
+            ::close(fd);
+            return false;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+        if (bytes.size() > MaxFileSize)
+            break;
+    }
+    ::close(fd);
+    return true;
+}
+
+CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
+{
+    CheckedFile file;
+    file.index = index;
+    file.source = std::move(found.source);
+    const auto unreadable = [&file](const QString &why) {
+        file.status = Status::Unreadable;
+        file.findings = {Finding{0, QStringLiteral("input.unreadable"), Finding::Error, why}};
+    };
+    if (!found.unreadable.isEmpty()) {
+        unreadable(found.unreadable);
+        return file;
+    }
+    if (file.source.size > MaxFileSize) {
+        rejectTooLarge(file);
+        return file;
+    }
+    QByteArray bytes;
+    if (found.bytes) {
+        bytes = std::move(*found.bytes);
+    } else {
+        QString error;
+        if (!readDiskFile(found.diskPath, bytes, &error)) {
+            unreadable(QStringLiteral("файл нельзя прочитать: ") + error);
+            return file;
+        }
+    }
+    file.source.size = bytes.size();
+    if (bytes.size() > MaxFileSize)
+        rejectTooLarge(file);
+    else
+        checkFile(bytes, codebook, file);
+    return file;
+}
+
+} // namespace
+
+RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
+                        const Codebook &codebook, std::vector<std::unique_ptr<Sink>> &sinks,
+                        const Progress &progress)
+{
+    QThreadPool checkers;
+    checkers.setMaxThreadCount(QThread::idealThreadCount());
+    // Files in flight, between being found and being handed on in order.
+    QSemaphore inFlight(8 * checkers.maxThreadCount() + 64);
+    InOrder inOrder;
+    std::atomic<int> found{0};
+
+    std::unique_ptr<QThread> scanner(QThread::create([&] {
+        scanInputs(inputs, skip, [&](FoundFile &&file) {
+            inFlight.acquire();
+            const int index = found.fetch_add(1);
+            checkers.start([&, index, file = std::move(file)]() mutable {
+                inOrder.put(readAndCheck(file, index, codebook));
+            });
+        });
+        inOrder.scanned(found.load());
+    }));
+    scanner->start();
+
+    std::vector<std::unique_ptr<SinkThread>> outputs;
+    outputs.reserve(sinks.size());
+    for (const std::unique_ptr<Sink> &sink : sinks)
+        outputs.push_back(std::make_unique<SinkThread>(*sink, codebook));
+
+    RunOutcome outcome;
+    Duplicates duplicates;
+    int respondents = 0;
+    for (int index = 0;; ++index) {
+        std::optional<CheckedFile> file = inOrder.take(index);
+        if (!file)
+            break;
+        inFlight.release();
+        duplicates.classify(*file);
+        if (file->isRespondent())
+            file->respondent = ++respondents;
+        if (file->status == Status::Unreadable) {
+            outcome.inputUnreadable = true;
+            outcome.errors +=
+                file->source.path + QStringLiteral(": ") + file->findings.value(0).text;
+        }
+        outcome.summary.count(*file);
+        const SharedFile shared = std::make_shared<const CheckedFile>(std::move(*file));
+        for (const std::unique_ptr<SinkThread> &output : outputs)
+            output->add(shared);
+        if (progress)
+            progress(index + 1, std::max(found.load(), index + 1), true);
+    }
+    scanner->wait();
+    checkers.waitForDone();
+    if (progress)
+        progress(outcome.summary.found, outcome.summary.found, false);
+
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        if (!outputs[i]->finish(outcome.summary)) {
+            outcome.outputFailed = true;
+            outcome.errors += sinks[i]->error();
+        }
+    }
+    return outcome;
+}
+
+} // namespace collect

@@ -1,0 +1,63 @@
+#include "checkedfile.h"
+#include "sink.h"
+
+namespace collect {
+
+QString statusName(Status status)
+{
+    switch (status) {
+    case Status::Accepted:
+        return QStringLiteral("accepted");
+    case Status::AcceptedWithWarnings:
+        return QStringLiteral("warnings");
+    case Status::Rejected:
+        return QStringLiteral("rejected");
+    case Status::Copy:
+        return QStringLiteral("copy");
+    case Status::Unreadable:
+        return QStringLiteral("unreadable");
+    }
+    return QString();
+}
+
+QString severityName(Finding::Severity severity)
+{
+    switch (severity) {
+    case Finding::Note:
+        return QStringLiteral("note");
+    case Finding::Warning:
+        return QStringLiteral("warning");
+    case Finding::Error:
+        return QStringLiteral("error");
+    }
+    return QString();
+}
+
+void Summary::count(const CheckedFile &file)
+{
+    ++found;
+    switch (file.status) {
+    case Status::Accepted:
+        ++accepted;
+        break;
+    case Status::AcceptedWithWarnings:
+        ++withWarnings;
+        break;
+    case Status::Rejected:
+        ++rejected;
+        break;
+    case Status::Copy:
+        ++copies;
+        break;
+    case Status::Unreadable:
+        ++unreadable;
+        break;
+    }
+    if (file.isRespondent()) {
+        ++respondents[{file.header.questionnaireCode, file.header.territory}];
+        if (file.identicalTo >= 0)
+            ++identical;
+    }
+}
+
+} // namespace collect

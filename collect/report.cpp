@@ -1,0 +1,72 @@
+#include "report.h"
+
+#include <map>
+
+namespace collect {
+
+void ProgressBar::show(int done, int found, bool scanning)
+{
+    constexpr qint64 Interval = 100; // ms
+    if (m_drawn && scanning && m_sinceDrawn.elapsed() < Interval)
+        return;
+    m_sinceDrawn.restart();
+    constexpr int Width = 30;
+    const int filled = found > 0 ? int(qint64(Width) * done / found) : 0;
+    const QString bar =
+        QString(filled, QLatin1Char('#')) + QString(Width - filled, QLatin1Char('.'));
+    const QString line = QStringLiteral("\r[%1] прочитано %2 из %3%4")
+                             .arg(bar)
+                             .arg(done)
+                             .arg(found)
+                             .arg(scanning ? QStringLiteral(" найденных…") : QString());
+    std::fputs(line.toLocal8Bit().constData(), m_terminal);
+    std::fputs("\x1b[K", m_terminal); // the rest of a longer earlier line
+    std::fflush(m_terminal);
+    m_drawn = true;
+}
+
+void ProgressBar::clear()
+{
+    if (!m_drawn)
+        return;
+    std::fputs("\r\x1b[K", m_terminal);
+    std::fflush(m_terminal);
+    m_drawn = false;
+}
+
+QString summaryText(const Summary &summary, const Codebook &codebook)
+{
+    QString text;
+    text += QStringLiteral("Найдено файлов: %1\n").arg(summary.found);
+    text += QStringLiteral("  принято: %1\n").arg(summary.accepted);
+    text += QStringLiteral("  принято с предупреждениями: %1\n").arg(summary.withWarnings);
+    text += QStringLiteral("  отклонено: %1\n").arg(summary.rejected);
+    text += QStringLiteral("  копий (учтены один раз): %1\n").arg(summary.copies);
+    if (summary.unreadable > 0)
+        text += QStringLiteral("  не прочитано: %1\n").arg(summary.unreadable);
+    text += QStringLiteral("Респондентов: %1").arg(summary.respondentCount());
+    if (summary.identical > 0)
+        text += QStringLiteral(", из них с теми же ответами, что у другого файла: %1")
+                    .arg(summary.identical);
+    text += QLatin1Char('\n');
+
+    std::map<int, std::map<int, int>> byCode;
+    for (const auto &[key, count] : summary.respondents)
+        byCode[key.first][key.second] += count;
+    for (const auto &[code, territories] : byCode) {
+        int total = 0;
+        for (const auto &entry : territories)
+            total += entry.second;
+        const CodebookQuestionnaire *questionnaire = codebook.questionnaire(code);
+        text += QStringLiteral("  анкета %1 «%2»: %3\n")
+                    .arg(code)
+                    .arg(questionnaire ? questionnaire->caption : QString())
+                    .arg(total);
+        for (const auto &[territory, count] : territories)
+            text +=
+                QStringLiteral("    %1: %2\n").arg(codebook.territoryName(territory)).arg(count);
+    }
+    return text;
+}
+
+} // namespace collect

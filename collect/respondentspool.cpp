@@ -1,0 +1,117 @@
+#include "respondentspool.h"
+
+#include "writeerror.h"
+
+#include <QDir>
+
+namespace collect {
+
+bool RespondentSpool::add(const CheckedFile &file)
+{
+    if (!file.isRespondent())
+        return true;
+    std::unique_ptr<Part> &part = m_parts[file.header.questionnaireCode];
+    if (!part) {
+        part = std::make_unique<Part>();
+        part->file.setFileTemplate(QDir::tempPath() + QStringLiteral("/anketa-collect-XXXXXX"));
+        if (!part->file.open()) {
+            m_error = cannotWrite(part->file.fileTemplate(), fileErrorReason(part->file));
+            return false;
+        }
+        part->stream.setDevice(&part->file);
+    }
+    QDataStream &out = part->stream;
+    out << qint32(file.respondent) << file.source.path << file.source.provenance << file.header.date
+        << qint32(file.header.ageGroupCode) << qint32(file.header.territory)
+        << qint32(file.answers.size());
+    for (const Answer &answer : file.answers) {
+        out << quint8(answer.item) << quint8(answer.option) << quint8(answer.kind)
+            << quint8(answer.entry);
+        if (answer.kind == Answer::Text) {
+            const QByteArray text = answer.value.toUtf8();
+            out << text;
+            int &longest = part->longest[{answer.item, answer.option}];
+            longest = std::max(longest, int(text.size()));
+        }
+    }
+    ++part->count;
+    if (out.status() != QDataStream::Ok) {
+        m_error = cannotWrite(part->file.fileName(), fileErrorReason(part->file));
+        return false;
+    }
+    return true;
+}
+
+std::vector<int> RespondentSpool::codes() const
+{
+    std::vector<int> codes;
+    for (const auto &[code, part] : m_parts)
+        codes.push_back(code);
+    return codes;
+}
+
+int RespondentSpool::count(int code) const
+{
+    const auto found = m_parts.find(code);
+    return found == m_parts.end() ? 0 : found->second->count;
+}
+
+int RespondentSpool::longestText(int code, int item, int option) const
+{
+    const auto found = m_parts.find(code);
+    if (found == m_parts.end())
+        return 0;
+    const auto longest = found->second->longest.find({item, option});
+    return longest == found->second->longest.end() ? 0 : longest->second;
+}
+
+bool RespondentSpool::read(int code, const std::function<void(const SpooledRespondent &)> &each)
+{
+    const auto found = m_parts.find(code);
+    if (found == m_parts.end())
+        return true;
+    Part &part = *found->second;
+    if (!part.file.flush() || !part.file.seek(0)) {
+        m_error = cannotWrite(part.file.fileName(), fileErrorReason(part.file));
+        return false;
+    }
+    QDataStream in(&part.file);
+    SpooledRespondent respondent;
+    for (int n = 0; n < part.count; ++n) {
+        qint32 number = 0, ageGroup = 0, territory = 0, answers = 0;
+        in >> number >> respondent.path >> respondent.provenance >> respondent.header.date
+            >> ageGroup >> territory >> answers;
+        respondent.respondent = number;
+        respondent.header.questionnaireCode = code;
+        respondent.header.ageGroupCode = ageGroup;
+        respondent.header.territory = territory;
+        respondent.answers.resize(answers);
+        for (Answer &answer : respondent.answers) {
+            quint8 item = 0, option = 0, kind = 0, entry = 0;
+            in >> item >> option >> kind >> entry;
+            answer.item = item;
+            answer.option = option;
+            answer.kind = Answer::Kind(kind);
+            answer.entry = entry;
+            answer.value.clear();
+            if (answer.kind == Answer::Text) {
+                QByteArray text;
+                in >> text;
+                answer.value = QString::fromUtf8(text);
+            } else if (answer.kind == Answer::Tick) {
+                answer.value = QStringLiteral("1");
+            } else {
+                answer.value = QString::number(entry);
+            }
+        }
+        if (in.status() != QDataStream::Ok) {
+            m_error =
+                QStringLiteral("Не удалось прочитать временный файл %1").arg(part.file.fileName());
+            return false;
+        }
+        each(respondent);
+    }
+    return true;
+}
+
+} // namespace collect

@@ -1,0 +1,71 @@
+#pragma once
+
+// An output of the collector: it is given the codebook, then every checked
+// file in input order, then the summary. Each sink is called from one thread
+// at a time, never concurrently.
+
+#include "checkedfile.h"
+#include "codebook.h"
+
+#include <QDir>
+#include <QString>
+
+#include <map>
+#include <utility>
+
+namespace collect {
+
+// How the results came out, for the summary at the end of a run.
+struct Summary
+{
+    int found = 0;
+    int accepted = 0;
+    int withWarnings = 0;
+    int rejected = 0;
+    int copies = 0;
+    int unreadable = 0;
+    int identical = 0; // respondents whose bytes equal an earlier respondent's
+    std::map<std::pair<int, int>, int> respondents; // (questionnaire code, territory) → count
+
+    int respondentCount() const { return accepted + withWarnings; }
+    void count(const CheckedFile &file);
+};
+
+enum class CsvDialect {
+    Excel,   // UTF-8 with a byte-order mark, ";", CR LF, formula guard
+    Rfc4180, // UTF-8, ",", CR LF, the text as it is
+};
+
+// What every sink may need from the command line.
+struct OutputOptions
+{
+    QDir directory;
+    CsvDialect csvDialect = CsvDialect::Excel;
+    bool byTerritory = false; // the report's charts split by territory as well
+};
+
+class Sink
+{
+public:
+    virtual ~Sink() = default;
+
+    // Each returns false on a failure that stops this output; error() then
+    // names the file and the reason, and the other outputs go on.
+    virtual bool begin(const Codebook &codebook) = 0;
+    virtual bool add(const CheckedFile &file) = 0;
+    virtual bool finish(const Summary &summary) = 0;
+
+    QString error() const { return m_error; }
+
+protected:
+    bool fail(const QString &error)
+    {
+        m_error = error;
+        return false;
+    }
+
+private:
+    QString m_error;
+};
+
+} // namespace collect

@@ -1,0 +1,21 @@
+#pragma once
+
+// The message of an output file that could not be written, in Russian, with
+// the file's path and the reason.
+
+#include <QFileDevice>
+#include <QString>
+
+namespace collect {
+
+// "Не удалось записать файл …: нет прав на запись"
+QString cannotWrite(const QString &path, const QString &reason);
+
+// The reason of a failed QFile, in Russian where the system gives a known cause.
+QString fileErrorReason(const QFileDevice &file);
+
+// Opens the path for writing, creating or emptying it, to learn before the
+// data is collected whether it can be written at all. Empty on success.
+QString probeWritable(const QString &path);
+
+} // namespace collect

@@ -1,0 +1,261 @@
+#include "duplicates.h"
+#include "filecheck.h"
+#include "fixtures.h"
+
+#include <QStringEncoder>
+#include <QtTest>
+
+using namespace collect;
+
+// One result file at a time, read and checked against its questionnaire:
+// files as the program writes them pass without a word, and each file of
+// the table breaks one rule and gets that rule's finding at its line.
+class TestCollectCheck : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void oneRuleBroken_data();
+    void oneRuleBroken();
+    void answersAsRead();
+    void copyNames_data();
+    void copyNames();
+
+private:
+    Codebook m_codebook = Codebook::load();
+};
+
+namespace {
+
+QStringList replaced(QStringList lines, const QString &from, const QString &to)
+{
+    const qsizetype at = lines.indexOf(from);
+    Q_ASSERT(at >= 0);
+    lines[at] = to;
+    return lines;
+}
+
+QStringList inserted(QStringList lines, const QString &after, const QString &line)
+{
+    const qsizetype at = lines.indexOf(after);
+    Q_ASSERT(at >= 0);
+    lines.insert(at + 1, line);
+    return lines;
+}
+
+QStringList removed(QStringList lines, const QStringList &gone)
+{
+    for (const QString &line : gone) {
+        Q_ASSERT(lines.contains(line));
+        lines.removeAll(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+void TestCollectCheck::oneRuleBroken_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("rule"); // the one finding, none when empty
+    QTest::addColumn<int>("line");
+
+    const int accepted = int(Status::Accepted);
+    const int warned = int(Status::AcceptedWithWarnings);
+    const int rejected = int(Status::Rejected);
+    const QStringList q28 = file28();
+    const QStringList q10 = file10();
+    auto row = [](const char *name, const QByteArray &bytes, int status, const char *rule,
+                  int line) { QTest::newRow(name) << bytes << status << QString(rule) << line; };
+
+    row("28 as the screens save it", windows1251(q28), accepted, "", 0);
+    row("10 as the screens save it", windows1251(q10), accepted, "", 0);
+    row("comment left out", windows1251(q28.mid(0, 48)), accepted, "", 0);
+    row("first part of a pair left out", windows1251(removed(q10, {"9,1,1"})), accepted, "", 0);
+    row("second part of a pair left out", windows1251(removed(q10, {"10,2,1"})), accepted, "", 0);
+    row("free text of 100000 characters",
+        windows1251(replaced(q28, q28.last(), "45,1," + QString(100000, QChar(u'ж')))), accepted,
+        "", 0);
+    row("free text starting like a formula",
+        windows1251(replaced(q28, q28.last(), "45,1,=1+1,\"да\"")), accepted, "", 0);
+
+    // The header: the file is not a respondent.
+    row("empty file", QByteArray(), rejected, "file.empty", 0);
+    row("date that does not exist", windows1251(replaced(q28, "14.03.2017", "31.02.2017")),
+        rejected, "header.date", 1);
+    row("date in another form", windows1251(replaced(q28, "14.03.2017", "14/03/2017")), rejected,
+        "header.date", 1);
+    row("date without leading zeros", windows1251(replaced(q28, "14.03.2017", "14.3.2017")),
+        rejected, "header.date", 1);
+    row("date with a blank", windows1251(replaced(q28, "14.03.2017", "14.03.2017 ")), rejected,
+        "header.date", 1);
+    row("code without a questionnaire", windows1251(replaced(q28, "28", "15")), rejected,
+        "header.code", 2);
+    row("code below 10", windows1251(replaced(q28, "28", "9")), rejected, "header.code", 2);
+    row("code above 36", windows1251(replaced(q28, "28", "37")), rejected, "header.code", 2);
+    row("code with a leading zero", windows1251(replaced(q28, "28", "028")), rejected,
+        "header.code", 2);
+    row("age group of another grade", windows1251(replaced(q28, "15", "10")), rejected,
+        "header.agegroup", 3);
+    row("age group where no age is asked", windows1251(replaced(q10, "1", "15")), rejected,
+        "header.agegroup", 3);
+    row("territory 0", windows1251(replaced(q28, "2", "0")), rejected, "header.territory", 4);
+    row("territory 41", windows1251(replaced(q28, "2", "41")), rejected, "header.territory", 4);
+    row("three header lines", windows1251(q28.mid(0, 3)), rejected, "header.short", 4);
+
+    // Lines that are no answer of the questionnaire: the file is not a respondent.
+    row("two fields", windows1251(replaced(q28, "3,1,1", "3,1")), rejected, "answer.fields", 7);
+    row("blank line at the end", windows1251(q28 + QStringList{""}), rejected, "answer.fields", 50);
+    row("item beyond the questionnaire", windows1251(q28 + QStringList{"46,1,1"}), rejected,
+        "answer.item", 50);
+    row("item 0", windows1251(replaced(q28, "1,1,1", "0,1,1")), rejected, "answer.item", 5);
+    row("option the item lacks", windows1251(replaced(q28, "1,1,1", "1,6,1")), rejected,
+        "answer.option", 5);
+    row("check box with a value other than 1", windows1251(replaced(q28, "1,1,1", "1,1,2")),
+        rejected, "answer.value", 5);
+    row("entry beyond the list", windows1251(replaced(q10, "28,1,2", "28,1,7")), rejected,
+        "answer.value", 42);
+    row("entry 0", windows1251(replaced(q10, "28,1,2", "28,1,0")), rejected, "answer.value", 42);
+    row("text in a list", windows1251(replaced(q10, "1,1,8", "1,1,восемь")), rejected,
+        "answer.value", 5);
+
+    // The form of the text.
+    const QByteArray bytes28 = windows1251(q28);
+    row("cut off in the last line", bytes28.chopped(5), rejected, "file.truncated", 49);
+    row("cut off in the header", bytes28.left(8), rejected, "file.truncated", 1);
+    row("line ends LF only",
+        q28.join("\n").toUtf8().replace("Спасибо, всё понятно", "Thanks") + "\n", warned,
+        "lineends.lf", 1);
+    row("UTF-8", q28.join("\r\n").toUtf8() + "\r\n", warned, "encoding.utf8", 0);
+    row("UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + q28.join("\r\n").toUtf8() + "\r\n", warned,
+        "encoding.bom", 0);
+    row("byte-order mark before Windows-1251", "\xEF\xBB\xBF" + bytes28, rejected,
+        "encoding.invalid", 0);
+    row("UTF-16",
+        "\xFF\xFE"
+            + QByteArray("1\0"
+                         "4\0",
+                         4),
+        rejected, "encoding.utf16", 0);
+    row("NUL bytes",
+        QByteArray(bytes28).replace("3,1,1", QByteArray("3,1\0"
+                                                        "1",
+                                                        5)),
+        rejected, "encoding.binary", 0);
+    row("lone CR in a line", QByteArray(bytes28).replace("3,1,1", "3,1\r1"), rejected, "line.cr",
+        7);
+
+    // Answers the question screen would not have let pass: a respondent with a warning.
+    row("two choices on a single-choice item", windows1251(inserted(q28, "1,1,1", "1,2,1")), warned,
+        "item.single_choice", 5);
+    row("statement left without an answer", windows1251(removed(q28, {"7,1,1"})), warned,
+        "item.unanswered", 0);
+    row("both parts of a pair empty", windows1251(removed(q10, {"9,1,1", "10,2,1"})), warned,
+        "item.pair_unanswered", 0);
+    row("four of at most three", windows1251(inserted(q10, "3,4,1", "3,5,1")), warned,
+        "item.more_than_three", 15);
+    row("first option with another", windows1251(inserted(q10, "22,1,1", "22,2,1")), warned,
+        "item.exclusive", 36);
+    row("matrix list left empty", windows1251(removed(q10, {"28,16,5"})), warned, "item.every_list",
+        42);
+    row("ranking list left empty", windows1251(removed(q10, {"1,8,1"})), warned, "item.every_list",
+        5);
+    row("rank given twice", windows1251(replaced(q10, "1,2,7", "1,2,8")), warned,
+        "item.repeated_rank", 5);
+    row("line doubled", windows1251(inserted(q28, "3,1,1", "3,1,1")), warned, "answer.doubled", 8);
+    row("option answered twice", windows1251(inserted(q10, "28,3,4", "28,3,5")), warned,
+        "answer.doubled", 45);
+    row("lines out of order", windows1251(inserted(removed(q28, {"2,1,1"}), "3,1,1", "2,1,1")),
+        warned, "lines.order", 7);
+}
+
+void TestCollectCheck::oneRuleBroken()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, status);
+    QFETCH(QString, rule);
+    QFETCH(int, line);
+
+    CheckedFile file;
+    checkFile(bytes, m_codebook, file);
+    QStringList seen;
+    for (const Finding &finding : file.findings)
+        seen += QString("%1 at line %2: %3").arg(finding.rule).arg(finding.line).arg(finding.text);
+    if (rule.isEmpty()) {
+        QVERIFY2(file.findings.isEmpty(), qPrintable(seen.join('\n')));
+    } else {
+        QVERIFY2(file.findings.size() == 1, qPrintable(seen.join('\n')));
+        QCOMPARE(file.findings[0].rule, rule);
+        QCOMPARE(file.findings[0].line, line);
+        QCOMPARE(file.findings[0].severity,
+                 status == int(Status::Rejected) ? Finding::Error : Finding::Warning);
+    }
+    QCOMPARE(int(file.status), status);
+    QCOMPARE(file.isRespondent(), status != int(Status::Rejected));
+    QCOMPARE(file.answers.isEmpty(), status == int(Status::Rejected));
+}
+
+// What a respondent's file is read as: the header, and each answer with the
+// entry chosen or the text typed, commas and all.
+void TestCollectCheck::answersAsRead()
+{
+    CheckedFile file;
+    checkFile(windows1251(file10()), m_codebook, file);
+    QCOMPARE(file.header.date, QDate(2015, 4, 1));
+    QCOMPARE(file.header.questionnaireCode, 10);
+    QCOMPARE(file.header.ageGroupCode, 1);
+    QCOMPARE(file.header.territory, 40);
+    QCOMPARE(file.answers.size(), 61);
+
+    const Answer &rank = file.answers.at(1); // 1,2,7
+    QCOMPARE(rank.line, 6);
+    QCOMPARE(rank.kind, Answer::Entry);
+    QCOMPARE(rank.entry, 7);
+    const Answer &typed = file.answers.at(8); // 1,9,лего
+    QCOMPARE(typed.kind, Answer::Text);
+    QCOMPARE(typed.value, "лего");
+    const Answer &last = file.answers.last();
+    QCOMPARE(last.item, 35);
+    QCOMPARE(last.option, 1);
+    QCOMPARE(last.value, "Кемерово, Заводский район");
+    QCOMPARE(file.answers.at(9).kind, Answer::Tick); // 2,1,1
+}
+
+// The names file managers give to copies read as the name they copy.
+void TestCollectCheck::copyNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("read");
+    const char *const rows[][2] = {
+        {"12345678.dat", "12345678.dat"},
+        {"12345678.DAT", "12345678.dat"},
+        {"12345678 (2).dat", "12345678.dat"},
+        {"12345678(3).dat", "12345678.dat"},
+        {"12345678 - копия.dat", "12345678.dat"},
+        {"12345678 - Копия (2).dat", "12345678.dat"},
+        {"12345678 - Copy.dat", "12345678.dat"},
+        {"Копия 12345678.dat", "12345678.dat"},
+        {"Копия (2) 12345678.dat", "12345678.dat"},
+        {"Copy of 12345678.dat", "12345678.dat"},
+        {"12345678 (copy).dat", "12345678.dat"},
+        {"12345678 (another copy).dat", "12345678.dat"},
+        {"12345678 (3rd copy).dat", "12345678.dat"},
+        {"12345679.dat", "12345679.dat"},
+        {"12345678 2.dat", "12345678 2.dat"},
+        {"(2).dat", "(2).dat"},
+        {"копия.dat", "копия.dat"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row[0]) << QString(row[0]) << QString(row[1]);
+}
+
+void TestCollectCheck::copyNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, read);
+    QCOMPARE(normalizedName(name), read);
+}
+
+QTEST_GUILESS_MAIN(TestCollectCheck)
+#include "tst_collect_check.moc"

@@ -1,0 +1,412 @@
+#include "fixtures.h"
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The program run on folders and archives as survey staff gather them, its
+// outputs read back with pandas and sqlite3 as analysts read them.
+class TestCollectRun : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void copiesAndIdenticalAnswers_data();
+    void copiesAndIdenticalAnswers();
+    void databaseAndTables();
+    void excelCsvBytes();
+    void badInputs();
+    void outputDirectory();
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    // The program in the temporary directory, inputs named relative to it.
+    Run collect(const QStringList &arguments, const QString &locale = "C");
+    void write(const QString &relative, const QByteArray &bytes);
+    void zip(const QString &archive, const QStringList &entries);
+    QList<QStringList> csv(const QString &file, const QString &dialect);
+    QList<QStringList> sql(const QString &database, const QString &query);
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+namespace {
+
+QList<QStringList> rowsOf(const QByteArray &json)
+{
+    QList<QStringList> rows;
+    const QJsonArray table = QJsonDocument::fromJson(json).array();
+    for (const auto &row : table) {
+        QStringList cells;
+        const QJsonArray cellsOfRow = row.toArray();
+        for (const auto &cell : cellsOfRow)
+            cells += cell.isDouble() ? QString::number(cell.toInteger()) : cell.toString();
+        rows += cells;
+    }
+    return rows;
+}
+
+// The rows whose first cells are those given.
+QList<QStringList> rowsStarting(const QList<QStringList> &rows, int column, const QString &value)
+{
+    QList<QStringList> found;
+    for (const QStringList &row : rows) {
+        if (row.value(column) == value)
+            found += row;
+    }
+    return found;
+}
+
+struct Snapshot
+{
+    QByteArray bytes;
+    QDateTime modified;
+    bool operator==(const Snapshot &other) const
+    {
+        return bytes == other.bytes && modified == other.modified;
+    }
+};
+
+QMap<QString, Snapshot> snapshot(const QString &root)
+{
+    QMap<QString, Snapshot> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(file, {f.readAll(), QFileInfo(file).lastModified()});
+    }
+    return files;
+}
+
+} // namespace
+
+void TestCollectRun::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+TestCollectRun::Run TestCollectRun::collect(const QStringList &arguments, const QString &locale)
+{
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", locale);
+    process.setProcessEnvironment(environment);
+    process.start(COLLECT_PROGRAM, arguments);
+    Run run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+void TestCollectRun::write(const QString &relative, const QByteArray &bytes)
+{
+    QVERIFY(QDir(m_dir->path()).mkpath(QFileInfo(relative).path()));
+    QFile file(path(relative));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void TestCollectRun::zip(const QString &archive, const QStringList &entries)
+{
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    process.start("/usr/bin/python3", QStringList{COLLECT_TESTS "/make_zip.py", archive} + entries);
+    QVERIFY(process.waitForFinished(30000));
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+}
+
+QList<QStringList> TestCollectRun::csv(const QString &file, const QString &dialect)
+{
+    QProcess process;
+    process.start("/usr/bin/python3", {COLLECT_TESTS "/read_back.py", "csv", path(file), dialect});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        qWarning("%s", process.readAllStandardError().constData());
+    return rowsOf(process.readAllStandardOutput());
+}
+
+QList<QStringList> TestCollectRun::sql(const QString &database, const QString &query)
+{
+    QProcess process;
+    process.start("/usr/bin/python3",
+                  {COLLECT_TESTS "/read_back.py", "sql", path(database), query});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        qWarning("%s", process.readAllStandardError().constData());
+    return rowsOf(process.readAllStandardOutput());
+}
+
+void TestCollectRun::copiesAndIdenticalAnswers_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("C") << "C";
+    QTest::newRow("ru_RU.UTF-8") << "ru_RU.UTF-8";
+}
+
+// The same file collected twice (another folder, an archive, a file
+// manager's copy name) is one respondent; equal bytes under another name are
+// two. Names inside the archive come out right whichever way it marks them,
+// and no input changes.
+void TestCollectRun::copiesAndIdenticalAnswers()
+{
+    QFETCH(QString, locale);
+    const QByteArray x = windows1251(file28());
+    const QByteArray y = windows1251(file10());
+    write("in/Белово/Школа 1/12345678.dat", x);
+    write("in/Белово/Школа 1/11111111.dat", x);
+    write("in/Белово/Школа 1/12345678 - копия.dat", x);
+    write("in/флешка/12345678.DAT", x);
+    write("x.dat", x);
+    write("y.dat", y);
+    zip("школа 2.zip", {"cp866:ПК 1/12345678.dat=x.dat", "utf8:Школа №3/87654321.dat=y.dat"});
+    QVERIFY(QFile::remove(path("x.dat")) && QFile::remove(path("y.dat")));
+    const QMap<QString, Snapshot> before = snapshot(m_dir->path());
+
+    const Run run = collect({"in", "школа 2.zip", "-o", "out", "--csv-dialect", "rfc4180"}, locale);
+    QCOMPARE(run.exitCode, 0);
+    QMap<QString, Snapshot> after = snapshot(m_dir->path());
+    after.removeIf([this](const auto &file) { return file.key().startsWith(path("out/")); });
+    QCOMPARE(after.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+
+    const QList<QStringList> files = csv("out/files.csv", "rfc4180");
+    QCOMPARE(files.first(),
+             QStringList({"file_id", "file", "provenance", "name", "size", "status", "copy_of_file",
+                          "identical_to_file", "respondent", "findings"}));
+    // Files of a folder in name order, then its folders; inputs in their order.
+    const QList<QStringList> expected{
+        {"1", "in/Белово/Школа 1/11111111.dat", "Белово/Школа 1", "11111111.dat", "accepted", "",
+         "", "1"},
+        {"2", "in/Белово/Школа 1/12345678 - копия.dat", "Белово/Школа 1", "12345678 - копия.dat",
+         "accepted", "", "1", "2"},
+        {"3", "in/Белово/Школа 1/12345678.dat", "Белово/Школа 1", "12345678.dat", "copy", "2", "",
+         ""},
+        {"4", "in/флешка/12345678.DAT", "флешка", "12345678.DAT", "copy", "2", "", ""},
+        {"5", "школа 2.zip/ПК 1/12345678.dat", "ПК 1", "12345678.dat", "copy", "2", "", ""},
+        {"6", "школа 2.zip/Школа №3/87654321.dat", "Школа №3", "87654321.dat", "accepted", "", "",
+         "3"},
+    };
+    QCOMPARE(files.size(), expected.size() + 1);
+    for (int i = 0; i < expected.size(); ++i) {
+        const QStringList &row = files.at(i + 1);
+        QCOMPARE(row.mid(0, 4) + row.mid(5, 4), expected.at(i));
+    }
+    QVERIFY2(run.out.contains("Найдено файлов: 6\n"), qPrintable(run.out));
+    QVERIFY(run.out.contains("  копий (учтены один раз): 3\n"));
+    QVERIFY(
+        run.out.contains("Респондентов: 3, из них с теми же ответами, что у другого файла: 1\n"));
+    QVERIFY(run.out.contains("  анкета 28 «Социальный опыт 6кл Родитель»: 2\n    Белово г.: 2\n"));
+}
+
+// One query joins an answer to its wording; the long and the wide tables hold
+// the same answers in either dialect, a ranking's ranks each in its cell and
+// an item left unanswered blank.
+void TestCollectRun::databaseAndTables()
+{
+    QStringList noComment = file28().mid(0, 48);
+    noComment[3] = "8";
+    write("in/10000001.dat", windows1251(file10()));
+    write("in/10000002.dat", windows1251(noComment));
+    QCOMPARE(collect({"in", "-o", "excel"}).exitCode, 0);
+    QCOMPARE(collect({"in", "-o", "rfc", "--csv-dialect", "rfc4180", "--formats", "csv"}).exitCode,
+             0);
+    QVERIFY(!QFile::exists(path("rfc/results.sqlite")));
+
+    const QList<QStringList> joined =
+        sql("excel/results.sqlite",
+            "SELECT f.name, i.label, i.wording, o.label, a.value, e.text"
+            " FROM answers a JOIN respondents r ON r.respondent = a.respondent"
+            " JOIN files f ON f.file_id = r.file_id"
+            " JOIN items i ON i.code = r.code AND i.item = a.item"
+            " JOIN options o ON o.code = r.code AND o.item = a.item AND o.option = a.option"
+            " LEFT JOIN entries e ON e.code = r.code AND e.item = a.item AND e.entry = a.entry"
+            " WHERE (r.code = 10 AND ((a.item = 1 AND a.option IN (2, 9))"
+            "                        OR (a.item = 28 AND a.option = 10)))"
+            "    OR (r.code = 28 AND a.item = 1) ORDER BY r.respondent, a.item, a.option");
+    QCOMPARE(joined.size(), 4);
+    QCOMPARE(joined.at(0).mid(0, 2), QStringList({"10000001.dat", "Вопрос 1."}));
+    QCOMPARE(joined.at(0).mid(4), QStringList({"7", "7"}));
+    QCOMPARE(joined.at(1).mid(3), QStringList({"другое(указать)", "лего", ""}));
+    QCOMPARE(
+        joined.at(2).mid(3),
+        QStringList(
+            {"использование современных образовательных технологий, методов обучения и воспитания",
+             "5", "совершенно не важно"}));
+    QCOMPARE(joined.at(3),
+             QStringList({"10000002.dat", "Вопрос 1.",
+                          "Имеет хорошие и прочные знания по всем предметам", "Да", "1", ""}));
+
+    for (const QString &dialect : {"excel", "rfc4180"}) {
+        const QString dir = dialect == QLatin1String("excel") ? "excel" : "rfc";
+        const QList<QStringList> answers = csv(dir + "/answers.csv", dialect);
+        QCOMPARE(answers.first(),
+                 QStringList({"respondent", "file_id", "file", "provenance", "date",
+                              "questionnaire", "age_group", "territory", "territory_name", "item",
+                              "item_label", "option", "option_text", "value", "entry_text"}));
+        QCOMPARE(answers.size(), 1 + 61 + 44);
+        QCOMPARE(answers.at(2),
+                 QStringList({"1", "1", "in/10000001.dat", "", "2015-04-01", "10", "1", "40",
+                              "ККРМОРФ", "1", "Вопрос 1.", "2", answers.at(2).at(12), "7", "7"}));
+        QCOMPARE(answers.at(61).at(9), "35");
+        QCOMPARE(answers.at(61).mid(11),
+                 QStringList({"1", "в городе (каком?)", "Кемерово, Заводский район", ""}));
+        QCOMPARE(answers.at(62).mid(4, 5),
+                 QStringList({"2017-03-14", "28", "15", "8", "Кемерово г."}));
+
+        const QList<QStringList> wide10 = csv(dir + "/q10.csv", dialect);
+        QCOMPARE(wide10.size(), 2);
+        const QStringList &header = wide10.first();
+        const QStringList &row = wide10.at(1);
+        QCOMPARE(header.mid(0, 7), QStringList({"respondent", "file_id", "file", "provenance",
+                                                "date", "age_group", "territory"}));
+        const auto cell = [&](const char *variable) {
+            return row.value(header.indexOf(variable), "no such column");
+        };
+        QCOMPARE(cell("i1_1"), "8");
+        QCOMPARE(cell("i1_8"), "1");
+        QCOMPARE(cell("i1_9"), "1");
+        QCOMPARE(cell("i1_9_text"), "лего");
+        QCOMPARE(cell("i2_1"), "1");
+        QCOMPARE(cell("i2_2"), "0");
+        QCOMPARE(cell("i9_5"), "0");
+        QCOMPARE(cell("i9_5_text"), "");
+        QCOMPARE(cell("i28_10"), "5");
+        QCOMPARE(cell("i33_7_text"), "дорого");
+        QCOMPARE(cell("i35_2"), "0");
+
+        const QList<QStringList> wide28 = csv(dir + "/q28.csv", dialect);
+        QCOMPARE(wide28.size(), 2);
+        const QStringList &header28 = wide28.first();
+        QCOMPARE(header28.size(), 7 + 44 * 5 + 2);
+        QCOMPARE(wide28.at(1).value(header28.indexOf("i1_1")), "1");
+        QCOMPARE(wide28.at(1).value(header28.indexOf("i1_2")), "0");
+        QCOMPARE(wide28.at(1).value(header28.indexOf("i45_1")), ""); // no comment: blank, not 0
+
+        const QList<QStringList> codebook = csv(dir + "/q10-codebook.csv", dialect);
+        const QList<QStringList> variable = rowsStarting(codebook, 0, "i28_10");
+        QCOMPARE(variable.size(), 1);
+        QCOMPARE(variable.first().mid(1, 6),
+                 QStringList({"28", "Вопрос 25.", "матрица оценок", "10",
+                              QString("использование современных образовательных технологий, "
+                                      "методов обучения и воспитания"),
+                              "1=очень важно; 2=важно; 3=в зависимости от ситуации; 4=не важно; "
+                              "5=совершенно не важно; 6=затрудняюсь ответить"}));
+    }
+}
+
+// Excel's dialect to the byte: the byte-order mark, ";", CR LF, quotes where
+// a text holds them, a text that would run as a formula kept as text.
+void TestCollectRun::excelCsvBytes()
+{
+    QStringList lines = file28();
+    lines.last() = "45,1,=СУММ(A1;B1) \"да\"";
+    write("in/20000001.dat", windows1251(lines));
+    QCOMPARE(collect({"in", "-o", "out", "--formats", "csv"}).exitCode, 0);
+
+    QByteArray expected = "\xEF\xBB\xBF"
+                          "respondent;file_id;file;provenance;date;questionnaire;age_group;"
+                          "territory;territory_name;item;item_label;option;option_text;value;"
+                          "entry_text\r\n";
+    for (int n = 1; n <= 44; ++n)
+        expected += QString("1;1;in/20000001.dat;;2017-03-14;28;15;2;Белово г.;%1;Вопрос %1.;1;"
+                            "Да;1;\r\n")
+                        .arg(n)
+                        .toUtf8();
+    expected += QString("1;1;in/20000001.dat;;2017-03-14;28;15;2;Белово г.;45;;1;Комментарий:;"
+                        "\"'=СУММ(A1;B1) \"\"да\"\"\";\r\n")
+                    .toUtf8();
+    QFile answers(path("out/answers.csv"));
+    QVERIFY(answers.open(QIODevice::ReadOnly));
+    QCOMPARE(answers.readAll(), expected);
+}
+
+// Whatever the inputs hold: a finding for each, never a file lost, and the
+// exit status says so.
+void TestCollectRun::badInputs()
+{
+    write("in/30000001.dat", windows1251(file28()));
+    write("in/30000002.dat", windows1251(file28()).replace("\r\n28\r\n", "\r\n15\r\n"));
+    write("broken.zip", QByteArray("PK\x03\x04") + " not really an archive");
+    write("x.dat", windows1251(file28()));
+    zip("in/архив.zip", {"utf8:ПК/30000004.dat=x.dat"}); // an archive inside a folder is read too
+    QVERIFY(QFile::remove(path("x.dat")));
+    QFile huge(path("in/30000003.dat"));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(17) * 1024 * 1024));
+    huge.close();
+
+    Run run = collect({"in", "broken.zip", "missing", "-o", "out", "--csv-dialect", "rfc4180"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("broken.zip"), qPrintable(run.err));
+    QVERIFY(run.err.contains("missing: нет такого файла или папки"));
+    const QList<QStringList> files = csv("out/files.csv", "rfc4180");
+    QStringList statuses;
+    for (const QStringList &row : files.mid(1))
+        statuses += row.at(1) + " " + row.at(5);
+    QCOMPARE(statuses,
+             QStringList({"in/30000001.dat accepted", "in/30000002.dat rejected",
+                          "in/30000003.dat rejected", "in/архив.zip/ПК/30000004.dat accepted",
+                          "broken.zip unreadable", "missing unreadable"}));
+    const QList<QStringList> findings = csv("out/findings.csv", "rfc4180");
+    QCOMPARE(rowsStarting(findings, 0, "2").value(0).mid(2, 3),
+             QStringList({"2", "header.code", "error"}));
+    QCOMPARE(rowsStarting(findings, 0, "3").value(0).mid(2, 3),
+             QStringList({"0", "file.too_large", "error"}));
+
+    run = collect({"in", "-o", "strict", "--strict"});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.contains("  отклонено: 2\n"));
+    QCOMPARE(collect({"in/30000001.dat", "-o", "one", "--strict"}).exitCode, 0);
+}
+
+// An output directory that holds files is written only with --force, and
+// one that cannot be made is a fatal error.
+void TestCollectRun::outputDirectory()
+{
+    write("in/40000001.dat", windows1251(file28()));
+    write("out/notes.txt", "keep");
+    Run run = collect({"in", "-o", "out"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.err.contains("--force"));
+    QCOMPARE(QDir(path("out")).entryList(QDir::Files), QStringList({"notes.txt"}));
+
+    run = collect({"in", "-o", "out", "--force"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(QFile::exists(path("out/results.sqlite")));
+    QVERIFY(QFile::exists(path("out/notes.txt")));
+    // A second run replaces its own outputs, and leaves no wide table of the first.
+    write("in/40000002.dat", windows1251(file10()));
+    QCOMPARE(collect({"in", "-o", "out", "--force"}).exitCode, 0);
+    QVERIFY(QFile::exists(path("out/q10.csv")));
+    QVERIFY(QFile::remove(path("in/40000002.dat")));
+    QCOMPARE(collect({"in", "-o", "out", "--force"}).exitCode, 0);
+    QVERIFY(!QFile::exists(path("out/q10.csv")));
+    QVERIFY(!QFile::exists(path("out/q10-codebook.csv")));
+    QVERIFY(QFile::exists(path("out/q28.csv")));
+    QCOMPARE(sql("out/results.sqlite", "SELECT COUNT(*) FROM respondents").value(0),
+             QStringList({"1"}));
+
+    run = collect({"in", "-o", "in/40000001.dat/out"});
+    QCOMPARE(run.exitCode, 1);
+    run = collect({"in", "-o", "x", "--formats", "csv,pdf"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.err.contains("pdf"));
+}
+
+QTEST_GUILESS_MAIN(TestCollectRun)
+#include "tst_collect_run.moc"
