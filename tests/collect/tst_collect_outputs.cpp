@@ -187,6 +187,11 @@ QString TestCollectOutputs::pspp(const QString &syntax)
     file.close();
     QFile::remove(output);
     QProcess process;
+    // PSPP's tables in its English wording and number format, whatever the
+    // locale the tests run in: the expected lines are written in them.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
     process.setWorkingDirectory(m_dir.filePath(QStringLiteral("out")));
     process.start(QStringLiteral("pspp"), {QStringLiteral("-O"), QStringLiteral("format=csv"),
                                            QStringLiteral("-o"), output, script});

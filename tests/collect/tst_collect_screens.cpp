@@ -20,8 +20,8 @@ private Q_SLOTS:
 
 void TestCollectScreens::savedRespondentIsAccepted()
 {
-    TemporaryWorkingDirectory workDir;
     Screens screens(setup::buildPresets());
+    TestWorkplace workplace(screens.session);
     screens.setupScreen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screens.setupScreen));
 
@@ -46,9 +46,9 @@ void TestCollectScreens::savedRespondentIsAccepted()
     QTest::mouseClick(screens.setupScreen.findChild<QPushButton *>("Button1"), Qt::LeftButton);
     QVERIFY(*questionnaire);
 
-    const QStringList saved = QDir(workDir.path()).entryList({"*.dat"}, QDir::Files);
+    const QStringList saved = QDir(workplace.path()).entryList({"*.dat"}, QDir::Files);
     QCOMPARE(saved.size(), 1);
-    QFile file(workDir.filePath(saved.first()));
+    QFile file(workplace.filePath(saved.first()));
     QVERIFY(file.open(QIODevice::ReadOnly));
 
     collect::CheckedFile checked;
