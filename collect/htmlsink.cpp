@@ -172,16 +172,7 @@ private:
             html << "<td class=\"n\"><b>" << number(count) << "</b></td>";
         html << "<td class=\"n\"><b>" << number(summary.respondentCount()) << "</b></td></tr>\n"
              << "</table>\n<h3>Файлы</h3>\n<table class=\"files\">\n";
-        const std::pair<const char *, int> files[] = {
-            {"Найдено", summary.found},
-            {"Принято", summary.accepted},
-            {"Принято с замечаниями", summary.withWarnings},
-            {"Отклонено", summary.rejected},
-            {"Копии", summary.copies},
-            {"Не прочитано", summary.unreadable},
-            {"Совпадающие ответы", summary.identical},
-        };
-        for (const auto &[name, count] : files)
+        for (const auto &[name, count] : summary.fileCounts())
             html << "<tr><td>" << name << "</td><td class=\"n\">" << number(count)
                  << "</td></tr>\n";
         html << "</table>\n<h3>Анкеты</h3>\n<ul>\n";

@@ -60,4 +60,17 @@ void Summary::count(const CheckedFile &file)
     }
 }
 
+std::vector<std::pair<const char *, int>> Summary::fileCounts() const
+{
+    return {
+        {"Найдено", found},
+        {"Принято", accepted},
+        {"Принято с замечаниями", withWarnings},
+        {"Отклонено", rejected},
+        {"Копии", copies},
+        {"Не прочитано", unreadable},
+        {"Совпадающие ответы", identical},
+    };
+}
+
 } // namespace collect

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace collect {
 
@@ -29,6 +30,9 @@ struct Summary
 
     int respondentCount() const { return accepted + withWarnings; }
     void count(const CheckedFile &file);
+
+    // The file counts as the summaries of the outputs list them: a name, a count.
+    std::vector<std::pair<const char *, int>> fileCounts() const;
 };
 
 enum class CsvDialect {

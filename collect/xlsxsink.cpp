@@ -333,16 +333,7 @@ private:
         row += 2;
 
         worksheet_write_string(sheet, row++, 0, "Файлы", m_formats.title);
-        const std::pair<const char *, int> files[] = {
-            {"Найдено", summary.found},
-            {"Принято", summary.accepted},
-            {"Принято с замечаниями", summary.withWarnings},
-            {"Отклонено", summary.rejected},
-            {"Копии", summary.copies},
-            {"Не прочитано", summary.unreadable},
-            {"Совпадающие ответы", summary.identical},
-        };
-        for (const auto &[name, count] : files) {
+        for (const auto &[name, count] : summary.fileCounts()) {
             worksheet_write_string(sheet, row, 0, name, nullptr);
             worksheet_write_number(sheet, row++, 1, count, nullptr);
         }

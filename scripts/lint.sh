@@ -13,7 +13,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COM
 mapfile -t autogen < <(cmake --build "$build" --target help | sed -n 's/^\.\.\. \(.*_autogen\)$/\1/p')
 cmake --build "$build" --parallel "$jobs" --target "${autogen[@]}" >/dev/null
 
-ours='(app|ui|setup|intro|questionnaire|sheet|freetext|tests|bench)'
+ours='(app|ui|setup|intro|questionnaire|sheet|freetext|collect|tests|bench)'
 status=0
 
 # The checks are those of .clang-tidy at the root.
