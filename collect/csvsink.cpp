@@ -369,6 +369,8 @@ private:
             return;
         auto job = std::make_shared<Job>(m_options.csvDialect);
         job->files = std::move(m_batch);
+        // A moved-from vector is valid but unspecified: emptied for the next batch.
+        // cppcheck-suppress accessMoved
         m_batch.clear();
         m_pool.start([job, formatter = m_formatter.get()] {
             for (const CheckedFile &file : job->files)

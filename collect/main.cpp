@@ -99,7 +99,8 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(by)) {
         if (parser.value(by).toLower() != QLatin1String("territory")) {
-            printError(QStringLiteral("--by знает только territory, а не «%1»").arg(parser.value(by)));
+            printError(
+                QStringLiteral("--by знает только territory, а не «%1»").arg(parser.value(by)));
             return Fatal;
         }
         options.byTerritory = true;
