@@ -14,8 +14,8 @@ def main():
     archive = sys.argv[1]
     renames = []
     with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as out:
-        for number, spec in enumerate(sys.argv[2:]):
-            encoding_and_name, source = spec.rsplit("=", 1)
+        for number, entry in enumerate(sys.argv[2:]):
+            encoding_and_name, source = entry.rsplit("=", 1)
             encoding, name = encoding_and_name.split(":", 1)
             with open(source, "rb") as data:
                 payload = data.read()
