@@ -1117,8 +1117,8 @@ void TestRandomRespondent::spaceHeldAcrossItemsKeepsSingleChoice()
 {
     QuestionScreen screen(10);
     QVERIFY(screen.goTo(10));
-    QVERIFY(screen.session.table.row(9).isKind(itemkind::SecondPart));
-    QVERIFY(screen.session.table.row(10).isKind(itemkind::SingleChoice));
+    QCOMPARE(screen.session.table.row(9).kind, "5");
+    QCOMPARE(screen.session.table.row(10).kind, "1");
     clickCheckBox(screen.radio(1));
     screen.click("PrevBut");
     clickCheckBox(screen.radio(2));
