@@ -7,6 +7,8 @@
 #include "testitems.h"
 #include "userinput.h"
 
+#include "freetext/otvetdialog.h"
+#include "questionnaire/answersscreen.h"
 #include "questionnaire/itemanswers.h"
 #include "questionnaire/questionitem.h"
 #include "questionnaire/surveysession.h"
@@ -106,13 +108,6 @@ using userinput::typeText;
 
 // Space pressed and released on a check box, with the focus on it.
 void pressSpace(QCheckBox *box);
-
-} // namespace testsupport
-
-#include "freetext/otvetdialog.h"
-#include "questionnaire/answersscreen.h"
-
-namespace testsupport {
 
 // The question screen with its free-text dialog, open on a questionnaire as
 // the setup screen leaves it: a started sheet, the code set; its message

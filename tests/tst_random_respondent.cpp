@@ -24,7 +24,7 @@ using namespace testsupport;
 // A respondent who does anything a person can do with mouse and keyboard on
 // the question screen, its message boxes and the free-text dialog, seeded so
 // that a failing run can be replayed. After every event the response sheet
-// and the working directory are checked against what the program promises.
+// and the result directory are checked against what the program promises.
 //
 //   ANKETA_RANDOM_SEED=n    replays seed n alone
 //   ANKETA_RANDOM_SEEDS=n   runs seeds 1 to n instead of the default set
@@ -1117,8 +1117,8 @@ void TestRandomRespondent::spaceHeldAcrossItemsKeepsSingleChoice()
 {
     QuestionScreen screen(10);
     QVERIFY(screen.goTo(10));
-    QVERIFY(screen.session.table.row(9).isKind(itemkind::SecondPart));
-    QVERIFY(screen.session.table.row(10).isKind(itemkind::SingleChoice));
+    QCOMPARE(screen.session.table.row(9).kind, "5");
+    QCOMPARE(screen.session.table.row(10).kind, "1");
     clickCheckBox(screen.radio(1));
     screen.click("PrevBut");
     clickCheckBox(screen.radio(2));

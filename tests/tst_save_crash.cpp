@@ -99,9 +99,12 @@ void TestSaveCrash::killedWhileSaving()
     int kills = qEnvironmentVariableIntValue("ANKETA_SAVE_KILLS", &ok);
     if (!ok)
         kills = DefaultKills;
-    const quint32 seed = qEnvironmentVariableIsSet("ANKETA_SAVE_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("ANKETA_SAVE_SEED"))
-                             : QRandomGenerator::system()->generate();
+    // Read as the unsigned number it is printed as: half of the seeds lie
+    // beyond an int and would replay as seed 0.
+    bool seedGiven = false;
+    quint32 seed = qEnvironmentVariable("ANKETA_SAVE_SEED").toUInt(&seedGiven);
+    if (!seedGiven)
+        seed = QRandomGenerator::system()->generate();
     qInfo("kill moments from ANKETA_SAVE_SEED=%u", seed);
     QRandomGenerator moments(seed);
 

@@ -9,8 +9,7 @@ namespace {
 
 Responder *g_responder = nullptr;
 
-// Qt's Russian translation may be missing on a workstation; these texts are
-// set in any case so that the buttons never read in English.
+// The box shown to the respondent, or handed to the responder that a test set.
 bool run(QWidget *parent, const Box &shown)
 {
     if (g_responder)
@@ -20,6 +19,8 @@ bool run(QWidget *parent, const Box &shown)
     const QMessageBox::StandardButtons buttons =
         shown.kind == Kind::Confirmation ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
     QMessageBox box(icon, shown.caption, shown.text, buttons, parent);
+    // Qt's Russian translation may be missing on a workstation; these texts
+    // are set in any case so that the buttons never read in English.
     if (QAbstractButton *ok = box.button(QMessageBox::Ok))
         ok->setText(QStringLiteral("ОК"));
     if (QAbstractButton *cancel = box.button(QMessageBox::Cancel))
