@@ -1,6 +1,7 @@
 #include "duplicates.h"
 #include "filecheck.h"
 #include "fixtures.h"
+#include "tally.h"
 
 #include <QStringEncoder>
 #include <QtTest>
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void answersAsRead();
     void copyNames_data();
     void copyNames();
+    void tallyOfLinesOutOfOrder();
 
 private:
     Codebook m_codebook = Codebook::load();
@@ -255,6 +257,25 @@ void TestCollectCheck::copyNames()
     QFETCH(QString, name);
     QFETCH(QString, read);
     QCOMPARE(normalizedName(name), read);
+}
+
+// A respondent whose lines of an item are apart still counts once for it.
+void TestCollectCheck::tallyOfLinesOutOfOrder()
+{
+    QStringList lines = removed(file10(), {"3,9,шахматы"});
+    lines = inserted(lines, "4,2,1", "3,9,шахматы");
+    CheckedFile file;
+    checkFile(windows1251(lines), m_codebook, file);
+    QCOMPARE(file.status, Status::AcceptedWithWarnings);
+    QCOMPARE(file.findings.value(0).rule, "lines.order");
+
+    QuestionnaireTally tally(*m_codebook.questionnaire(10));
+    tally.add(file);
+    QCOMPARE(tally.respondents, 1);
+    QCOMPARE(tally.item(3).respondents, 1);
+    QCOMPARE(tally.item(3).option(1).ticked, 1);
+    QCOMPARE(tally.item(3).option(9).ticked, 1);
+    QCOMPARE(tally.item(4).respondents, 1);
 }
 
 QTEST_GUILESS_MAIN(TestCollectCheck)
