@@ -98,8 +98,8 @@ public:
             m_comments[{file.header.questionnaireCode, answer.item}] +=
                 QStringLiteral("<li>%1 <span class=\"where\">(%2, респондент %3)</span></li>\n")
                     .arg(escaped(answer.value),
-                         escaped(m_codebook->territoryName(file.header.territory)))
-                    .arg(file.respondent)
+                         escaped(m_codebook->territoryName(file.header.territory)),
+                         QString::number(file.respondent))
                     .toUtf8();
         }
         return true;

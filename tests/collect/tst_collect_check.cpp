@@ -19,6 +19,8 @@ private Q_SLOTS:
     void oneRuleBroken_data();
     void oneRuleBroken();
     void answersAsRead();
+    void findingTexts_data();
+    void findingTexts();
     void copyNames_data();
     void copyNames();
     void tallyOfLinesOutOfOrder();
@@ -222,6 +224,36 @@ void TestCollectCheck::answersAsRead()
     QCOMPARE(last.option, 1);
     QCOMPARE(last.value, "Кемерово, Заводский район");
     QCOMPARE(file.answers.at(9).kind, Answer::Tick); // 2,1,1
+}
+
+// A finding quotes the file's text as it stands, percent signs and all.
+void TestCollectCheck::findingTexts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("age group")
+        << windows1251(replaced(file28(), "15", "%1"))
+        << "код возрастной группы «%1» не бывает у анкеты 28 (бывают: 14, 15, 16, 17)";
+    QTest::newRow("territory") << windows1251(replaced(file28(), "2", "%1%2"))
+                               << "номер территории «%1%2»: не число от 1 до 40";
+    QTest::newRow("item") << windows1251(inserted(file28(), "1,1,1", "%1,1,1"))
+                          << "вопроса «%1» нет в анкете 28: в ней вопросы 1–45";
+    QTest::newRow("tick") << windows1251(replaced(file28(), "1,1,1", "1,1,%2"))
+                          << "значение «%2» у отметки вопроса 1, вариант 1: бывает только «1»";
+    QTest::newRow("entry") << windows1251(replaced(file10(), "1,1,8", "1,1,%1"))
+                           << "значение «%1» у списка вопроса 1, вариант 1: бывает номер пункта "
+                              "от 1 до 8";
+}
+
+void TestCollectCheck::findingTexts()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    CheckedFile file;
+    checkFile(bytes, m_codebook, file);
+    QCOMPARE(file.status, Status::Rejected);
+    QCOMPARE(file.findings.size(), 1);
+    QCOMPARE(file.findings[0].text, text);
 }
 
 // The names file managers give to copies read as the name they copy.
