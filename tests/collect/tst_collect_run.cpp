@@ -394,11 +394,16 @@ void TestCollectRun::outputDirectory()
     write("in/40000002.dat", windows1251(file10()));
     QCOMPARE(collect({"in", "-o", "out", "--force"}).exitCode, 0);
     QVERIFY(QFile::exists(path("out/q10.csv")));
+    QVERIFY(QFile::exists(path("out/q10.sav")));
+    QVERIFY(QFile::exists(path("out/q10.sps")));
     QVERIFY(QFile::remove(path("in/40000002.dat")));
     QCOMPARE(collect({"in", "-o", "out", "--force"}).exitCode, 0);
     QVERIFY(!QFile::exists(path("out/q10.csv")));
     QVERIFY(!QFile::exists(path("out/q10-codebook.csv")));
+    QVERIFY(!QFile::exists(path("out/q10.sav")));
+    QVERIFY(!QFile::exists(path("out/q10.sps")));
     QVERIFY(QFile::exists(path("out/q28.csv")));
+    QVERIFY(QFile::exists(path("out/q28.sav")));
     QCOMPARE(sql("out/results.sqlite", "SELECT COUNT(*) FROM respondents").value(0),
              QStringList({"1"}));
 
