@@ -103,8 +103,9 @@ private:
                 archive(file.filePath(), joined(shown, name), joined(provenance, name));
         }
         const QFileInfoList folders = dir.entryInfoList(QDir::Dirs | filters, QDir::Name);
+        // QDir::System lists pipes and devices among the folders as well.
         for (const QFileInfo &sub : folders) {
-            if (!sub.isSymLink())
+            if (sub.isDir() && !sub.isSymLink())
                 folder(sub.filePath(), joined(shown, sub.fileName()),
                        joined(provenance, sub.fileName()));
         }
@@ -112,6 +113,13 @@ private:
 
     void diskFile(const QFileInfo &info, const QString &shown, const QString &provenance)
     {
+        // A pipe would keep its reader waiting for ever, a device would be read without end.
+        if (!info.isFile()) {
+            m_found(unreadable(shown, provenance,
+                               QStringLiteral("не обычный файл: канал, устройство или ссылка в "
+                                              "никуда")));
+            return;
+        }
         FoundFile file;
         file.source.path = shown;
         file.source.provenance = provenance;
