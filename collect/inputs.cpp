@@ -111,15 +111,22 @@ private:
         }
     }
 
+    // A pipe would keep its reader waiting for ever, a device would be read
+    // without end: anything but a regular file is listed as unreadable.
+    bool isRegular(const QFileInfo &info, const QString &shown, const QString &provenance)
+    {
+        if (info.isFile())
+            return true;
+        m_found(unreadable(shown, provenance,
+                           QStringLiteral("не обычный файл: канал, устройство или ссылка в "
+                                          "никуда")));
+        return false;
+    }
+
     void diskFile(const QFileInfo &info, const QString &shown, const QString &provenance)
     {
-        // A pipe would keep its reader waiting for ever, a device would be read without end.
-        if (!info.isFile()) {
-            m_found(unreadable(shown, provenance,
-                               QStringLiteral("не обычный файл: канал, устройство или ссылка в "
-                                              "никуда")));
+        if (!isRegular(info, shown, provenance))
             return;
-        }
         FoundFile file;
         file.source.path = shown;
         file.source.provenance = provenance;
@@ -132,6 +139,8 @@ private:
     // Every ".dat" entry of a zip archive, its bytes read in one pass.
     void archive(const QString &path, const QString &shown, const QString &provenance)
     {
+        if (!isRegular(QFileInfo(path), shown, provenance))
+            return;
         useUtf8Names();
         std::unique_ptr<struct archive, int (*)(struct archive *)> reader(archive_read_new(),
                                                                           archive_read_free);

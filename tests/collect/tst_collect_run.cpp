@@ -376,19 +376,21 @@ void TestCollectRun::badInputs()
     QVERIFY(run.out.contains("  отклонено: 2\n"));
     QCOMPARE(collect({"in/30000001.dat", "-o", "one", "--strict"}).exitCode, 0);
 
-    // A pipe, a device and a link to nowhere under a result file's name are
-    // listed as unreadable, never read.
+    // A pipe, a device and a link to nowhere under a result file's or an
+    // archive's name are listed as unreadable, never read.
     QVERIFY(QDir(path(".")).mkpath("odd"));
     QCOMPARE(::mkfifo(QFile::encodeName(path("odd/30000005.dat")).constData(), 0600), 0);
     QVERIFY(QFile::link("/dev/zero", path("odd/30000006.dat")));
     QVERIFY(QFile::link(path("nowhere"), path("odd/30000007.dat")));
+    QCOMPARE(::mkfifo(QFile::encodeName(path("odd/архив.zip")).constData(), 0600), 0);
     run = collect({"odd", "odd/30000005.dat", "-o", "odd-out", "--csv-dialect", "rfc4180"});
     QCOMPARE(run.exitCode, 1);
     statuses.clear();
     for (const QStringList &row : csv("odd-out/files.csv", "rfc4180").mid(1))
         statuses += row.at(1) + " " + row.at(5);
     QCOMPARE(statuses, QStringList({"odd/30000005.dat unreadable", "odd/30000006.dat unreadable",
-                                    "odd/30000007.dat unreadable", "odd/30000005.dat unreadable"}));
+                                    "odd/30000007.dat unreadable", "odd/архив.zip unreadable",
+                                    "odd/30000005.dat unreadable"}));
     QVERIFY2(run.err.contains("odd/30000005.dat: не обычный файл"), qPrintable(run.err));
 }
 
