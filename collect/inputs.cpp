@@ -180,10 +180,10 @@ private:
             QString error;
             file.bytes = readEntry(reader.get(), &error);
             if (!error.isEmpty()) {
+                // After a fatal error the next header fails too, and the
+                // archive is listed as read only in part.
                 m_found(unreadable(entryShown, entryProvenance,
                                    QStringLiteral("файл архива нельзя прочитать: ") + error));
-                if (status == ARCHIVE_FATAL)
-                    return;
                 continue;
             }
             file.source.size = file.bytes->size();
