@@ -262,9 +262,9 @@ void TestCollectRun::databaseAndTables()
                               "questionnaire", "age_group", "territory", "territory_name", "item",
                               "item_label", "option", "option_text", "value", "entry_text"}));
         QCOMPARE(answers.size(), 1 + 61 + 44);
-        QCOMPARE(answers.at(2),
-                 QStringList({"1", "1", "in/10000001.dat", "", "2015-04-01", "10", "1", "40",
-                              "ККРМОРФ", "1", "Вопрос 1.", "2", answers.at(2).at(12), "7", "7"}));
+        QCOMPARE(answers.at(2), QStringList({"1", "1", "in/10000001.dat", "", "2015-04-01", "10",
+                                             "1", "40", "ККРМОРФ", "1", "Вопрос 1.", "2",
+                                             "помогает найти друзей по интересам", "7", "7"}));
         QCOMPARE(answers.at(61).at(9), "35");
         QCOMPARE(answers.at(61).mid(11),
                  QStringList({"1", "в городе (каком?)", "Кемерово, Заводский район", ""}));
