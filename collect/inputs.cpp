@@ -18,17 +18,6 @@ namespace collect {
 
 namespace {
 
-// libarchive hands over entry names in the locale's character set; in a
-// locale that is not UTF-8 it would spoil the names that zip marks as UTF-8.
-void useUtf8Names()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (QByteArrayView(nl_langinfo(CODESET)) != "UTF-8")
-            std::setlocale(LC_CTYPE, "C.UTF-8");
-    });
-}
-
 QString joined(const QString &left, const QString &right)
 {
     if (left.isEmpty())
@@ -141,7 +130,6 @@ private:
     {
         if (!isRegular(QFileInfo(path), shown, provenance))
             return;
-        useUtf8Names();
         std::unique_ptr<struct archive, int (*)(struct archive *)> reader(archive_read_new(),
                                                                           archive_read_free);
         archive_read_support_format_zip(reader.get());
@@ -219,6 +207,15 @@ private:
 };
 
 } // namespace
+
+void useUtf8ArchiveNames()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (QByteArrayView(nl_langinfo(CODESET)) != "UTF-8")
+            std::setlocale(LC_CTYPE, "C.UTF-8");
+    });
+}
 
 void scanInputs(const QStringList &inputs, const QStringList &skip,
                 const std::function<void(FoundFile &&)> &found)
