@@ -431,6 +431,10 @@ void TestCollectRun::outputDirectory()
     run = collect({"in", "-o", "x", "--formats", "csv,pdf"});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.contains("pdf"));
+    run = collect({"in", "-o", "x", "--formats", ","});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("--formats не называет ни одного формата"), qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(path("x")));
 }
 
 QTEST_GUILESS_MAIN(TestCollectRun)
