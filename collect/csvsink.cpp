@@ -4,8 +4,8 @@
 
 #include "csvfile.h"
 #include "outputs.h"
+#include "writeerror.h"
 
-#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSet>
 #include <QThread>
@@ -293,14 +293,9 @@ public:
         m_codebook = &codebook;
         m_formatter = std::make_unique<Formatter>(codebook, m_options.csvDialect);
         const QDir &dir = m_options.directory;
-        // The wide tables of an earlier run into the same directory go, so
-        // that none is left that this run's data do not fill.
-        static const QRegularExpression earlierWide(QStringLiteral("^q[0-9]+(-codebook)?\\.csv$"));
-        for (const QString &name : dir.entryList({QStringLiteral("q*.csv")}, QDir::Files)) {
-            if (earlierWide.match(name).hasMatch() && !QFile::remove(dir.filePath(name)))
-                return fail(dir.filePath(name)
-                            + QStringLiteral(": файл прежних результатов не удалить"));
-        }
+        const QString error = removeEarlierFiles(dir, QStringLiteral("q[0-9]+(-codebook)?\\.csv"));
+        if (!error.isEmpty())
+            return fail(error);
         for (const auto &[file, name] : {std::pair{&m_answers, "answers.csv"},
                                          {&m_respondents, "respondents.csv"},
                                          {&m_files, "files.csv"},

@@ -241,17 +241,15 @@ private:
                 allowed += QString::number(code);
             reject(3, QStringLiteral("header.agegroup"),
                    QStringLiteral("код возрастной группы %1 не бывает у анкеты %2 (бывают: %3)")
-                       .arg(quoted(m_lines[2]))
-                       .arg(header.questionnaireCode)
-                       .arg(allowed.join(QStringLiteral(", "))));
+                       .arg(quoted(m_lines[2]), QString::number(header.questionnaireCode),
+                            allowed.join(QStringLiteral(", "))));
         }
 
         header.territory = plainNumber(m_lines[3]);
         if (m_codebook.territoryName(header.territory).isEmpty())
             reject(4, QStringLiteral("header.territory"),
                    QStringLiteral("номер территории %1: не число от 1 до %2")
-                       .arg(quoted(m_lines[3]))
-                       .arg(m_codebook.territories().size()));
+                       .arg(quoted(m_lines[3]), QString::number(m_codebook.territories().size())));
 
         m_file.hasHeader = !hasErrors();
         return m_file.hasHeader;
@@ -284,9 +282,8 @@ private:
             if (!item) {
                 reject(number, QStringLiteral("answer.item"),
                        QStringLiteral("вопроса %1 нет в анкете %2: в ней вопросы 1–%3")
-                           .arg(quoted(line.left(first)))
-                           .arg(m_questionnaire->code)
-                           .arg(itemCount));
+                           .arg(quoted(line.left(first)), QString::number(m_questionnaire->code),
+                                QString::number(itemCount)));
                 continue;
             }
             const CodebookOption *option = item->option(answer.option);
@@ -336,9 +333,8 @@ private:
                 return true;
             reject(answer.line, QStringLiteral("answer.value"),
                    QStringLiteral("значение %1 у отметки вопроса %2, вариант %3: бывает только «1»")
-                       .arg(quoted(answer.value))
-                       .arg(answer.item)
-                       .arg(answer.option));
+                       .arg(quoted(answer.value), QString::number(answer.item),
+                            QString::number(answer.option)));
             return false;
         }
         answer.kind = Answer::Entry;
@@ -348,10 +344,8 @@ private:
         reject(answer.line, QStringLiteral("answer.value"),
                QStringLiteral("значение %1 у списка вопроса %2, вариант %3: бывает номер пункта "
                               "от 1 до %4")
-                   .arg(quoted(answer.value))
-                   .arg(answer.item)
-                   .arg(answer.option)
-                   .arg(item.entries.size()));
+                   .arg(quoted(answer.value), QString::number(answer.item),
+                        QString::number(answer.option), QString::number(item.entries.size())));
         return false;
     }
 

@@ -98,8 +98,8 @@ public:
             m_comments[{file.header.questionnaireCode, answer.item}] +=
                 QStringLiteral("<li>%1 <span class=\"where\">(%2, респондент %3)</span></li>\n")
                     .arg(escaped(answer.value),
-                         escaped(m_codebook->territoryName(file.header.territory)))
-                    .arg(file.respondent)
+                         escaped(m_codebook->territoryName(file.header.territory)),
+                         QString::number(file.respondent))
                     .toUtf8();
         }
         return true;
@@ -137,12 +137,8 @@ private:
 
     void writeSummary(Html &html, const Summary &summary) const
     {
-        std::map<int, std::map<int, int>> byTerritory; // territory → code → count
-        std::map<int, int> byCode;
-        for (const auto &[key, count] : summary.respondents) {
-            byTerritory[key.second][key.first] += count;
-            byCode[key.first] += count;
-        }
+        const std::map<int, std::map<int, int>> byTerritory = summary.respondentsByTerritory();
+        const std::map<int, int> byCode = summary.respondentsByQuestionnaire();
         html << "<h2 id=\"summary\">Сводка</h2>\n<h3>Респонденты по территориям и анкетам</h3>\n"
                 "<table class=\"summary\">\n<tr><th>Территория</th>";
         for (const auto &[code, count] : byCode) {
@@ -154,10 +150,7 @@ private:
         }
         html << "<th>Всего</th></tr>\n";
         for (const auto &[territory, counts] : byTerritory) {
-            html << "<tr><td>"
-                 << escaped(QStringLiteral("%1. %2").arg(territory).arg(
-                        m_codebook->territoryName(territory)))
-                 << "</td>";
+            html << "<tr><td>" << escaped(territoryTitle(*m_codebook, territory)) << "</td>";
             int total = 0;
             for (const auto &[code, all] : byCode) {
                 const auto found = counts.find(code);

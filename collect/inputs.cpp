@@ -18,17 +18,6 @@ namespace collect {
 
 namespace {
 
-// libarchive hands over entry names in the locale's character set; in a
-// locale that is not UTF-8 it would spoil the names that zip marks as UTF-8.
-void useUtf8Names()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (QByteArrayView(nl_langinfo(CODESET)) != "UTF-8")
-            std::setlocale(LC_CTYPE, "C.UTF-8");
-    });
-}
-
 QString joined(const QString &left, const QString &right)
 {
     if (left.isEmpty())
@@ -103,15 +92,30 @@ private:
                 archive(file.filePath(), joined(shown, name), joined(provenance, name));
         }
         const QFileInfoList folders = dir.entryInfoList(QDir::Dirs | filters, QDir::Name);
+        // QDir::System lists pipes and devices among the folders as well.
         for (const QFileInfo &sub : folders) {
-            if (!sub.isSymLink())
+            if (sub.isDir() && !sub.isSymLink())
                 folder(sub.filePath(), joined(shown, sub.fileName()),
                        joined(provenance, sub.fileName()));
         }
     }
 
+    // A pipe would keep its reader waiting for ever, a device would be read
+    // without end: anything but a regular file is listed as unreadable.
+    bool isRegular(const QFileInfo &info, const QString &shown, const QString &provenance)
+    {
+        if (info.isFile())
+            return true;
+        m_found(unreadable(shown, provenance,
+                           QStringLiteral("не обычный файл: канал, устройство или ссылка в "
+                                          "никуда")));
+        return false;
+    }
+
     void diskFile(const QFileInfo &info, const QString &shown, const QString &provenance)
     {
+        if (!isRegular(info, shown, provenance))
+            return;
         FoundFile file;
         file.source.path = shown;
         file.source.provenance = provenance;
@@ -124,7 +128,8 @@ private:
     // Every ".dat" entry of a zip archive, its bytes read in one pass.
     void archive(const QString &path, const QString &shown, const QString &provenance)
     {
-        useUtf8Names();
+        if (!isRegular(QFileInfo(path), shown, provenance))
+            return;
         std::unique_ptr<struct archive, int (*)(struct archive *)> reader(archive_read_new(),
                                                                           archive_read_free);
         archive_read_support_format_zip(reader.get());
@@ -163,10 +168,10 @@ private:
             QString error;
             file.bytes = readEntry(reader.get(), &error);
             if (!error.isEmpty()) {
+                // After a fatal error the next header fails too, and the
+                // archive is listed as read only in part.
                 m_found(unreadable(entryShown, entryProvenance,
                                    QStringLiteral("файл архива нельзя прочитать: ") + error));
-                if (status == ARCHIVE_FATAL)
-                    return;
                 continue;
             }
             file.source.size = file.bytes->size();
@@ -202,6 +207,15 @@ private:
 };
 
 } // namespace
+
+void useUtf8ArchiveNames()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (QByteArrayView(nl_langinfo(CODESET)) != "UTF-8")
+            std::setlocale(LC_CTYPE, "C.UTF-8");
+    });
+}
 
 void scanInputs(const QStringList &inputs, const QStringList &skip,
                 const std::function<void(FoundFile &&)> &found)

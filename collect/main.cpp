@@ -108,9 +108,14 @@ int main(int argc, char *argv[])
     QString unknown;
     const std::optional<std::vector<const Format *>> chosen =
         chooseFormats(parser.value(formatsOption), &unknown);
-    if (!chosen || chosen->empty()) {
+    if (!chosen) {
         printError(
             QStringLiteral("неизвестный формат «%1»: бывают %2").arg(unknown, allFormatNames()));
+        return Fatal;
+    }
+    if (chosen->empty()) {
+        printError(QStringLiteral("--formats не называет ни одного формата: бывают %1")
+                       .arg(allFormatNames()));
         return Fatal;
     }
 

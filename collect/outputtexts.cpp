@@ -23,6 +23,11 @@ QString itemTitle(const CodebookItem &item)
                                 : oneLine(item.label) + QLatin1Char(' ') + oneLine(item.wording);
 }
 
+QString territoryTitle(const Codebook &codebook, int territory)
+{
+    return QStringLiteral("%1. %2").arg(territory).arg(codebook.territoryName(territory));
+}
+
 QString questionnaireTitle(const CodebookQuestionnaire &questionnaire)
 {
     return QStringLiteral("q%1 %2").arg(questionnaire.code).arg(questionnaire.caption);

@@ -17,6 +17,9 @@ QString itemName(const CodebookItem &item);
 // "Вопрос 9а. Какие кружки … ?": the name and the wording on one line.
 QString itemTitle(const CodebookItem &item);
 
+// "2. Белово г.": a territory's number and name, as the summaries show it.
+QString territoryTitle(const Codebook &codebook, int territory);
+
 // "q28 Социальный опыт 6кл Родитель"
 QString questionnaireTitle(const CodebookQuestionnaire &questionnaire);
 

@@ -206,6 +206,7 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                         const Codebook &codebook, std::vector<std::unique_ptr<Sink>> &sinks,
                         const Progress &progress)
 {
+    useUtf8ArchiveNames();
     QThreadPool checkers;
     checkers.setMaxThreadCount(QThread::idealThreadCount());
     // Files in flight, between being found and being handed on in order.

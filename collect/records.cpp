@@ -73,4 +73,20 @@ std::vector<std::pair<const char *, int>> Summary::fileCounts() const
     };
 }
 
+std::map<int, int> Summary::respondentsByQuestionnaire() const
+{
+    std::map<int, int> byCode;
+    for (const auto &[key, count] : respondents)
+        byCode[key.first] += count;
+    return byCode;
+}
+
+std::map<int, std::map<int, int>> Summary::respondentsByTerritory() const
+{
+    std::map<int, std::map<int, int>> byTerritory;
+    for (const auto &[key, count] : respondents)
+        byTerritory[key.second][key.first] += count;
+    return byTerritory;
+}
+
 } // namespace collect

@@ -82,7 +82,9 @@ public:
     bool begin(const Codebook &codebook) override
     {
         m_codebook = &codebook;
-        return true;
+        const QString error =
+            removeEarlierFiles(m_directory, QStringLiteral("q[0-9]+\\.(sav|sps)"));
+        return error.isEmpty() || fail(error);
     }
 
     bool add(const CheckedFile &file) override

@@ -33,6 +33,10 @@ struct Summary
 
     // The file counts as the summaries of the outputs list them: a name, a count.
     std::vector<std::pair<const char *, int>> fileCounts() const;
+    // Respondents by questionnaire code, and by territory and code, as the
+    // summary tables of the outputs show them.
+    std::map<int, int> respondentsByQuestionnaire() const;
+    std::map<int, std::map<int, int>> respondentsByTerritory() const;
 };
 
 enum class CsvDialect {

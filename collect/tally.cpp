@@ -16,16 +16,16 @@ QuestionnaireTally::QuestionnaireTally(const CodebookQuestionnaire &questionnair
 void QuestionnaireTally::add(const CheckedFile &file)
 {
     ++respondents;
-    int lastItem = 0;
+    // Lines out of order keep the respondent; each item still counts them once.
+    std::vector<bool> counted(items.size(), false);
     for (const Answer &answer : file.answers) {
         if (answer.item < 1 || answer.item > int(items.size()) || answer.option < 1
             || answer.option > QuestionItem::OptionCount)
             continue;
         ItemTally &item = items[answer.item - 1];
-        // Answer lines of an item come together; a respondent counts once per item.
-        if (answer.item != lastItem) {
+        if (!counted[size_t(answer.item - 1)]) {
             ++item.respondents;
-            lastItem = answer.item;
+            counted[size_t(answer.item - 1)] = true;
         }
         OptionTally &option = item.options[answer.option - 1];
         if (answer.kind == Answer::Entry) {

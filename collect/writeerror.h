@@ -3,6 +3,7 @@
 // The message of an output file that could not be written, in Russian, with
 // the file's path and the reason.
 
+#include <QDir>
 #include <QFileDevice>
 #include <QString>
 
@@ -17,5 +18,10 @@ QString fileErrorReason(const QFileDevice &file);
 // Opens the path for writing, creating or emptying it, to learn before the
 // data is collected whether it can be written at all. Empty on success.
 QString probeWritable(const QString &path);
+
+// Removes the files of the directory whose whole names match the pattern
+// (one per questionnaire, left by an earlier run), so that none stays that
+// this run's data do not fill. Empty on success, else the file and the reason.
+QString removeEarlierFiles(const QDir &directory, const QString &pattern);
 
 } // namespace collect

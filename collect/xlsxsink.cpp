@@ -286,13 +286,9 @@ private:
     {
         lxw_worksheet *sheet = m_summary;
         worksheet_set_column(sheet, 0, 0, 34, nullptr);
+        const std::map<int, std::map<int, int>> byTerritory = summary.respondentsByTerritory();
+        std::map<int, int> byCode = summary.respondentsByQuestionnaire();
         std::vector<int> codes;
-        std::map<int, std::map<int, int>> byTerritory; // territory → code → count
-        std::map<int, int> byCode;
-        for (const auto &[key, count] : summary.respondents) {
-            byTerritory[key.second][key.first] += count;
-            byCode[key.first] += count;
-        }
         codes.reserve(byCode.size());
         for (const auto &[code, count] : byCode)
             codes.push_back(code);
@@ -312,8 +308,7 @@ private:
         worksheet_write_string(sheet, row, lxw_col_t(codes.size() + 1), "Всего", m_formats.header);
         ++row;
         for (const auto &[territory, counts] : byTerritory) {
-            const QString name =
-                QStringLiteral("%1. %2").arg(territory).arg(m_codebook->territoryName(territory));
+            const QString name = territoryTitle(*m_codebook, territory);
             worksheet_write_string(sheet, row, 0, name.toUtf8().constData(), nullptr);
             int total = 0;
             for (size_t n = 0; n < codes.size(); ++n) {
@@ -411,7 +406,8 @@ private:
         worksheet_write_string(sheet, row, 1, cellText(file.source.path).constData(), nullptr);
         lxw_datetime date{header.date.year(), header.date.month(), header.date.day(), 0, 0, 0};
         worksheet_write_datetime(sheet, row, 2, &date, m_formats.date);
-        worksheet_write_string(sheet, row, 3, cellText(territoryText(header.territory)).constData(),
+        worksheet_write_string(sheet, row, 3,
+                               cellText(territoryTitle(*m_codebook, header.territory)).constData(),
                                nullptr);
         worksheet_write_string(sheet, row, 4,
                                cellText(questionnaire.ageGroupLabel(header.ageGroupCode))
@@ -455,14 +451,9 @@ private:
         m_comments->text(row, 0, QStringLiteral("q%1").arg(questionnaire.code));
         m_comments->text(row, 1, item ? itemName(*item) : QString::number(answer.item));
         m_comments->text(row, 2, option ? oneLine(option->label) : QString::number(answer.option));
-        m_comments->text(row, 3, territoryText(file.header.territory));
+        m_comments->text(row, 3, territoryTitle(*m_codebook, file.header.territory));
         m_comments->number(row, 4, file.respondent);
         m_comments->text(row, 5, answer.value, m_formats.wrap);
-    }
-
-    QString territoryText(int territory) const
-    {
-        return QStringLiteral("%1. %2").arg(territory).arg(m_codebook->territoryName(territory));
     }
 
     void writeFrequencies(const DataSheet &data)

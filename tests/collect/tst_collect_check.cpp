@@ -1,6 +1,7 @@
 #include "duplicates.h"
 #include "filecheck.h"
 #include "fixtures.h"
+#include "tally.h"
 
 #include <QStringEncoder>
 #include <QtTest>
@@ -18,8 +19,11 @@ private Q_SLOTS:
     void oneRuleBroken_data();
     void oneRuleBroken();
     void answersAsRead();
+    void findingTexts_data();
+    void findingTexts();
     void copyNames_data();
     void copyNames();
+    void tallyOfLinesOutOfOrder();
 
 private:
     Codebook m_codebook = Codebook::load();
@@ -222,6 +226,36 @@ void TestCollectCheck::answersAsRead()
     QCOMPARE(file.answers.at(9).kind, Answer::Tick); // 2,1,1
 }
 
+// A finding quotes the file's text as it stands, percent signs and all.
+void TestCollectCheck::findingTexts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("age group")
+        << windows1251(replaced(file28(), "15", "%1"))
+        << "код возрастной группы «%1» не бывает у анкеты 28 (бывают: 14, 15, 16, 17)";
+    QTest::newRow("territory") << windows1251(replaced(file28(), "2", "%1%2"))
+                               << "номер территории «%1%2»: не число от 1 до 40";
+    QTest::newRow("item") << windows1251(inserted(file28(), "1,1,1", "%1,1,1"))
+                          << "вопроса «%1» нет в анкете 28: в ней вопросы 1–45";
+    QTest::newRow("tick") << windows1251(replaced(file28(), "1,1,1", "1,1,%2"))
+                          << "значение «%2» у отметки вопроса 1, вариант 1: бывает только «1»";
+    QTest::newRow("entry") << windows1251(replaced(file10(), "1,1,8", "1,1,%1"))
+                           << "значение «%1» у списка вопроса 1, вариант 1: бывает номер пункта "
+                              "от 1 до 8";
+}
+
+void TestCollectCheck::findingTexts()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    CheckedFile file;
+    checkFile(bytes, m_codebook, file);
+    QCOMPARE(file.status, Status::Rejected);
+    QCOMPARE(file.findings.size(), 1);
+    QCOMPARE(file.findings[0].text, text);
+}
+
 // The names file managers give to copies read as the name they copy.
 void TestCollectCheck::copyNames_data()
 {
@@ -255,6 +289,25 @@ void TestCollectCheck::copyNames()
     QFETCH(QString, name);
     QFETCH(QString, read);
     QCOMPARE(normalizedName(name), read);
+}
+
+// A respondent whose lines of an item are apart still counts once for it.
+void TestCollectCheck::tallyOfLinesOutOfOrder()
+{
+    QStringList lines = removed(file10(), {"3,9,шахматы"});
+    lines = inserted(lines, "4,2,1", "3,9,шахматы");
+    CheckedFile file;
+    checkFile(windows1251(lines), m_codebook, file);
+    QCOMPARE(file.status, Status::AcceptedWithWarnings);
+    QCOMPARE(file.findings.value(0).rule, "lines.order");
+
+    QuestionnaireTally tally(*m_codebook.questionnaire(10));
+    tally.add(file);
+    QCOMPARE(tally.respondents, 1);
+    QCOMPARE(tally.item(3).respondents, 1);
+    QCOMPARE(tally.item(3).option(1).ticked, 1);
+    QCOMPARE(tally.item(3).option(9).ticked, 1);
+    QCOMPARE(tally.item(4).respondents, 1);
 }
 
 QTEST_GUILESS_MAIN(TestCollectCheck)

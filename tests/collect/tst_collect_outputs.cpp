@@ -62,7 +62,9 @@ QString longText()
 }
 
 const QString Formula = QStringLiteral("=СУММ(A1:A9)");
-const QString Markup = QStringLiteral("<script>alert(1)</script> & <b>жирный</b>");
+// Markup, and a percent sign before a digit that no text formatting may take for its own.
+const QString Markup =
+    QStringLiteral("<script>alert(1)</script> & <b>жирный</b>, довольны на 100%1");
 
 QStringList header(const char *date, int code, int ageGroup, int territory)
 {

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 // The program run on folders and archives as survey staff gather them, its
 // outputs read back with pandas and sqlite3 as analysts read them.
 class TestCollectRun : public QObject
@@ -260,9 +262,9 @@ void TestCollectRun::databaseAndTables()
                               "questionnaire", "age_group", "territory", "territory_name", "item",
                               "item_label", "option", "option_text", "value", "entry_text"}));
         QCOMPARE(answers.size(), 1 + 61 + 44);
-        QCOMPARE(answers.at(2),
-                 QStringList({"1", "1", "in/10000001.dat", "", "2015-04-01", "10", "1", "40",
-                              "ККРМОРФ", "1", "Вопрос 1.", "2", answers.at(2).at(12), "7", "7"}));
+        QCOMPARE(answers.at(2), QStringList({"1", "1", "in/10000001.dat", "", "2015-04-01", "10",
+                                             "1", "40", "ККРМОРФ", "1", "Вопрос 1.", "2",
+                                             "помогает найти друзей по интересам", "7", "7"}));
         QCOMPARE(answers.at(61).at(9), "35");
         QCOMPARE(answers.at(61).mid(11),
                  QStringList({"1", "в городе (каком?)", "Кемерово, Заводский район", ""}));
@@ -373,6 +375,23 @@ void TestCollectRun::badInputs()
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.contains("  отклонено: 2\n"));
     QCOMPARE(collect({"in/30000001.dat", "-o", "one", "--strict"}).exitCode, 0);
+
+    // A pipe, a device and a link to nowhere under a result file's or an
+    // archive's name are listed as unreadable, never read.
+    QVERIFY(QDir(path(".")).mkpath("odd"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path("odd/30000005.dat")).constData(), 0600), 0);
+    QVERIFY(QFile::link("/dev/zero", path("odd/30000006.dat")));
+    QVERIFY(QFile::link(path("nowhere"), path("odd/30000007.dat")));
+    QCOMPARE(::mkfifo(QFile::encodeName(path("odd/архив.zip")).constData(), 0600), 0);
+    run = collect({"odd", "odd/30000005.dat", "-o", "odd-out", "--csv-dialect", "rfc4180"});
+    QCOMPARE(run.exitCode, 1);
+    statuses.clear();
+    for (const QStringList &row : csv("odd-out/files.csv", "rfc4180").mid(1))
+        statuses += row.at(1) + " " + row.at(5);
+    QCOMPARE(statuses, QStringList({"odd/30000005.dat unreadable", "odd/30000006.dat unreadable",
+                                    "odd/30000007.dat unreadable", "odd/архив.zip unreadable",
+                                    "odd/30000005.dat unreadable"}));
+    QVERIFY2(run.err.contains("odd/30000005.dat: не обычный файл"), qPrintable(run.err));
 }
 
 // An output directory that holds files is written only with --force, and
@@ -394,11 +413,16 @@ void TestCollectRun::outputDirectory()
     write("in/40000002.dat", windows1251(file10()));
     QCOMPARE(collect({"in", "-o", "out", "--force"}).exitCode, 0);
     QVERIFY(QFile::exists(path("out/q10.csv")));
+    QVERIFY(QFile::exists(path("out/q10.sav")));
+    QVERIFY(QFile::exists(path("out/q10.sps")));
     QVERIFY(QFile::remove(path("in/40000002.dat")));
     QCOMPARE(collect({"in", "-o", "out", "--force"}).exitCode, 0);
     QVERIFY(!QFile::exists(path("out/q10.csv")));
     QVERIFY(!QFile::exists(path("out/q10-codebook.csv")));
+    QVERIFY(!QFile::exists(path("out/q10.sav")));
+    QVERIFY(!QFile::exists(path("out/q10.sps")));
     QVERIFY(QFile::exists(path("out/q28.csv")));
+    QVERIFY(QFile::exists(path("out/q28.sav")));
     QCOMPARE(sql("out/results.sqlite", "SELECT COUNT(*) FROM respondents").value(0),
              QStringList({"1"}));
 
@@ -407,6 +431,10 @@ void TestCollectRun::outputDirectory()
     run = collect({"in", "-o", "x", "--formats", "csv,pdf"});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.contains("pdf"));
+    run = collect({"in", "-o", "x", "--formats", ","});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("--formats не называет ни одного формата"), qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(path("x")));
 }
 
 QTEST_GUILESS_MAIN(TestCollectRun)
