@@ -33,7 +33,7 @@ QTimer *whenModal(const QString &name, const std::function<void(QWidget *)> &act
             act(modal);
             return true;
         },
-        -1);
+        -1, 0);
 }
 
 QWidget *control(QWidget *window, const QString &name)

@@ -43,12 +43,12 @@ void typeText(QWidget *widget, const QString &text)
     }
 }
 
-QTimer *pollModal(const std::function<bool(QWidget *)> &tryAct, int timeoutMs)
+QTimer *pollModal(const std::function<bool(QWidget *)> &tryAct, int timeoutMs, int intervalMs)
 {
     auto *timer = new QTimer(qApp);
     const QDeadlineTimer deadline =
         timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
-    timer->setInterval(5);
+    timer->setInterval(intervalMs);
     // Qt never runs a timer's handler again while it is still running, so an
     // act that opens a modal window of its own is not offered that window.
     QObject::connect(timer, &QTimer::timeout, [timer, deadline, tryAct] {

@@ -26,10 +26,12 @@ void pickEntry(QComboBox *box, int index);
 // the Enter key, a character outside the basic plane one key.
 void typeText(QWidget *widget, const QString &text);
 
-// Offers the active modal window, every few milliseconds, to tryAct until it
-// takes it (returns true) or timeoutMs have passed (never, when negative).
-// The poll belongs to the application, so that one still waiting when the
-// program ends goes with it; deleting it gives up waiting.
-QTimer *pollModal(const std::function<bool(QWidget *)> &tryAct, int timeoutMs);
+// Offers the active modal window, every intervalMs, to tryAct until it takes
+// it (returns true) or timeoutMs have passed (never, when negative). The poll
+// belongs to the application, so that one still waiting when the program ends
+// goes with it; deleting it gives up waiting. Tests poll every few
+// milliseconds; the benchmarks' respondent at every turn of the event loop,
+// so that no wait of its own is counted against the program.
+QTimer *pollModal(const std::function<bool(QWidget *)> &tryAct, int timeoutMs, int intervalMs = 5);
 
 } // namespace userinput
