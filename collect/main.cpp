@@ -1,8 +1,8 @@
 // anketa-collect: checks a region's result files and turns them into data.
 
-#include "formats.h"
+#include "outputs/formats.h"
 #include "pipeline.h"
-#include "report.h"
+#include "outputs/report.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

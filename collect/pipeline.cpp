@@ -1,8 +1,8 @@
 #include "pipeline.h"
 
-#include "duplicates.h"
-#include "filecheck.h"
-#include "inputs.h"
+#include "checks/duplicates.h"
+#include "checks/filecheck.h"
+#include "inputs/inputs.h"
 
 #include <QMutex>
 #include <QSemaphore>

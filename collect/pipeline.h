@@ -5,7 +5,7 @@
 // apart and passes each file to every output, each output in a thread of its
 // own. Memory holds only the files in flight and a digest per file.
 
-#include "sink.h"
+#include "outputs/sink.h"
 
 #include <QStringList>
 

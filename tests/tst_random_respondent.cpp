@@ -4,7 +4,7 @@
 #include "questionnaire/itemkind.h"
 #include "questionnaire/recording.h"
 
-#include "filecheck.h"
+#include "checks/filecheck.h"
 #include "setup/setupcodes.h"
 
 #include <QAbstractItemView>

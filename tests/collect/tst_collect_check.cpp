@@ -1,7 +1,7 @@
-#include "duplicates.h"
-#include "filecheck.h"
+#include "checks/duplicates.h"
+#include "checks/filecheck.h"
 #include "fixtures.h"
-#include "tally.h"
+#include "outputs/tally.h"
 
 #include <QStringEncoder>
 #include <QtTest>

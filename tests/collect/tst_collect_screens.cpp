@@ -1,4 +1,4 @@
-#include "filecheck.h"
+#include "checks/filecheck.h"
 
 #include "testsupport.h"
 

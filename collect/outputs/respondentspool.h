@@ -5,7 +5,7 @@
 // respondent is known (sheets in their order, the case count of a data file).
 // Memory holds only the counts and the longest free texts.
 
-#include "checkedfile.h"
+#include "checks/checkedfile.h"
 
 #include <QDataStream>
 #include <QTemporaryFile>

@@ -1,4 +1,4 @@
-#include "filecheck.h"
+#include "checks/filecheck.h"
 
 #include "questionnaire/recording.h"
 #include "questionnaire/singlechoice.h"

@@ -7,10 +7,10 @@
 // item and option the codebook's variable (a tick 0/1 or the chosen entry),
 // and for a free-text option its text variable.
 
-#include "outputs.h"
-#include "outputtexts.h"
-#include "respondentspool.h"
-#include "writeerror.h"
+#include "outputs/outputs.h"
+#include "outputs/outputtexts.h"
+#include "outputs/respondentspool.h"
+#include "outputs/writeerror.h"
 
 #include <QFile>
 #include <QSaveFile>

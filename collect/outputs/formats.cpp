@@ -1,6 +1,6 @@
-#include "formats.h"
+#include "outputs/formats.h"
 
-#include "outputs.h"
+#include "outputs/outputs.h"
 
 namespace collect {
 

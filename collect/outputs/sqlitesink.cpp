@@ -2,7 +2,7 @@
 // file with its status and findings, the respondents and their answers,
 // written in one transaction through prepared statements.
 
-#include "outputs.h"
+#include "outputs/outputs.h"
 
 #include <QFile>
 

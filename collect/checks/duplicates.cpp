@@ -1,4 +1,4 @@
-#include "duplicates.h"
+#include "checks/duplicates.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

@@ -3,8 +3,8 @@
 // Reading one result file and checking it against its questionnaire, by the
 // rules the program itself keeps when it writes one.
 
-#include "checkedfile.h"
-#include "codebook.h"
+#include "checks/checkedfile.h"
+#include "outputs/codebook.h"
 
 #include <QByteArray>
 

@@ -1,5 +1,5 @@
-#include "checkedfile.h"
-#include "sink.h"
+#include "checks/checkedfile.h"
+#include "outputs/sink.h"
 
 namespace collect {
 

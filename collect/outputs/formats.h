@@ -2,7 +2,7 @@
 
 // The outputs that --formats chooses from: the one place where each is named.
 
-#include "sink.h"
+#include "outputs/sink.h"
 
 #include <QString>
 #include <QStringList>

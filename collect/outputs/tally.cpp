@@ -1,4 +1,4 @@
-#include "tally.h"
+#include "outputs/tally.h"
 
 namespace collect {
 

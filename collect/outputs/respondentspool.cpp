@@ -1,6 +1,6 @@
-#include "respondentspool.h"
+#include "outputs/respondentspool.h"
 
-#include "writeerror.h"
+#include "outputs/writeerror.h"
 
 #include <QDir>
 

@@ -4,8 +4,8 @@
 // file in input order, then the summary. Each sink is called from one thread
 // at a time, never concurrently.
 
-#include "checkedfile.h"
-#include "codebook.h"
+#include "checks/checkedfile.h"
+#include "outputs/codebook.h"
 
 #include <QDir>
 #include <QString>

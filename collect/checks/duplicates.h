@@ -5,7 +5,7 @@
 // a file manager's copy name would be, without the suffix) and its bytes
 // both equal those of an earlier file.
 
-#include "checkedfile.h"
+#include "checks/checkedfile.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "codebook.h"
+#include "outputs/codebook.h"
 
 #include "questionnaire/answertexts.h"
 #include "questionnaire/presentation.h"

@@ -2,7 +2,7 @@
 
 // How the outputs name an item and an option to a reader.
 
-#include "codebook.h"
+#include "outputs/codebook.h"
 
 #include <QString>
 

@@ -3,10 +3,10 @@
 // with its chart as inline SVG, and the free texts as escaped text. Numbers
 // follow Russian conventions.
 
-#include "outputs.h"
-#include "outputtexts.h"
-#include "tally.h"
-#include "writeerror.h"
+#include "outputs/outputs.h"
+#include "outputs/outputtexts.h"
+#include "outputs/tally.h"
+#include "outputs/writeerror.h"
 
 #include <QLocale>
 #include <QSaveFile>

@@ -2,8 +2,8 @@
 
 // What the collector tells the survey staff as it goes and at the end.
 
-#include "codebook.h"
-#include "sink.h"
+#include "outputs/codebook.h"
+#include "outputs/sink.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -4,10 +4,10 @@
 // row by row as the respondents come; only the summary and the frequencies
 // wait for the end.
 
-#include "outputs.h"
-#include "outputtexts.h"
-#include "tally.h"
-#include "writeerror.h"
+#include "outputs/outputs.h"
+#include "outputs/outputtexts.h"
+#include "outputs/tally.h"
+#include "outputs/writeerror.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "writeerror.h"
+#include "outputs/writeerror.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "csvfile.h"
+#include "outputs/csvfile.h"
 
 #include <charconv>
 

@@ -2,9 +2,9 @@
 // and the findings, and per questionnaire a wide table with its codebook.
 // Runs of files are turned into rows on several threads and written in order.
 
-#include "csvfile.h"
-#include "outputs.h"
-#include "writeerror.h"
+#include "outputs/csvfile.h"
+#include "outputs/outputs.h"
+#include "outputs/writeerror.h"
 
 #include <QSemaphore>
 #include <QSet>

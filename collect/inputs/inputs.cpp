@@ -1,6 +1,6 @@
-#include "inputs.h"
+#include "inputs/inputs.h"
 
-#include "filecheck.h"
+#include "checks/filecheck.h"
 
 #include <QDir>
 #include <QFileInfo>

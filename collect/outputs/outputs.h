@@ -2,7 +2,7 @@
 
 // The sinks of the formats table, one factory each.
 
-#include "sink.h"
+#include "outputs/sink.h"
 
 #include <memory>
 

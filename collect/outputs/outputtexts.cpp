@@ -1,4 +1,4 @@
-#include "outputtexts.h"
+#include "outputs/outputtexts.h"
 
 namespace collect {
 

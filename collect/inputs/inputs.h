@@ -4,7 +4,7 @@
 // for "*.dat" in any letter case, in name order, and zip archives read in
 // place. Nothing is changed, moved or deleted.
 
-#include "checkedfile.h"
+#include "checks/checkedfile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,8 +3,8 @@
 // The frequencies of every item, counted once from the respondents and read
 // by the workbook and the report alike, so that their numbers agree.
 
-#include "checkedfile.h"
-#include "codebook.h"
+#include "checks/checkedfile.h"
+#include "outputs/codebook.h"
 
 #include <map>
 #include <vector>
