@@ -1,7 +1,7 @@
 // anketa-collect: checks a region's result files and turns them into data.
 
-#include "outputs/formats.h"
 #include "pipeline.h"
+#include "outputs/formats.h"
 #include "outputs/report.h"
 
 #include <QCommandLineParser>

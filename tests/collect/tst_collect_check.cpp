@@ -1,6 +1,6 @@
+#include "fixtures.h"
 #include "checks/duplicates.h"
 #include "checks/filecheck.h"
-#include "fixtures.h"
 #include "outputs/tally.h"
 
 #include <QStringEncoder>
