@@ -36,11 +36,12 @@ const QString MaterialBase = QStringLiteral(
     "компьютерная техника, качественная интернет-связь и др.)");
 
 // Profile education in the senior grades: reasons for and against. The staff
-// version asks how the teachers of the school see it.
+// version asks the teacher's view of how most of the school's teachers see it:
+// a teacher cannot speak for every colleague.
 const QString ProfileQuestion = QStringLiteral(
     "Выскажите Ваше мнение о необходимости профильного обучения в старших классах ОО");
 const QString StaffProfileQuestion = QStringLiteral(
-    "Как учителя Вашей ОО относятся к профильному обучению в старших классах:");
+    "Как, по Вашему мнению, относится к профильному обучению в старших классах большинство учителей Вашей ОО:");
 const QStringList ProfileReasonsFor{
     "обеспечивает углубленное изучение предметов, необходимых для дальнейшего образования",
     "помогает осознанно выбрать будущую профессию",
@@ -72,8 +73,8 @@ const QString GovernanceQuestion = QStringLiteral(
     "Выскажите Ваше мнение о необходимости участия родителей и учащихся в управлении ОО "
     "(управляющий совет, родительский комитет, ученическое самоуправление)");
 const QString StaffGovernanceQuestion = QStringLiteral(
-    "Как учителя Вашей ОО относятся к участию родителей и учащихся в управлении ОО "
-    "(управляющий совет, родительский комитет, ученическое самоуправление):");
+    "Как, по Вашему мнению, относится к участию родителей и учащихся в управлении ОО "
+    "(управляющий совет, родительский комитет, ученическое самоуправление) большинство учителей Вашей ОО:");
 const QStringList GovernanceReasonsFor{
     "позволяет учитывать мнение родителей и учащихся при решении вопросов жизни ОО",
     "укрепляет сотрудничество семьи и ОО",
@@ -91,7 +92,7 @@ const QStringList GovernanceReasonsAgainst{
 
 // Innovations at school: reasons for and against.
 const QString InnovationQuestion = QStringLiteral("Определите свое отношение к внедрению инноваций в ОО:");
-const QString StaffInnovationQuestion = QStringLiteral("Как учителя Вашей ОО относятся к внедрению инноваций:");
+const QString StaffInnovationQuestion = QStringLiteral("Как, по Вашему мнению, относится к внедрению инноваций большинство учителей Вашей ОО:");
 const QStringList InnovationReasonsFor{
     "способствуют повышению уровня знаний, необходимых в современной жизни",
     "делают обучение интереснее",
