@@ -1067,6 +1067,18 @@ void TestSatisfactionContent::wording_data()
         << "Что из того, что нужно для обучения в школе, на Ваш взгляд, Ваша ДОО наиболее "
            "успешно развивает у детей:";
 
+    // The recommendation asks for no verdict on the quality it measures.
+    const std::tuple<int, int, QString> recommendations[] = {
+        {11, 32, "Рекомендовали бы Вы знакомым данную ОДО для их детей:"},
+        {13, 31, "Рекомендовали бы Вы знакомым данную ДОО для их детей:"},
+        {14, 31, "Рекомендовали бы Вы знакомым данную ДОО для их детей:"},
+        {16, 34, "Рекомендовали бы Вы знакомым данную ОО для обучения их детей:"},
+        {17, 34, "Рекомендовали бы Вы знакомым данную ОО для обучения их детей:"},
+        {18, 34, "Рекомендовали бы Вы друзьям и знакомым учиться в данной ОО:"},
+    };
+    for (const auto &[code, index, question] : recommendations)
+        QTest::addRow("%d/%d recommendation", code, index) << code << index << question;
+
     // The next step of education after the stage of school the pupil is in now.
     QTest::newRow("16/25 next step")
         << 16 << 25
