@@ -1180,7 +1180,8 @@ void TestSatisfactionContent::ownOptions_data()
     for (int code : {13, 14}) {
         QTest::addRow("%d/13 parents taking part not needed", code)
             << code << 13 << QStringList{"воспитание и обучение детей в ДОО - дело педагогов",
-                                         "у родителей нет на это времени",
+                                         "ДОО и без участия родителей хорошо справляется с "
+                                         "воспитанием и обучением детей",
                                          "участие родителей часто остается формальным",
                                          "участие родителей мешает работе педагогов",
                                          "в присутствии родителей дети ведут себя иначе",
@@ -1219,6 +1220,18 @@ void TestSatisfactionContent::ownOptions_data()
                    "ничего из перечисленного",
                    "затрудняюсь ответить",
                    "Текст|другое"};
+    }
+
+    // Reasons against say why the thing is not needed, not what stands in its way.
+    for (int code : {16, 17, 18}) {
+        QTest::addRow("%d/10 profile education not needed", code)
+            << code << 10
+            << QStringList{"в старших классах учащимся еще рано определяться с профилем",
+                           "оно снижает уровень подготовки по остальным предметам",
+                           "оно увеличивает учебную нагрузку",
+                           "общее (непрофильное) обучение оставляет больше возможностей для "
+                           "выбора в будущем",
+                           "Текст|другое"};
     }
 
     // The next step of education, one list that pupils of every grade choose from.

@@ -37,7 +37,8 @@ const QString MaterialBase = QStringLiteral(
 
 // Profile education in the senior grades: reasons for and against. The staff
 // version asks the teacher's view of how most of the school's teachers see it:
-// a teacher cannot speak for every colleague.
+// a teacher cannot speak for every colleague. A reason against says why the
+// thing is not needed, not what stands in its way; the same holds for the pairs below.
 const QString ProfileQuestion = QStringLiteral(
     "Выскажите Ваше мнение о необходимости профильного обучения в старших классах ОО");
 const QString StaffProfileQuestion = QStringLiteral(
@@ -54,7 +55,7 @@ const QStringList ProfileReasonsAgainst{
     "в старших классах учащимся еще рано определяться с профилем",
     "оно снижает уровень подготовки по остальным предметам",
     "оно увеличивает учебную нагрузку",
-    "в ОО нет условий для качественного профильного обучения",
+    "общее (непрофильное) обучение оставляет больше возможностей для выбора в будущем",
     "Текст|другое",
 };
 
@@ -84,7 +85,7 @@ const QStringList GovernanceReasonsFor{
 };
 const QStringList GovernanceReasonsAgainst{
     "решать вопросы управления ОО должны специалисты",
-    "у родителей и учащихся нет на это времени",
+    "ОО и без этого хорошо справляется с управлением",
     "мнение родителей и учащихся все равно не учитывается",
     "это отвлекает учащихся от учебы",
     "Текст|другое",

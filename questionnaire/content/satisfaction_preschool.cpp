@@ -32,9 +32,10 @@ const QStringList RelationsWithChildren{
 
 // Reasons against parents taking part, and against innovations, that the
 // parent and the educator read alike, so that a position means the same in both.
+// A reason against says why the thing is not needed, not what stands in its way.
 const QStringList ParentsTakingPartNotNeeded{
     "воспитание и обучение детей в ДОО - дело педагогов",
-    "у родителей нет на это времени",
+    "ДОО и без участия родителей хорошо справляется с воспитанием и обучением детей",
     "участие родителей часто остается формальным",
     "участие родителей мешает работе педагогов",
     "в присутствии родителей дети ведут себя иначе",
