@@ -1079,6 +1079,20 @@ void TestSatisfactionContent::wording_data()
     for (const auto &[code, index, question] : recommendations)
         QTest::addRow("%d/%d recommendation", code, index) << code << index << question;
 
+    // Whose needs: the pupils' only, not also the parents'.
+    QTest::newRow("11/28 pupils' needs")
+        << 11 << 28
+        << "Отвечает ли набор дополнительных образовательных услуг, предлагаемых Вашей ОДО, "
+           "потребностям и интересам учащихся:";
+    QTest::newRow("13/26 the child's needs")
+        << 13 << 26
+        << "Отвечает ли набор образовательных услуг, предлагаемых в ДОО, потребностям и интересам "
+           "Вашего ребенка:";
+    QTest::newRow("14/26 the children's needs")
+        << 14 << 26
+        << "Отвечает ли набор образовательных услуг, предлагаемых в Вашей ДОО, потребностям и "
+           "интересам детей:";
+
     // The next step of education after the stage of school the pupil is in now.
     QTest::newRow("16/25 next step")
         << 16 << 25
