@@ -1032,12 +1032,17 @@ void TestSatisfactionContent::wording_data()
                 << pair.code << index << pair.question;
     }
 
-    // The pupil of additional education is asked in his own words.
+    // The pupil of additional education is asked in his own words, about the
+    // school subjects he studies in depth, since not every pupil has a profile class.
+    QTest::newRow("12/7 school subjects")
+        << 12 << 7
+        << "Согласны ли Вы с тем, что Ваши занятия в ОДО связаны со школьными предметами, "
+           "которые Вы изучаете или хотите изучать углубленно:";
     for (int index : {8, 9}) {
-        QTest::addRow("12/%d school profile", index)
+        QTest::addRow("12/%d school subjects", index)
             << 12 << index
-            << "Как Вы считаете, нужна ли связь между занятиями в ОДО и профилем Вашего обучения "
-               "в школе";
+            << "Как Вы считаете, нужна ли связь между занятиями в ОДО и школьными предметами, "
+               "которые Вы изучаете или хотите изучать углубленно?";
     }
     for (int index : {11, 12}) {
         QTest::addRow("12/%d preparing for a profession", index)
@@ -1166,6 +1171,14 @@ void TestSatisfactionContent::ownOptions_data()
                        "снижают интерес учащихся к образовательному процессу",
                        "увеличивают нагрузку на педагогов (подготовка, отчетность)",
                        "Текст|другое"};
+    QTest::newRow("12/9 link with school subjects not needed")
+        << 12 << 9
+        << QStringList{
+               "углубленное изучение предметов нужно для выбора профессии, а в ОДО учащиеся общаются с друзьями",
+               "углубленное изучение предметов нужно для выбора профессии, а в ОДО учащиеся раскрывают свои творческие способности",
+               "углубленное изучение предметов нужно для выбора профессии, а в ОДО учащиеся проводят свободное время",
+               "углубленное изучение предметов нужно для выбора профессии, а в ОДО учащиеся занимаются спортом и укрепляют здоровье",
+               "Текст|другое"};
     QTest::newRow("12/12 preparing for a profession not needed")
         << 12 << 12
         << QStringList{"в ОДО занимаются для интереса и отдыха, а не для выбора профессии",
