@@ -1237,6 +1237,20 @@ void TestSatisfactionContent::ownOptions_data()
                "обладает широким кругозором и высокой общей культурой",
                "Текст|другое"};
 
+    // Additional services: a respondent who wants none can say so.
+    for (int code : {13, 14}) {
+        QTest::addRow("%d/21 additional services", code)
+            << code << 21
+            << QStringList{"изобразительная деятельность, лепка, конструирование",
+                           "музыкальные занятия, хореография",
+                           "театральная студия",
+                           "спортивные секции, плавание",
+                           "обучение иностранному языку",
+                           "подготовка к школе (чтение, математика), занятия с логопедом, психологом",
+                           "дополнительные услуги не нужны",
+                           "Текст|другое"};
+    }
+
     // The parent and the educator of preschool education read the same reasons against.
     for (int code : {13, 14}) {
         QTest::addRow("%d/13 parents taking part not needed", code)

@@ -51,14 +51,16 @@ const QStringList InnovationsNotSupported{
     "Текст|другое",
 };
 
+// A respondent who wants none has an answer too; it takes the place that
+// merging the two school-related services freed, so the other places keep their meaning.
 const QStringList AdditionalServices{
     "изобразительная деятельность, лепка, конструирование",
     "музыкальные занятия, хореография",
     "театральная студия",
     "спортивные секции, плавание",
     "обучение иностранному языку",
-    "подготовка к обучению чтению и математике",
-    "занятия с логопедом, психологом",
+    "подготовка к школе (чтение, математика), занятия с логопедом, психологом",
+    "дополнительные услуги не нужны",
     "Текст|другое",
 };
 
