@@ -611,6 +611,10 @@ void TestSatisfactionContent::exactTexts_data()
         << 17 << 14 << "Option3"
         << "характеризуются равнодушием: учащиеся не интересуются учителями, а учителя - "
            "учащимися";
+    // A teacher rating "взаимоотношения с учителями" would rate his colleagues.
+    for (int code : {16, 17, 18})
+        QTest::addRow("%d/30 relations", code) << code << 30 << "Option9"
+                                             << "взаимоотношения учителей и учащихся";
     for (int code : {11, 12})
         QTest::addRow("%d/0 free time", code) << code << 0 << "Option1"
                                               << "позволяет занять свободное время";
