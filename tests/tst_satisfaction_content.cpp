@@ -254,7 +254,7 @@ Plan additionalPlan(int code)
         setLeadIns(plan,
                    {{8, "- такая связь нужна, так как:"},
                     {9, "- такая связь не нужна, так как:"},
-                    {11, "-готовиться к выбору профессии в ОДО нужно, так как в ОДО Вы можете:"},
+                    {11, "-готовиться к выбору профессии в ОДО нужно, так как в ОДО можно:"},
                     {12, "- готовиться к выбору профессии в ОДО не нужно, так как:"}});
     }
     return plan;
@@ -615,6 +615,7 @@ void TestSatisfactionContent::exactTexts_data()
     for (int code : {16, 17, 18})
         QTest::addRow("%d/30 relations", code) << code << 30 << "Option9"
                                              << "взаимоотношения учителей и учащихся";
+    QTest::newRow("12/0 outlook") << 12 << 0 << "Option8" << "расширяет кругозор";
     for (int code : {11, 12})
         QTest::addRow("%d/0 free time", code) << code << 0 << "Option1"
                                               << "позволяет занять свободное время";
@@ -1050,7 +1051,7 @@ void TestSatisfactionContent::wording_data()
     for (int index : {11, 12}) {
         QTest::addRow("12/%d preparing for a profession", index)
             << 12 << index
-            << "Как Вы считаете, нужно ли в ОДО готовиться к выбору будущей профессии";
+            << "Как Вы считаете, нужно ли в ОДО готовиться к выбору будущей профессии?";
     }
     QTest::newRow("12/2 a good teacher")
         << 12 << 2 << "Хороший педагог ОДО, по Вашему мнению, - это в первую очередь тот, кто:";
@@ -1087,7 +1088,15 @@ void TestSatisfactionContent::wording_data()
     for (const auto &[code, index, question] : recommendations)
         QTest::addRow("%d/%d recommendation", code, index) << code << index << question;
 
-    // One thing per question.
+    // One thing per question, each said once.
+    QTest::newRow("12/23 health")
+        << 12 << 23
+        << "Согласны ли Вы с тем, что в ОДО Вы можете укрепить здоровье и научиться заботиться о "
+           "нем и о своей безопасности:";
+    QTest::newRow("11/33 new programmes")
+        << 11 << 33
+        << "Готовы ли Вы вести в данной ОДО новые программы, если у учащихся появятся новые "
+           "образовательные или творческие потребности:";
     QTest::newRow("12/33 staying on") << 12 << 33 << "Хотели бы Вы и дальше заниматься в данной ОДО:";
     QTest::newRow("13/22 informed") << 13 << 22 << "Достаточно ли Вы информированы о жизни ДОО:";
     QTest::newRow("14/22 informed")
