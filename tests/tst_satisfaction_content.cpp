@@ -1121,6 +1121,17 @@ void TestSatisfactionContent::wording_data()
         << "В какой мере предметы и курсы по выбору, которые предлагает ОО (в том числе профиль "
            "обучения), соответствуют Вашим интересам и склонностям:";
 
+    // The answers name places and people as well as sources, so the question asks how.
+    QTest::newRow("13/23 informed how")
+        << 13 << 23
+        << "Каким образом Вы чаще всего получаете информацию о жизни ДОО и о своем ребенке:";
+    QTest::newRow("16/28 informed how")
+        << 16 << 28 << "Каким образом Вы получаете информацию о жизни ОО, где учится Ваш ребенок:";
+    QTest::newRow("17/28 informed how")
+        << 17 << 28
+        << "Каким образом, по Вашему мнению, родители учащихся получают информацию о жизни ОО:";
+    QTest::newRow("18/28 informed how") << 18 << 28 << "Каким образом Вы получаете информацию о жизни ОО:";
+
     // A graded scale rates a degree, not a fact.
     QTest::newRow("13/20 clubs")
         << 13 << 20
