@@ -246,16 +246,18 @@ Plan additionalPlan(int code)
         plan[18].labelLine = "Вопрос 17";
         setLeadIns(plan, {{11, "-подготовка к выбору будущей профессиональной деятельности в ОДО "
                                "необходима, так как в ОДО учащиеся имеют возможность:"},
+                          {12, "-подготовка к выбору будущей профессиональной деятельности в ОДО "
+                               "не нужна, так как:"},
                           {19, "-поддерживают, так как инновации:"},
                           {20, "-не поддерживают, так как инновации:"}});
     } else if (code == 12) {
         plan[19].comment = Hint::LeadInText;
         plan[21].hint = ExclusiveHint;
         setLeadIns(plan,
-                   {{8, "- такая связь нужна, так как:"},
-                    {9, "- такая связь не нужна, так как:"},
+                   {{8, "-такая связь нужна, так как:"},
+                    {9, "-такая связь не нужна, так как:"},
                     {11, "-готовиться к выбору профессии в ОДО нужно, так как в ОДО можно:"},
-                    {12, "- готовиться к выбору профессии в ОДО не нужно, так как:"}});
+                    {12, "-готовиться к выбору профессии в ОДО не нужно, так как:"}});
     }
     return plan;
 }
@@ -339,18 +341,18 @@ Plan generalPlan(int code)
         scaled(6, "7", QualityFeminine),
         scaled(7, "8", Conformity),
         scaled(8, "9", ConformityPlural),
-        pair(9, "10а", '2', 6, "- считаю профильное обучение необходимым, так как оно:"),
-        pair(10, "10б", '5', 5, "- считаю профильное обучение ненужным, так как:"),
+        pair(9, "10а", '2', 6, "-считаю профильное обучение необходимым, так как оно:"),
+        pair(10, "10б", '5', 5, "-считаю профильное обучение ненужным, так как:"),
         scaled(11, "11", Agreement),
         own(12, "12", '2', 6, Other, MultiHint),
         scaled(13, "13", Agreement),
         own(14, "14", '2', 6, Other, MultiHint),
         scaled(15, "15", Agreement),
-        pair(16, "16а", '2', 5, "- считаю такое участие необходимым, так как оно:"),
-        pair(17, "16б", '5', 5, "- считаю такое участие ненужным, так как:"),
+        pair(16, "16а", '2', 5, "-считаю такое участие необходимым, так как оно:"),
+        pair(17, "16б", '5', 5, "-считаю такое участие ненужным, так как:"),
         scaled(18, "17", Agreement),
-        pair(19, "18а", '2', 6, "- поддерживаю, так как инновации:"),
-        pair(20, "18б", '5', 6, "- не поддерживаю, так как инновации:"),
+        pair(19, "18а", '2', 6, "-поддерживаю, так как инновации:"),
+        pair(20, "18б", '5', 6, "-не поддерживаю, так как инновации:"),
         scaled(21, "19", YesNo),
         scaled(22, "20", Quality),
         scaled(23, "21", Workload),
@@ -371,12 +373,12 @@ Plan generalPlan(int code)
 
     if (code == 17) {
         setScale(plan, {3, 11, 13, 15, 18, 24}, AgreementPlural);
-        setLeadIns(plan, {{9, "- считают профильное обучение необходимым, так как оно:"},
-                          {10, "- считают профильное обучение ненужным, так как:"},
-                          {16, "- считают такое участие необходимым, так как оно:"},
-                          {17, "- считают такое участие ненужным, так как:"},
-                          {19, "- поддерживают, так как инновации:"},
-                          {20, "- не поддерживают, так как инновации:"}});
+        setLeadIns(plan, {{9, "-считают профильное обучение необходимым, так как оно:"},
+                          {10, "-считают профильное обучение ненужным, так как:"},
+                          {16, "-считают такое участие необходимым, так как оно:"},
+                          {17, "-считают такое участие ненужным, так как:"},
+                          {19, "-поддерживают, так как инновации:"},
+                          {20, "-не поддерживают, так как инновации:"}});
     }
     return plan;
 }
@@ -452,6 +454,8 @@ private Q_SLOTS:
     void wording();
     void ownOptions_data();
     void ownOptions();
+    void authoredTypography_data();
+    void authoredTypography();
     void childrensQuestions();
     void pairsFollowTheirFirstPart_data();
     void pairsFollowTheirFirstPart();
@@ -609,7 +613,7 @@ void TestSatisfactionContent::exactTexts_data()
                                                   << "с информационных стендов в ДОО";
     QTest::newRow("17/14 dash")
         << 17 << 14 << "Option3"
-        << "характеризуются равнодушием: учащиеся не интересуются учителями, а учителя - "
+        << "характеризуются равнодушием: учащиеся не интересуются учителями, а учителя — "
            "учащимися";
     // A teacher rating "взаимоотношения с учителями" would rate his colleagues.
     for (int code : {16, 17, 18})
@@ -1054,7 +1058,7 @@ void TestSatisfactionContent::wording_data()
             << "Как Вы считаете, нужно ли в ОДО готовиться к выбору будущей профессии?";
     }
     QTest::newRow("12/2 a good teacher")
-        << 12 << 2 << "Хороший педагог ОДО, по Вашему мнению, - это в первую очередь тот, кто:";
+        << 12 << 2 << "Хороший педагог ОДО, по Вашему мнению, — это в первую очередь тот, кто:";
 
     // One thing per question: the quality of the lessons, not also their interest.
     QTest::newRow("12/18 innovations")
@@ -1280,7 +1284,7 @@ void TestSatisfactionContent::ownOptions_data()
     // The parent and the educator of preschool education read the same reasons against.
     for (int code : {13, 14}) {
         QTest::addRow("%d/13 parents taking part not needed", code)
-            << code << 13 << QStringList{"воспитание и обучение детей в ДОО - дело педагогов",
+            << code << 13 << QStringList{"воспитание и обучение детей в ДОО — дело педагогов",
                                          "ДОО и без участия родителей хорошо справляется с "
                                          "воспитанием и обучением детей",
                                          "участие родителей часто остается формальным",
@@ -1374,6 +1378,38 @@ void TestSatisfactionContent::ownOptions()
     QuestionTable table;
     table.load(code);
     QCOMPARE(optionList(table.row(index)), options);
+}
+
+// The questionnaires after code 10 write a dash as "—", never as a spaced
+// hyphen, use no "ё", and open every pair lead-in with a hyphen and no blank,
+// the form of the staff's "-поддерживают". Code 11's first pair keeps the
+// wording of the parent version, "- такое взаимодействие ...".
+void TestSatisfactionContent::authoredTypography_data()
+{
+    QTest::addColumn<int>("code");
+    for (int code = 11; code <= 18; ++code)
+        QTest::addRow("%d", code) << code;
+}
+
+void TestSatisfactionContent::authoredTypography()
+{
+    QFETCH(int, code);
+
+    QuestionTable table;
+    table.load(code);
+    for (int index = 0; index <= table.lastQuestion(); ++index) {
+        const QuestionItem &row = table.row(index);
+        const QStringList fields = QStringList{row.text, row.comment} + optionList(row);
+        for (const QString &field : fields) {
+            QVERIFY2(!field.contains(QStringLiteral(" - ")), qPrintable(field));
+            QVERIFY2(!field.contains(QStringLiteral("ё")), qPrintable(field));
+        }
+        const bool pairPart = row.kind == "5" || table.row(index + 1).kind == "5";
+        if (!pairPart || (code == 11 && (index == 8 || index == 9)))
+            continue;
+        QVERIFY2(row.comment.startsWith(QLatin1Char('-')) && !row.comment.at(1).isSpace(),
+                 qPrintable(row.comment));
+    }
 }
 
 void TestSatisfactionContent::childrensQuestions()

@@ -159,7 +159,7 @@ const QString LocationQuestion = QStringLiteral("Ваша образовател
 Questionnaire Anketa16()
 {
     return Questionnaire{"Удовлетворенность качеством общего образования Родители", {
-        {'4', "Вопрос 1.", "В Вашем представлении качественное общее образование для ребенка - это образование, которое:",
+        {'4', "Вопрос 1.", "В Вашем представлении качественное общее образование для ребенка — это образование, которое:",
          RankHint8, Ranks8, EducationAims},
         // Teachers and conditions
         {'1', "Вопрос 2.", "Как бы Вы в целом оценили уровень профессионализма учителей ОО, где учится Ваш ребенок:",
@@ -180,9 +180,9 @@ Questionnaire Anketa16()
         {'1', "Вопрос 9.", "В какой мере предметы и курсы по выбору, которые предлагает ОО (в том числе профиль обучения), соответствуют интересам и склонностям Вашего ребенка:",
          "", CheckBoxes, ConformityScalePlural},
         {'2', "Вопрос 10а.", ProfileQuestion,
-         pairComment("- считаю профильное обучение необходимым, так как оно:"), CheckBoxes, ProfileReasonsFor},
+         pairComment("-считаю профильное обучение необходимым, так как оно:"), CheckBoxes, ProfileReasonsFor},
         {'5', "Вопрос 10б.", ProfileQuestion,
-         pairComment("- считаю профильное обучение ненужным, так как:"), CheckBoxes, ProfileReasonsAgainst},
+         pairComment("-считаю профильное обучение ненужным, так как:"), CheckBoxes, ProfileReasonsAgainst},
         // Choice of a profession
         {'1', "Вопрос 11.", "Согласны ли Вы с тем, что ОО обеспечивает подготовку Вашего ребенка к выбору будущей профессиональной деятельности:",
          "", CheckBoxes, AgreementScale},
@@ -203,16 +203,16 @@ Questionnaire Anketa16()
         {'1', "Вопрос 15.", "Согласны ли Вы с тем, что отношения между учащимися в классе влияют на качество образования, которое получает Ваш ребенок:",
          "", CheckBoxes, AgreementScale},
         {'2', "Вопрос 16а.", GovernanceQuestion,
-         pairComment("- считаю такое участие необходимым, так как оно:"), CheckBoxes, GovernanceReasonsFor},
+         pairComment("-считаю такое участие необходимым, так как оно:"), CheckBoxes, GovernanceReasonsFor},
         {'5', "Вопрос 16б.", GovernanceQuestion,
-         pairComment("- считаю такое участие ненужным, так как:"), CheckBoxes, GovernanceReasonsAgainst},
+         pairComment("-считаю такое участие ненужным, так как:"), CheckBoxes, GovernanceReasonsAgainst},
         // Innovations and teaching methods
         {'1', "Вопрос 17.", "Согласны ли Вы с тем, что применение инноваций (нововведений) в ОО способствует повышению качества образования:",
          "", CheckBoxes, AgreementScale},
         {'2', "Вопрос 18а.", InnovationQuestion,
-         pairComment("- поддерживаю, так как инновации:"), CheckBoxes, InnovationReasonsFor},
+         pairComment("-поддерживаю, так как инновации:"), CheckBoxes, InnovationReasonsFor},
         {'5', "Вопрос 18б.", InnovationQuestion,
-         pairComment("- не поддерживаю, так как инновации:"), CheckBoxes, InnovationReasonsAgainst},
+         pairComment("-не поддерживаю, так как инновации:"), CheckBoxes, InnovationReasonsAgainst},
         {'1', "Вопрос 19.", "Способствуют ли, по Вашему мнению, применяемые учителями ОО современные образовательные технологии, методы обучения и воспитания повышению качества общего образования:",
          "", CheckBoxes, YesNoScale},
         // Health, workload and plans
@@ -260,7 +260,7 @@ Questionnaire Anketa16()
 Questionnaire Anketa17()
 {
     return Questionnaire{"Удовлетворенность качеством общего образования Педагог", {
-        {'4', "Вопрос 1.", "В Вашем представлении качественное общее образование для учащихся - это образование, которое:",
+        {'4', "Вопрос 1.", "В Вашем представлении качественное общее образование для учащихся — это образование, которое:",
          RankHint8, Ranks8, EducationAims},
         // Teachers and conditions
         {'1', "Вопрос 2.", "Как бы Вы в целом оценили уровень профессионализма педагогического коллектива Вашей ОО:",
@@ -281,9 +281,9 @@ Questionnaire Anketa17()
         {'1', "Вопрос 9.", "В какой мере предметы и курсы по выбору, которые предлагает Ваша ОО (в том числе профиль обучения), соответствуют интересам и склонностям учащихся:",
          "", CheckBoxes, ConformityScalePlural},
         {'2', "Вопрос 10а.", StaffProfileQuestion,
-         pairComment("- считают профильное обучение необходимым, так как оно:"), CheckBoxes, ProfileReasonsFor},
+         pairComment("-считают профильное обучение необходимым, так как оно:"), CheckBoxes, ProfileReasonsFor},
         {'5', "Вопрос 10б.", StaffProfileQuestion,
-         pairComment("- считают профильное обучение ненужным, так как:"), CheckBoxes, ProfileReasonsAgainst},
+         pairComment("-считают профильное обучение ненужным, так как:"), CheckBoxes, ProfileReasonsAgainst},
         // Choice of a profession
         {'1', "Вопрос 11.", "Согласны ли Вы с тем, что Ваша ОО обеспечивает подготовку учащихся к выбору будущей профессиональной деятельности:",
          "", CheckBoxes, AgreementScalePlural},
@@ -296,7 +296,7 @@ Questionnaire Anketa17()
          MultiHint, CheckBoxes, {
              "строятся на основе уважения и сотрудничества",
              "ограничиваются только учебными вопросами",
-             "характеризуются равнодушием: учащиеся не интересуются учителями, а учителя - учащимися",
+             "характеризуются равнодушием: учащиеся не интересуются учителями, а учителя — учащимися",
              "носят конфликтный характер",
              "затрудняюсь ответить",
              "Текст|другое",
@@ -304,16 +304,16 @@ Questionnaire Anketa17()
         {'1', "Вопрос 15.", "Согласны ли Вы с тем, что отношения между учащимися в классе влияют на качество их образования:",
          "", CheckBoxes, AgreementScalePlural},
         {'2', "Вопрос 16а.", StaffGovernanceQuestion,
-         pairComment("- считают такое участие необходимым, так как оно:"), CheckBoxes, GovernanceReasonsFor},
+         pairComment("-считают такое участие необходимым, так как оно:"), CheckBoxes, GovernanceReasonsFor},
         {'5', "Вопрос 16б.", StaffGovernanceQuestion,
-         pairComment("- считают такое участие ненужным, так как:"), CheckBoxes, GovernanceReasonsAgainst},
+         pairComment("-считают такое участие ненужным, так как:"), CheckBoxes, GovernanceReasonsAgainst},
         // Innovations and teaching methods
         {'1', "Вопрос 17.", "Согласны ли Вы с тем, что применение инноваций (нововведений) в Вашей ОО способствует повышению качества образования:",
          "", CheckBoxes, AgreementScalePlural},
         {'2', "Вопрос 18а.", StaffInnovationQuestion,
-         pairComment("- поддерживают, так как инновации:"), CheckBoxes, InnovationReasonsFor},
+         pairComment("-поддерживают, так как инновации:"), CheckBoxes, InnovationReasonsFor},
         {'5', "Вопрос 18б.", StaffInnovationQuestion,
-         pairComment("- не поддерживают, так как инновации:"), CheckBoxes, InnovationReasonsAgainst},
+         pairComment("-не поддерживают, так как инновации:"), CheckBoxes, InnovationReasonsAgainst},
         {'1', "Вопрос 19.", "Способствуют ли, по Вашему мнению, применяемые в Вашей ОО современные образовательные технологии, методы обучения и воспитания повышению качества общего образования:",
          "", CheckBoxes, YesNoScale},
         // Health, workload and plans
@@ -361,7 +361,7 @@ Questionnaire Anketa17()
 Questionnaire Anketa18()
 {
     return Questionnaire{"Удовлетворенность качеством общего образования учащиеся ", {
-        {'4', "Вопрос 1.", "В Вашем представлении качественное общее образование - это образование, которое:",
+        {'4', "Вопрос 1.", "В Вашем представлении качественное общее образование — это образование, которое:",
          RankHint8, Ranks8, EducationAims},
         // Teachers and conditions
         {'1', "Вопрос 2.", "Как бы Вы в целом оценили уровень профессионализма учителей ОО, в которой Вы учитесь:",
@@ -382,9 +382,9 @@ Questionnaire Anketa18()
         {'1', "Вопрос 9.", "В какой мере предметы и курсы по выбору, которые предлагает ОО (в том числе профиль обучения), соответствуют Вашим интересам и склонностям:",
          "", CheckBoxes, ConformityScalePlural},
         {'2', "Вопрос 10а.", ProfileQuestion,
-         pairComment("- считаю профильное обучение необходимым, так как оно:"), CheckBoxes, ProfileReasonsFor},
+         pairComment("-считаю профильное обучение необходимым, так как оно:"), CheckBoxes, ProfileReasonsFor},
         {'5', "Вопрос 10б.", ProfileQuestion,
-         pairComment("- считаю профильное обучение ненужным, так как:"), CheckBoxes, ProfileReasonsAgainst},
+         pairComment("-считаю профильное обучение ненужным, так как:"), CheckBoxes, ProfileReasonsAgainst},
         // Choice of a profession
         {'1', "Вопрос 11.", "Согласны ли Вы с тем, что обучение в ОО готовит Вас к выбору будущей профессиональной деятельности:",
          "", CheckBoxes, AgreementScale},
@@ -405,16 +405,16 @@ Questionnaire Anketa18()
         {'1', "Вопрос 15.", "Согласны ли Вы с тем, что отношения между учащимися в классе влияют на качество образования, которое Вы получаете:",
          "", CheckBoxes, AgreementScale},
         {'2', "Вопрос 16а.", GovernanceQuestion,
-         pairComment("- считаю такое участие необходимым, так как оно:"), CheckBoxes, GovernanceReasonsFor},
+         pairComment("-считаю такое участие необходимым, так как оно:"), CheckBoxes, GovernanceReasonsFor},
         {'5', "Вопрос 16б.", GovernanceQuestion,
-         pairComment("- считаю такое участие ненужным, так как:"), CheckBoxes, GovernanceReasonsAgainst},
+         pairComment("-считаю такое участие ненужным, так как:"), CheckBoxes, GovernanceReasonsAgainst},
         // Innovations and teaching methods
         {'1', "Вопрос 17.", "Согласны ли Вы с тем, что применение инноваций (нововведений) в ОО способствует повышению качества образования:",
          "", CheckBoxes, AgreementScale},
         {'2', "Вопрос 18а.", InnovationQuestion,
-         pairComment("- поддерживаю, так как инновации:"), CheckBoxes, InnovationReasonsFor},
+         pairComment("-поддерживаю, так как инновации:"), CheckBoxes, InnovationReasonsFor},
         {'5', "Вопрос 18б.", InnovationQuestion,
-         pairComment("- не поддерживаю, так как инновации:"), CheckBoxes, InnovationReasonsAgainst},
+         pairComment("-не поддерживаю, так как инновации:"), CheckBoxes, InnovationReasonsAgainst},
         {'1', "Вопрос 19.", "Способствуют ли, по Вашему мнению, применяемые учителями ОО современные образовательные технологии, методы обучения и воспитания повышению качества общего образования:",
          "", CheckBoxes, YesNoScale},
         // Health, workload and plans
