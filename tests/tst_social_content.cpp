@@ -57,6 +57,7 @@ private Q_SLOTS:
     void childrensQuestions();
     void statementWording_data();
     void statementWording();
+    void authoredTypography();
     void shortAfterLongLeavesNothing();
     void unknownCodeLoadsNothing_data();
     void unknownCodeLoadsNothing();
@@ -298,6 +299,25 @@ void TestSocialContent::statementWording_data()
         << "Предлагают сверстникам спортивные и подвижные игры, прогулки на свежем воздухе";
     QTest::newRow("22/34 clubs") << 22 << 34 << "Пробует свои силы в различных кружках, секциях, студиях";
     QTest::newRow("23/34 clubs") << 23 << 34 << "Пробуют свои силы в различных кружках, секциях, студиях";
+    // Said plainly, once and in the respondent's words.
+    const std::tuple<int, int, QString> plainly[] = {
+        {29, 39, "Для них необходимы постановка новых целей и стремление достичь этих целей"},
+        {22, 30, "Умеет договориться со сверстниками и помириться после ссоры"},
+        {23, 30, "Умеют договориться со сверстниками и помириться после ссоры"},
+        {25, 30, "Умеет мирно разрешать споры и улаживать ссоры"},
+        {26, 30, "Умеют мирно разрешать споры и улаживать ссоры"},
+        {25, 5, "Соблюдает режим дня, правила гигиены и здорового питания"},
+        {26, 5, "Соблюдают режим дня, правила гигиены и здорового питания"},
+        {27, 4, "Я соблюдаю режим дня, правила гигиены и здорового питания"},
+        {27, 7, "Я стараюсь вести себя хорошо дома, в школе и на улице"},
+        {27, 25, "Я успеваю сделать за день все, что нужно"},
+        {27, 27, "Я знаю, как можно беречь природу"},
+        {31, 13, "В свободное время читает книги, слушает музыку, смотрит фильмы"},
+        {32, 13, "В свободное время читают книги, слушают музыку, смотрят фильмы"},
+        {33, 13, "Я в свободное время читаю книги, слушаю музыку, смотрю фильмы"},
+    };
+    for (const auto &[code, index, statement] : plainly)
+        QTest::addRow("%d/%d plainly", code, index) << code << index << statement;
     QTest::newRow("31/7 healthy life")
         << 31 << 7 << "Считает для себя важным вести здоровый образ жизни";
     QTest::newRow("32/7 healthy life")
@@ -368,6 +388,21 @@ void TestSocialContent::statementWording()
     QuestionTable table;
     QVERIFY(table.load(code).has_value());
     QCOMPARE(table.row(index).text, QStringLiteral("Вопрос %1.\r\r").arg(index + 1) + statement);
+}
+
+// The statements write no "ё" and no spaced hyphen for a dash, as the
+// satisfaction questionnaires after code 10 do.
+void TestSocialContent::authoredTypography()
+{
+    QuestionTable table;
+    for (int code = 19; code <= 36; ++code) {
+        QVERIFY(table.load(code).has_value());
+        for (int index = 0; index <= table.lastQuestion(); ++index) {
+            const QString &text = table.row(index).text;
+            QVERIFY2(!text.contains(QStringLiteral("ё")) && !text.contains(QStringLiteral(" - ")),
+                     qPrintable(QStringLiteral("%1/%2: %3").arg(code).arg(index).arg(text)));
+        }
+    }
 }
 
 void TestSocialContent::shortAfterLongLeavesNothing()
