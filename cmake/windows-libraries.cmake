@@ -6,6 +6,8 @@
 #   ANKETA_BINARIES  the program and its plugins, as installed
 #   ANKETA_FOLDERS   where the libraries are (Qt's bin, MinGW's runtime)
 #   ANKETA_OBJDUMP   MinGW's objdump
+# objdump speaks the locale's language; CMake reads its English.
+set(ENV{LC_ALL} C)
 set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
 set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
 set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND ${ANKETA_OBJDUMP})

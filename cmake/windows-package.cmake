@@ -27,9 +27,10 @@ install(CODE "
     set(ANKETA_OBJDUMP ${CMAKE_OBJDUMP})
     include(${CMAKE_CURRENT_LIST_DIR}/windows-libraries.cmake)
 ")
-# Debian ships MinGW's libraries with their symbols (libstdc++ 24 MB, 2 MB without).
+# Every library without its symbols: Debian ships MinGW's with them
+# (libstdc++ 24 MB, 2 MB without), and Qt's release build keeps its own.
 install(CODE "
-    file(GLOB libraries \"\${CMAKE_INSTALL_PREFIX}/lib*.dll\")
+    file(GLOB_RECURSE libraries \"\${CMAKE_INSTALL_PREFIX}/*.dll\")
     execute_process(COMMAND ${CMAKE_STRIP} --strip-unneeded \${libraries} COMMAND_ERROR_IS_FATAL ANY)
 ")
 # Qt's Russian texts for its standard controls, from the host's translations
@@ -55,7 +56,7 @@ set(CPACK_NSIS_MUI_FINISHPAGE_RUN anketa.exe)
 set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-INPUTCHARSET UTF8 \"-XTarget amd64-unicode\"")
 # A file name cannot hold "/": the entry's name has the division slash
 # U+2215, which looks the same.
-set(shortcut "$SMPROGRAMS\\$STARTMENU_FOLDER\\Анкетирование 2014∕2015.lnk")
+set(shortcut "$SMPROGRAMS\\Анкетирование 2014∕2015.lnk")
 set(CPACK_NSIS_CREATE_ICONS_EXTRA "
     CreateDirectory \"$DOCUMENTS\\Анкетирование\"
     SetOutPath \"$DOCUMENTS\\Анкетирование\"

@@ -14,3 +14,9 @@ set_tests_properties(resultfile_western_code_page PROPERTIES TIMEOUT 60
 add_test(NAME resultfile_double_byte_code_page COMMAND tst_resultfile)
 set_tests_properties(resultfile_double_byte_code_page PROPERTIES TIMEOUT 60
     ENVIRONMENT "LC_ALL=ja_JP.UTF-8;ANKETA_CODE_PAGE=932")
+
+# The installer: installed under Wine, the installed program answering a
+# respondent into the results folder, uninstalled with the file kept.
+add_test(NAME installer COMMAND ${CMAKE_CURRENT_LIST_DIR}/installer.sh ${CMAKE_BINARY_DIR}
+                                $<TARGET_FILE:anketa_probe>)
+set_tests_properties(installer PROPERTIES TIMEOUT 180)
