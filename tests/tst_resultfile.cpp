@@ -243,6 +243,8 @@ private:
     bool m_mounted = false;
 };
 
+#endif
+
 // Fills the file system that holds the directory up to its last byte.
 void fill(const QDir &directory)
 {
@@ -255,8 +257,6 @@ void fill(const QDir &directory)
     while (filler.write("x", 1) > 0) {
     }
 }
-
-#endif
 
 } // namespace
 
@@ -271,6 +271,13 @@ void TestResultFile::failedSave_data()
         << Fault::NoWritePermission << "Нет прав на запись в эту папку";
     QTest::newRow("full disk") << Fault::FullDisk << "На диске нет свободного места";
     QTest::newRow("file size limit") << Fault::FileSizeLimit << "Превышен допустимый размер файла";
+#else
+    // Disks of the test's own, which the Wine session mounts as root
+    // (tests/windows/wine-session.sh). Wine reports a read-only file system
+    // as access denied, as Windows reports a folder the user may not write.
+    QTest::newRow("read-only folder")
+        << Fault::ReadOnlyFileSystem << "Нет прав на запись в эту папку";
+    QTest::newRow("full disk") << Fault::FullDisk << "На диске нет свободного места";
 #endif
     QTest::newRow("removed directory")
         << Fault::RemovedDirectory << "Папка не найдена: она удалена, переименована или перенесена";
@@ -288,7 +295,7 @@ void TestResultFile::failedSave()
     QDir directory(temporary.filePath("work"));
     QVERIFY(QDir(temporary.path()).mkdir("work"));
     const QDateTime time = at(14, 9, 5, 7, 4);
-    const QString expectedPath = temporary.path() + "/work/49050704.dat";
+    QString expectedPath = temporary.path() + "/work/49050704.dat";
 
 #ifndef Q_OS_WIN
     const QString needsRoot = "mounting a file system of the test's own needs root";
@@ -296,7 +303,23 @@ void TestResultFile::failedSave()
 #endif
     SaveOutcome outcome;
     switch (fault) {
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    case Fault::ReadOnlyFileSystem:
+    case Fault::FullDisk: {
+        const QString disk = QDir::fromNativeSeparators(qEnvironmentVariable(
+            fault == Fault::FullDisk ? "ANKETA_SMALL_DISK" : "ANKETA_READ_ONLY_DISK"));
+        if (disk.isEmpty())
+            QSKIP("a disk of the test's own, which the Wine session mounts as root");
+        directory.setPath(disk);
+        expectedPath = disk + "/49050704.dat";
+        if (fault == Fault::FullDisk)
+            fill(directory);
+        outcome = saveResultFile(directory, Sheet, time);
+        if (fault == Fault::FullDisk)
+            QVERIFY(QFile::remove(directory.filePath("filler")));
+        break;
+    }
+#else
     case Fault::ReadOnlyFileSystem:
         own.emplace(directory.path(), MS_RDONLY, "size=64k");
         if (!own->mounted())

@@ -68,7 +68,7 @@ saved="$(sha256sum <"${files[0]}")"
 quietly wine "$program/Uninstall.exe" /S || fail "the silent uninstall"
 # The uninstaller runs from a copy of itself: wait until it has done.
 for _ in $(seq 100); do
-    [ -e "$program/anketa.exe" ] || break
+    [ -e "$program/anketa.exe" ] || [ -e "$entry" ] || break
     sleep 0.2
 done
 [ ! -e "$program/anketa.exe" ] || fail "anketa.exe is still installed"

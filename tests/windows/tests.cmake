@@ -11,7 +11,8 @@ set_tests_properties(tst_resultfile PROPERTIES ENVIRONMENT "ANKETA_CODE_PAGE=125
 add_test(NAME resultfile_western_code_page COMMAND tst_resultfile westernCodePage)
 set_tests_properties(resultfile_western_code_page PROPERTIES TIMEOUT 60
     ENVIRONMENT "LC_ALL=C;ANKETA_CODE_PAGE=1252" FAIL_REGULAR_EXPRESSION "SKIP")
-add_test(NAME resultfile_double_byte_code_page COMMAND tst_resultfile)
+add_test(NAME resultfile_double_byte_code_page
+         COMMAND tst_resultfile exactBytes charactersOutsideTheCodePage)
 set_tests_properties(resultfile_double_byte_code_page PROPERTIES TIMEOUT 60
     ENVIRONMENT "LC_ALL=ja_JP.UTF-8;ANKETA_CODE_PAGE=932")
 

@@ -55,7 +55,24 @@ export WINEPATH="$(windows_path "$qt/bin");$(windows_path "$runtime");$(windows_
 export ANKETA_WINE_FONTS="$(windows_path "$WINEPREFIX/anketa-fonts")"
 export ANKETA_WINDOWS_QT="$qt"
 
+# As root the session runs in a mount namespace of its own, with two small
+# disks for the save failures that need one (tst_resultfile): a write-protected
+# one and one to fill.
+disks=""
+if [ "$(id -u)" -eq 0 ] && [ -z "${ANKETA_WINE_NAMESPACE:-}" ] && unshare --mount true 2>/dev/null; then
+    ANKETA_WINE_NAMESPACE=1 exec unshare --mount --propagation private "$0" "$@"
+fi
+if [ -n "${ANKETA_WINE_NAMESPACE:-}" ]; then
+    disks="$(mktemp -d)"
+    mkdir "$disks/read-only" "$disks/small"
+    mount -t tmpfs -o ro,size=64k anketa-read-only "$disks/read-only"
+    mount -t tmpfs -o size=64k anketa-small "$disks/small"
+    export ANKETA_READ_ONLY_DISK="$(windows_path "$disks/read-only")"
+    export ANKETA_SMALL_DISK="$(windows_path "$disks/small")"
+fi
+
 quiet wineserver -p
-trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
+trap 'wineserver -k </dev/null >/dev/null 2>&1 || true
+      [ -z "$disks" ] || { umount "$disks/read-only" "$disks/small"; rm -rf "$disks"; }' EXIT
 LC_ALL=ru_RU.UTF-8 quiet wineboot
 "$@"
