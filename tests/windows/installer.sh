@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, within wine-session.sh: made by
 # `cpack -G NSIS` of the build and installed silently. The installed program,
-# with only its own libraries, started in the results folder the installer
-# made (as its Start-menu entry starts it), answers one respondent (the probe,
-# loaded as a Qt plugin, clicks through the screens offscreen); the result
-# file lands in that folder; the uninstaller removes the program and leaves
+# started by its Start-menu entry with only its own libraries, answers one
+# respondent (the probe, loaded as a Qt plugin, clicks through the screens
+# offscreen); the result file lands in the results folder the installer made,
+# the entry's working folder; the uninstaller removes the program and leaves
 # the result file.
 #   installer.sh BUILD_DIRECTORY PROBE_PLUGIN
 set -euo pipefail
@@ -50,9 +50,17 @@ WINEPATH="$(windows_path "$scratch/driver")" WINEQT_PLUGIN_PATH="$(windows_path 
     WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_FONTDIR="$ANKETA_WINE_FONTS" \
     WINEQT_QPA_GENERIC_PLUGINS=anketaprobe WINEQT_FORCE_STDERR_LOGGING=1 \
     ANKETA_PROBE=respondents=1 \
-    quietly bash -c 'cd "$1" && wine "$2"' - "$results" "$program/anketa.exe" \
-    || { cat "$scratch/wine.log"; fail "the installed program"; }
-
+    quietly wine start /unix "$entry" || fail "the Start-menu entry"
+# Started through its entry the program is not waited for: its result file is.
+for _ in $(seq 300); do
+    compgen -G "$results/*.dat" >/dev/null && break
+    sleep 0.2
+done
+for _ in $(seq 100); do
+    pgrep -f 'anketa\.exe' >/dev/null || break
+    sleep 0.2
+done
+! pgrep -f 'anketa\.exe' >/dev/null || fail "the program is still running after «Выход»"
 files=("$results"/*.dat)
 [ -f "${files[0]}" ] || { cat "$scratch/wine.log"; fail "no result file in $results"; }
 [ ${#files[@]} -eq 1 ] || fail "more than one result file: ${files[*]}"
