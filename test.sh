@@ -2,13 +2,19 @@
 # Sets up a fresh Debian machine, builds the program and runs every test
 # headless, under the C locale and under the Russian one of the workstations;
 # then builds and runs them all again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, where any finding fails its test. Every run
+# UndefinedBehaviorSanitizer, where any finding fails its test; then
+# cross-builds them for Windows and runs them under Wine. Every run
 # goes to the end; the command fails when a test failed in any.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 "$root/scripts/install-deps.sh" test
 jobs="$(nproc)"
 status=0
+
+# The Windows Qt, built the first time on a machine (minutes), meanwhile.
+mkdir -p "$root/build"
+"$root/scripts/build-windows-qt.sh" >/dev/null 2>"$root/build/windows-qt.log" &
+windows_qt=$!
 
 build="$root/build/test"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug
@@ -29,4 +35,12 @@ ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initializatio
 LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
 LC_ALL=ru_RU.UTF-8 QT_QPA_PLATFORM=offscreen ctest --test-dir "$asan" --output-on-failure --parallel "$jobs" || status=1
+
+# The Windows build, its tests under Wine.
+if wait "$windows_qt"; then
+    "$root/scripts/test-windows.sh" || status=1
+else
+    cat "$root/build/windows-qt.log" >&2
+    status=1
+fi
 exit "$status"

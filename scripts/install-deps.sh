@@ -27,7 +27,10 @@ test_packages=(
     dpkg-dev                    # dpkg-shlibdeps, for the Debian package (cpack)
     rpm                         # rpmbuild, for the RPM package (cpack)
     clang-tidy cppcheck clang-format  # the static checks of scripts/lint.sh
-    g++-mingw-w64-x86-64-posix  # compiles the Windows branch of the sources
+    g++-mingw-w64-x86-64-posix  # the Windows build: the cross compiler
+    ninja-build qt6-base-dev-tools  # the Windows Qt's build; its moc, rcc and uic come from the host
+    wine wine64                 # runs the Windows build's tests
+    nsis                        # makensis: the Windows installer (cpack -G NSIS)
     python3-pandas              # the collector's tests read its outputs back; its benchmark's reference
     pspp python3-openpyxl chromium  # the collector's SPSS data, workbook and report read back as their users open them
 )
@@ -52,7 +55,7 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # The tests run under the Russian locale too; Debian generates only the

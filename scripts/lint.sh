@@ -30,6 +30,4 @@ run-clang-tidy -p "$build" -quiet -j "$jobs" \
 mapfile -t sources < <(git -C "$root" ls-files '*.cpp' '*.h')
 (cd "$root" && clang-format --dry-run --Werror "${sources[@]}") || status=1
 
-"$root/scripts/check-windows.sh" || status=1
-
 exit "$status"

@@ -2,6 +2,7 @@
 
 #include "systemerror.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QStringDecoder>
@@ -18,30 +19,44 @@
 
 namespace {
 
-QString workstationCodePage()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("windows-%1").arg(GetACP());
-#else
-    return QStringLiteral("windows-1251");
-#endif
-}
-
 using CodePageTable = QHash<char16_t, char>;
 
-// Every character of the code page with its byte, read off the code page's
-// own decoder; Qt's encoder would write byte 1A for a missing character.
+#ifdef Q_OS_WIN
+// The workstation's ANSI code page; one that is not single-byte (the Asian
+// systems' double-byte pages) or that the system cannot describe gives
+// Windows-1251, as elsewhere.
+UINT resultCodePage()
+{
+    const UINT ansi = GetACP();
+    CPINFO info;
+    if (GetCPInfo(ansi, &info) && info.MaxCharSize == 1)
+        return ansi;
+    return 1251;
+}
+
+// Every character of the code page with its byte, from Windows' own tables,
+// which every Windows has (Qt without ICU knows no code page by name).
 CodePageTable buildCodePageTable()
 {
-    QString name = workstationCodePage();
-    if (!QStringDecoder(name.toLatin1().constData()).isValid())
-        name = QStringLiteral("windows-1251");
-    const QByteArray encoding = name.toLatin1();
-
+    const UINT codePage = resultCodePage();
     CodePageTable table;
     for (int value = 0; value < 256; ++value) {
         const char byte = char(value);
-        QStringDecoder decoder(encoding.constData());
+        wchar_t decoded[2];
+        if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &byte, 1, decoded, 2) == 1)
+            table.insert(char16_t(decoded[0]), byte);
+    }
+    return table;
+}
+#else
+// Every character of Windows-1251 with its byte, read off ICU's decoder;
+// Qt's encoder would write byte 1A for a missing character.
+CodePageTable buildCodePageTable()
+{
+    CodePageTable table;
+    for (int value = 0; value < 256; ++value) {
+        const char byte = char(value);
+        QStringDecoder decoder("windows-1251");
         const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
         if (!decoder.hasError() && decoded.size() == 1
             && decoded.front() != QChar::ReplacementCharacter)
@@ -49,6 +64,7 @@ CodePageTable buildCodePageTable()
     }
     return table;
 }
+#endif
 
 const CodePageTable &codePageTable()
 {
@@ -81,6 +97,11 @@ bool createTemporary(const QDir &directory, QFile &file, int &error)
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             return true;
         error = lastSystemError();
+#ifdef Q_OS_WIN
+        // Windows reports a file in the folder's place as a path not found.
+        if (error == ERROR_PATH_NOT_FOUND && QFileInfo(directory.path()).isFile())
+            error = ERROR_DIRECTORY;
+#endif
         if (!file.exists())
             return false;
     }

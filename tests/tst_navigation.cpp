@@ -1,7 +1,9 @@
 #include "testsupport.h"
 
-#include "filesizelimit.h"
 #include "sheet/resultfile.h"
+#ifdef Q_OS_UNIX
+#include "filesizelimit.h"
+#endif
 
 #include <QtTest>
 
@@ -295,7 +297,9 @@ void TestNavigation::saveFailures_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::newRow("directory removed") << "directory";
+#ifdef Q_OS_UNIX // a file-size limit stands in for the full disk
     QTest::newRow("disk full") << "disk";
+#endif
 }
 
 // The save fails with a message naming the file's full path and a reason;
@@ -314,15 +318,19 @@ void TestNavigation::saveFailures()
     clickCheckBox(screen.radio(1));
     const QStringList sheet = screen.session.sheet.lines();
 
+#ifdef Q_OS_UNIX
     std::optional<FileSizeLimit> fullDisk;
+    if (fault == "disk")
+        QVERIFY(fullDisk.emplace(8).isSet());
+#endif
     if (fault == "directory")
         QVERIFY(QDir(directory).removeRecursively());
-    else
-        QVERIFY(fullDisk.emplace(8).isSet());
     screen.answers.plan(Answer::Ok);
     screen.answers.plan(Answer::Ok);
     screen.click("NextBut");
+#ifdef Q_OS_UNIX
     fullDisk.reset();
+#endif
     QCOMPARE(screen.answers.shown().size(), 2);
     const messagebox::Box error = screen.answers.last();
     QCOMPARE(error.kind, messagebox::Kind::Error);
@@ -330,8 +338,9 @@ void TestNavigation::saveFailures()
     const QString reason = fault == "directory"
                                ? "Папка не найдена: она удалена, переименована или перенесена"
                                : "Превышен допустимый размер файла";
-    QCOMPARE(error.text, "Не удалось сохранить ответы в файл " + directory
-                             + "/24050953.dat\n\nПричина: " + reason);
+    QCOMPARE(error.text, "Не удалось сохранить ответы в файл "
+                             + QDir::toNativeSeparators(directory + "/24050953.dat")
+                             + "\n\nПричина: " + reason);
     QVERIFY(screen.form.isVisible());
     QCOMPARE(screen.session.currentQuestion, Closing);
     QCOMPARE(screen.question(), "Благодарим за ваши ответы!");

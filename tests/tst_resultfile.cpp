@@ -1,19 +1,25 @@
 #include "sheet/resultfile.h"
 
+#include <optional>
+
+#include <QtTest>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include "filesizelimit.h"
 
-#include <optional>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
-
-#include <QtTest>
+#endif
 
 class TestResultFile : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void fileName_data();
     void fileName();
     void nextName_data();
@@ -21,6 +27,7 @@ private Q_SLOTS:
     void exactBytes();
     void charactersOutsideTheCodePage_data();
     void charactersOutsideTheCodePage();
+    void westernCodePage();
     void savedFileIsCompleteAndAlone();
     void takenNameIsNeverOverwritten();
     void failedSave_data();
@@ -40,7 +47,32 @@ QDateTime at(int day, int h, int m, int s, int ms)
     return QDateTime(QDate(2026, 1, day), QTime(h, m, s, ms));
 }
 
+// A Western Windows writes Windows-1252; Linux, a Russian Windows and one
+// whose code page is not single-byte write Windows-1251.
+bool westernWorkstation()
+{
+#ifdef Q_OS_WIN
+    return GetACP() == 1252;
+#else
+    return false;
+#endif
+}
+
 } // namespace
+
+// A run that names the code page it stands for (ANKETA_CODE_PAGE) fails when
+// the system gives another: a Wine prefix or locale that fell back to another
+// code page would otherwise test the wrong one unnoticed.
+void TestResultFile::initTestCase()
+{
+#ifdef Q_OS_WIN
+    qInfo("ANSI code page %u", GetACP());
+    bool named = false;
+    const int codePage = qEnvironmentVariableIntValue("ANKETA_CODE_PAGE", &named);
+    if (named)
+        QCOMPARE(int(GetACP()), codePage);
+#endif
+}
 
 QByteArray TestResultFile::readAll(const QString &path)
 {
@@ -94,6 +126,8 @@ void TestResultFile::nextName()
 
 void TestResultFile::exactBytes()
 {
+    if (westernWorkstation())
+        QSKIP("a Western workstation writes Windows-1252: westernCodePage");
     const QByteArray expected =
         "14.03.2017\r\n10\r\n1\r\n8\r\n35,1,"
         "\xCA\xE5\xEC\xE5\xF0\xEE\xE2\xEE, \xC7\xE0\xE2\xEE\xE4\xF1\xEA\xE8\xE9 "
@@ -115,9 +149,22 @@ void TestResultFile::charactersOutsideTheCodePage_data()
 
 void TestResultFile::charactersOutsideTheCodePage()
 {
+    if (westernWorkstation())
+        QSKIP("a Western workstation writes Windows-1252: westernCodePage");
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     QCOMPARE(encodeResultFile({text}), bytes + "\r\n");
+}
+
+// Windows-1252 has no Cyrillic: every letter is one "?"; its own letters and
+// its euro sign keep their bytes.
+void TestResultFile::westernCodePage()
+{
+    if (!westernWorkstation())
+        QSKIP("runs on a Western workstation (code page 1252)");
+    const QByteArray expected = "14.03.2017\r\n10\r\n1\r\n8\r\n35,1,????????, ????????? ?????\r\n"
+                                "45,1,\xE9\xFC ??\x80 a?b\r\n";
+    QCOMPARE(encodeResultFile(Sheet + QStringList{"45,1,éü ё№€ a\U0001F600b"}), expected);
 }
 
 void TestResultFile::savedFileIsCompleteAndAlone()
@@ -167,6 +214,7 @@ enum class Fault {
     DirectoryNameHeldByFile,
 };
 
+#ifndef Q_OS_WIN
 // A file system of its own at the path, seen by this process alone (a private
 // mount namespace, which needs root); unmounted when the row ends.
 class OwnFileSystem
@@ -195,6 +243,8 @@ private:
     bool m_mounted = false;
 };
 
+#endif
+
 // Fills the file system that holds the directory up to its last byte.
 void fill(const QDir &directory)
 {
@@ -214,12 +264,21 @@ void TestResultFile::failedSave_data()
 {
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<QString>("reason");
+#ifndef Q_OS_WIN
     QTest::newRow("read-only file system")
         << Fault::ReadOnlyFileSystem << "Диск или папка доступны только для чтения";
     QTest::newRow("no write permission")
         << Fault::NoWritePermission << "Нет прав на запись в эту папку";
     QTest::newRow("full disk") << Fault::FullDisk << "На диске нет свободного места";
     QTest::newRow("file size limit") << Fault::FileSizeLimit << "Превышен допустимый размер файла";
+#else
+    // Disks of the test's own, which the Wine session mounts as root
+    // (tests/windows/wine-session.sh). Wine reports a read-only file system
+    // as access denied, as Windows reports a folder the user may not write.
+    QTest::newRow("read-only folder")
+        << Fault::ReadOnlyFileSystem << "Нет прав на запись в эту папку";
+    QTest::newRow("full disk") << Fault::FullDisk << "На диске нет свободного места";
+#endif
     QTest::newRow("removed directory")
         << Fault::RemovedDirectory << "Папка не найдена: она удалена, переименована или перенесена";
     QTest::newRow("directory name held by a file")
@@ -236,12 +295,31 @@ void TestResultFile::failedSave()
     QDir directory(temporary.filePath("work"));
     QVERIFY(QDir(temporary.path()).mkdir("work"));
     const QDateTime time = at(14, 9, 5, 7, 4);
-    const QString expectedPath = temporary.path() + "/work/49050704.dat";
-    const QString needsRoot = "mounting a file system of the test's own needs root";
+    QString expectedPath = temporary.path() + "/work/49050704.dat";
 
+#ifndef Q_OS_WIN
+    const QString needsRoot = "mounting a file system of the test's own needs root";
     std::optional<OwnFileSystem> own;
+#endif
     SaveOutcome outcome;
     switch (fault) {
+#ifdef Q_OS_WIN
+    case Fault::ReadOnlyFileSystem:
+    case Fault::FullDisk: {
+        const QString disk = QDir::fromNativeSeparators(qEnvironmentVariable(
+            fault == Fault::FullDisk ? "ANKETA_SMALL_DISK" : "ANKETA_READ_ONLY_DISK"));
+        if (disk.isEmpty())
+            QSKIP("a disk of the test's own, which the Wine session mounts as root");
+        directory.setPath(disk);
+        expectedPath = disk + "/49050704.dat";
+        if (fault == Fault::FullDisk)
+            fill(directory);
+        outcome = saveResultFile(directory, Sheet, time);
+        if (fault == Fault::FullDisk)
+            QVERIFY(QFile::remove(directory.filePath("filler")));
+        break;
+    }
+#else
     case Fault::ReadOnlyFileSystem:
         own.emplace(directory.path(), MS_RDONLY, "size=64k");
         if (!own->mounted())
@@ -270,6 +348,7 @@ void TestResultFile::failedSave()
         outcome = saveResultFile(directory, Sheet, time);
         break;
     }
+#endif
     case Fault::RemovedDirectory:
         QVERIFY(directory.removeRecursively());
         outcome = saveResultFile(directory, Sheet, time);
@@ -282,6 +361,8 @@ void TestResultFile::failedSave()
         outcome = saveResultFile(directory, Sheet, time);
         break;
     }
+    default:
+        QFAIL("no such fault on this system");
     }
 
     QVERIFY(!outcome.saved);

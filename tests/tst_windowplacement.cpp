@@ -62,7 +62,10 @@ int main(int argc, char *argv[])
                < 0)
         return 1;
     configuration.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + configuration.fileName().toLocal8Bit());
+    // Qt splits the platform's arguments at every colon, a drive letter's
+    // too: the file goes by its name, from the working directory.
+    QDir::setCurrent(directory.path());
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screen.json");
     QApplication app(argc, argv);
     TestWindowPlacement test;
     return QTest::qExec(&test, argc, argv);

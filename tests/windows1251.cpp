@@ -3,10 +3,38 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace windows1251 {
 
 namespace {
 
+#ifdef Q_OS_WIN
+// Qt without ICU knows no code page by name: Windows' own encoder, without
+// its best-fit substitutes, and its decoder back.
+QByteArray encoded(QChar c)
+{
+    const wchar_t wide = wchar_t(c.unicode());
+    char byte = 0;
+    BOOL usedDefault = FALSE;
+    if (WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, &wide, 1, &byte, 1, nullptr, &usedDefault)
+            != 1
+        || usedDefault)
+        return {};
+    return QByteArray(1, byte);
+}
+
+bool inCodePage(QChar c)
+{
+    const QByteArray byte = encoded(c);
+    wchar_t back = 0;
+    return byte.size() == 1
+           && MultiByteToWideChar(1251, MB_ERR_INVALID_CHARS, byte.constData(), 1, &back, 1) == 1
+           && back == wchar_t(c.unicode());
+}
+#else
 bool inCodePage(QChar c)
 {
     QStringEncoder encoder("windows-1251");
@@ -17,6 +45,7 @@ bool inCodePage(QChar c)
     const QString back = decoder.decode(byte);
     return !decoder.hasError() && back == QString(c);
 }
+#endif
 
 } // namespace
 
@@ -37,8 +66,15 @@ QString kept(const QString &text)
 
 QByteArray bytes(const QString &text)
 {
+#ifdef Q_OS_WIN
+    QByteArray result;
+    for (const QChar c : kept(text))
+        result += encoded(c);
+    return result;
+#else
     QStringEncoder encoder("windows-1251");
     return encoder.encode(kept(text));
+#endif
 }
 
 } // namespace windows1251

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Cross-builds the program and its tests for Windows with the project's
+# Windows Qt (scripts/build-windows-qt.sh, built once per machine) and runs
+# the tests under Wine, headless, with the code page of a Russian
+# workstation (1251); some tests run under other code pages of their own.
+#   test-windows.sh [--build-only]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="$(nproc)"
+[ "$jobs" -le 8 ] || jobs=8
+qt="$("$root/scripts/build-windows-qt.sh")"
+host_cmake="$(qmake6 -query QT_INSTALL_LIBS)/cmake"
+
+build="$root/build/windows"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+    -DCMAKE_PREFIX_PATH="$qt" -DCMAKE_FIND_ROOT_PATH="$qt" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine-run.sh"
+cmake --build "$build" --parallel "$jobs"
+[ "${1:-}" != --build-only ] || exit 0
+echo "Windows tests under Wine, code page 1251"
+LC_ALL=ru_RU.UTF-8 QT_QPA_PLATFORM=offscreen "$root/tests/windows/wine-session.sh" \
+    ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
