@@ -44,12 +44,22 @@ enum class CsvDialect {
     Rfc4180, // UTF-8, ",", CR LF, the text as it is
 };
 
+// What the cross-tables of the report and the workbook split the respondents by.
+struct Split
+{
+    enum By { None, Territory, Folder };
+    By by = None;
+    int level = 0; // folder_N for By::Folder
+};
+
 // What every sink may need from the command line.
 struct OutputOptions
 {
     QDir directory;
     CsvDialect csvDialect = CsvDialect::Excel;
-    bool byTerritory = false; // the report's charts split by territory as well
+    Split split;         // --by
+    int schoolLevel = 0; // --school-level: the folder level of a school, 0 for the default
+    QString region;      // --region, for the report's title; empty: the top folder
 };
 
 class Sink

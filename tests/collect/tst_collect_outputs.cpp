@@ -30,7 +30,7 @@ private Q_SLOTS:
     void reportTables();
     void reportComments();
     void reportInBrowser();
-    void reportByTerritory();
+    void crossTables();
     void outputThatCannotBeWritten();
 
 private:
@@ -107,9 +107,12 @@ QStringList respondent10(bool reversedRanks, int scale, const QString &place)
         lines += QString::fromLatin1(line);
     for (int k = 1; k <= 16; ++k)
         lines += QStringLiteral("28,%1,%2").arg(k).arg(k % scale + 1);
-    for (const char *line : {"29,1,1", "30,1,1", "31,1,1", "32,1,1", "33,1,1", "34,1,1"})
+    for (const char *line : {"29,1,1", "30,1,1", "31,1,1", "32,1,1", "33,1,1"})
         lines += QString::fromLatin1(line);
-    lines += QStringLiteral("35,1,") + place;
+    // A reason beside the single choice: a comment on it, not a category.
+    if (reversedRanks)
+        lines += QStringLiteral("33,7,дорого");
+    lines += {QStringLiteral("34,1,1"), QStringLiteral("35,1,") + place};
     return lines;
 }
 
@@ -236,13 +239,22 @@ void TestCollectOutputs::workbookSheets()
     QStringList names;
     for (const QJsonValue name : m_workbook.value(QStringLiteral("names")).toArray())
         names += name.toString();
-    // The sheets of questionnaires without respondents are hidden.
-    QCOMPARE(names, QStringList({"Свод", "q10 данные", "q10 частоты", "q28 данные", "q28 частоты",
-                                 "Комментарии", "Кодовая книга", "Замечания проверки"}));
-    // A chart for every item: 35 of questionnaire 10, 45 of questionnaire 28.
+    // Only the questionnaires with respondents have sheets, none hidden.
+    const QStringList expected{"Свод",        "q10 данные",    "q10 частоты",
+                               "q28 данные",  "q28 частоты",   "Комментарии",
+                               "Кодовая книга", "Замечания проверки"};
+    QCOMPARE(names, expected);
     const QJsonObject sheets = m_workbook.value(QStringLiteral("sheets")).toObject();
+    QCOMPARE(sheets.keys().size(), expected.size());
+    // A chart for every item but the closing comment: 35 of questionnaire 10, 44 of 28.
     QCOMPARE(sheets.value(QStringLiteral("q10 частоты")).toObject().value("charts").toInt(), 35);
-    QCOMPARE(sheets.value(QStringLiteral("q28 частоты")).toObject().value("charts").toInt(), 45);
+    QCOMPARE(sheets.value(QStringLiteral("q28 частоты")).toObject().value("charts").toInt(), 44);
+    // The codebook covers those questionnaires only.
+    QSet<QString> codebook;
+    const QList<QStringList> rows = cellsOf(sheets.value(QStringLiteral("Кодовая книга")).toObject());
+    for (int r = 1; r < rows.size(); ++r)
+        codebook.insert(rows.at(r).value(0));
+    QCOMPARE(codebook, QSet<QString>({"q10", "q28"}));
 }
 
 void TestCollectOutputs::workbookCells_data()
@@ -266,21 +278,30 @@ void TestCollectOutputs::workbookCells_data()
     QTest::newRow("files rejected") << "Свод" << "" << "Отклонено" << "1" << "1" << "n";
     QTest::newRow("copies") << "Свод" << "" << "Копии" << "1" << "1" << "n";
 
-    QTest::newRow("data date") << "q28 данные" << "Территория" << "1. Анжеро-Судженск г." << "Дата" << "14.03.2017" << "d";
-    QTest::newRow("data tick") << "q28 данные" << "Территория" << "1. Анжеро-Судженск г." << "i1_1" << "1" << "n";
-    QTest::newRow("data no tick") << "q28 данные" << "Территория" << "1. Анжеро-Судженск г." << "i1_2" << "0" << "n";
-    QTest::newRow("data formula stays text") << "q28 данные" << "Территория" << "1. Анжеро-Судженск г." << "i45_1_text" << Formula << "s";
-    QTest::newRow("data markup stays text") << "q28 данные" << "Территория" << "2. Белово г." << "i45_1_text" << Markup << "s";
+    QTest::newRow("data date") << "q28 данные" << "territory" << "1" << "date" << "14.03.2017" << "d";
+    QTest::newRow("data folders") << "q28 данные" << "territory" << "1" << "folder_2" << "Школа 1" << "s";
+    QTest::newRow("data folder below the tree") << "q28 данные" << "territory" << "1" << "folder_3" << "" << "s";
+    QTest::newRow("data single choice") << "q28 данные" << "territory" << "2" << "i1" << "3" << "n";
+    QTest::newRow("data formula stays text") << "q28 данные" << "territory" << "1" << "i45_1_text" << Formula << "s";
+    QTest::newRow("data markup stays text") << "q28 данные" << "territory" << "2" << "i45_1_text" << Markup << "s";
+    QTest::newRow("data label of a single choice") << "q28 данные" << "territory" << "Территория" << "i1" << "Вопрос 1. Имеет хорошие и прочные знания по всем предметам" << "s";
+    QTest::newRow("data label of the а part") << "q10 данные" << "territory" << "Территория" << "i9_5" << "Вопрос 9а. - такое взаимодействие необходимо, так как: другое — Выскажите Ваше мнение о необходимости взаимодействия общего и дополнительного образования в реализации профильного обучения" << "s";
+    QTest::newRow("data label of the б part") << "q10 данные" << "territory" << "Территория" << "i10_5" << "Вопрос 9б. - такое взаимодействие не нужно, так как: другое — Выскажите Ваше мнение о необходимости взаимодействия общего и дополнительного образования в реализации профильного обучения" << "s";
     QTest::newRow("data rank") << "q10 данные" << "i1_9_text" << "лего" << "i1_1" << "8" << "n";
     QTest::newRow("data free-text tick") << "q10 данные" << "i1_9_text" << "лего" << "i1_9" << "1" << "n";
     QTest::newRow("data matrix entry") << "q10 данные" << "i1_9_text" << "лего" << "i28_5" << "6" << "n";
     QTest::newRow("data item answered, box not ticked") << "q10 данные" << "i1_9_text" << "лего" << "i3_2" << "0" << "n";
     QTest::newRow("data item left out") << "q10 данные" << "i1_9_text" << "лего" << "i9_1" << "" << "n";
+    QTest::newRow("data choice beside its reason") << "q10 данные" << "i1_9_text" << "лего" << "i33" << "1" << "n";
+    QTest::newRow("data reason") << "q10 данные" << "i1_9_text" << "лего" << "i33_7_text" << "дорого" << "s";
     QTest::newRow("data long text whole") << "q10 данные" << "i1_9_text" << "лего" << "i35_1_text" << longText() << "s";
 
     QTest::newRow("comment with its item") << "Комментарии" << "Текст" << Formula << "Вопрос" << "Замечания и предложения" << "s";
     QTest::newRow("comment with its territory") << "Комментарии" << "Текст" << "шахматы" << "Территория" << "40. ККРМОРФ" << "s";
-    QTest::newRow("finding of the bad date") << "Замечания проверки" << "Итог" << "rejected" << "Строка" << "1" << "n";
+    QTest::newRow("finding of the bad date") << "Замечания проверки" << "Итог" << "отклонён" << "Строка" << "1" << "n";
+    QTest::newRow("finding's severity in Russian") << "Замечания проверки" << "Итог" << "отклонён" << "Важность" << "ошибка" << "s";
+    QTest::newRow("codebook: values of a single choice") << "Кодовая книга" << "Переменная" << "i1" << "Значения" << "1 = Да; 2 = Скорее да, чем нет; 3 = В зависимости от ситуации; 4 = Скорее нет, чем да; 5 = Нет" << "s";
+    QTest::newRow("codebook: kind in Russian") << "Кодовая книга" << "Переменная" << "i9_1" << "Вид" << "несколько ответов" << "s";
     // clang-format on
 }
 
@@ -327,7 +348,8 @@ void TestCollectOutputs::workbookFrequencies_data()
     QTest::newRow("single choice") << "q28 частоты"
                                    << "Вопрос 1. Имеет хорошие и прочные знания по всем предметам"
                                    << QList<QStringList>{{"Ответили на вопрос", "2"},
-                                                         {"Вариант ответа", "Число", "%"},
+                                                         {"Вариант ответа", "Число",
+                                                          "% от ответивших на вопрос"},
                                                          {"Да", "1", "0.5"},
                                                          {"Скорее да, чем нет", "0", "0"},
                                                          {"В зависимости от ситуации", "1", "0.5"},
@@ -335,9 +357,35 @@ void TestCollectOutputs::workbookFrequencies_data()
                                                          {"Нет", "0", "0"}};
     QTest::newRow("closing comment") << "q28 частоты"
                                      << "Замечания и предложения"
-                                     << QList<QStringList>{{"Ответили на вопрос", "2"},
-                                                           {"Вариант ответа", "Число", "%"},
-                                                           {"Комментарий:", "2", "1"}};
+                                     << QList<QStringList>{{"Ответили на вопрос", "2"}};
+    // "Почему?" is counted apart, never a category of the percentages.
+    QTest::newRow("single choice with its reason")
+        << "q10 частоты"
+        << "Вопрос 30. Рекомендовали бы Вы данную ОДО  знакомым для получения там качественного "
+           "дополнительного образования:"
+        << QList<QStringList>{{"Ответили на вопрос", "2"},
+                              {"Вариант ответа", "Число", "% от ответивших на вопрос"},
+                              {"да", "2", "1"},
+                              {"скорее да, чем  нет", "0", "0"},
+                              {"и да, и нет", "0", "0"},
+                              {"скорее нет, чем да", "0", "0"},
+                              {"нет", "0", "0"},
+                              {"затрудняюсь ответить", "0", "0"},
+                              {"Почему? (комментарии к выбору)", "1"}};
+    // The а part answered by one of the two respondents: its base is that one.
+    QTest::newRow("а part answered by some")
+        << "q10 частоты"
+        << "Вопрос 9а. - такое взаимодействие необходимо, так как: Выскажите Ваше мнение о "
+           "необходимости взаимодействия общего и дополнительного образования в реализации "
+           "профильного обучения"
+        << QList<QStringList>{{"Ответили на вопрос", "1"},
+                              {"Вариант ответа", "Число", "% от ответивших на вопрос"},
+                              {"ДО обеспечивает  углубленное  изучение  отдельных предметов "
+                               "программы школьного образования",
+                               "1", "1"},
+                              {"ДО дает возможность учащимся реализовать себя в  соответствии с  "
+                               "индивидуальными способностями, склонностями, потребностями",
+                               "0", "0"}};
 }
 
 void TestCollectOutputs::workbookFrequencies()
@@ -365,31 +413,43 @@ void TestCollectOutputs::spss_data()
     QTest::addColumn<QStringList>("expected"); // lines of PSPP's CSV output
 
     QTest::newRow("labels of questionnaire 28")
-        << "GET FILE='q28.sav'.\nDISPLAY DICTIONARY /VARIABLES=i1_1 i45_1_text territory.\n"
-        << QStringList{"i1_1,7,Вопрос 1. Да — Имеет хорошие и прочные знания по всем предметам,"
-                       "Nominal,Input,8,Right,F8.0,F8.0",
-                       "Вопрос 1. Да — Имеет хорошие и прочные знания по всем предметам,0,не "
-                       "отмечен",
-                       ",1,отмечен", ",40,ККРМОРФ"};
+        << "GET FILE='q28.sav'.\nDISPLAY DICTIONARY /VARIABLES=i1 i45_1_text territory "
+           "folder_2.\n"
+        << QStringList{"folder_2,5,Папка 2,Nominal,Input,8,Left,A",
+                       "i1,11,Вопрос 1. Имеет хорошие и прочные знания по всем "
+                       "предметам,Nominal,Input,8,Right,F8.0,F8.0",
+                       "i45_1_text,55,Замечания и предложения Комментарий: (текст),Nominal",
+                       ",40,ККРМОРФ",
+                       "Вопрос 1. Имеет хорошие и прочные знания по всем предметам,1,Да",
+                       ",2,\"Скорее да, чем нет\"", ",3,В зависимости от ситуации",
+                       ",4,\"Скорее нет, чем да\"", ",5,Нет"};
     QTest::newRow("frequencies of questionnaire 28, as in the workbook")
-        << "GET FILE='q28.sav'.\nFREQUENCIES i1_1 i1_3.\n"
-        << QStringList{"Valid,не отмечен,1,50.0%,50.0%,50.0%", ",отмечен,1,50.0%,50.0%,100.0%",
-                       "Total,,2,100.0%,,"};
-    QTest::newRow("scale of questionnaire 10 with its missing value")
+        << "GET FILE='q28.sav'.\nFREQUENCIES i1.\n"
+        << QStringList{"Valid,Да,1,50.0%,50.0%,50.0%",
+                       ",В зависимости от ситуации,1,50.0%,50.0%,100.0%", "Total,,2,100.0%,,"};
+    // "затрудняюсь ответить" is in the base, as in the workbook and the report.
+    QTest::newRow("scale of questionnaire 10")
         << "GET FILE='q10.sav'.\nDISPLAY DICTIONARY /VARIABLES=i28_5.\nFREQUENCIES i28_5.\n"
-        << QStringList{",6[a],затрудняюсь ответить", ",1,очень важно", ",4,не важно",
-                       "Valid,очень важно,1,50.0%,100.0%,100.0%",
-                       "Missing,затрудняюсь ответить,1,50.0%,,"};
+        << QStringList{",6,затрудняюсь ответить", ",1,очень важно", ",4,не важно",
+                       "Valid,очень важно,1,50.0%,50.0%,50.0%",
+                       ",затрудняюсь ответить,1,50.0%,50.0%,100.0%"};
+    QTest::newRow("single choice beside its reason, and the а part answered by some")
+        << "GET FILE='q10.sav'.\nFREQUENCIES i33 i9_1.\nLIST VARIABLES=i33_7_text.\n"
+        << QStringList{"Valid,да,2,100.0%,100.0%,100.0%", "Valid,отмечен,1,50.0%,100.0%,100.0%",
+                       "Missing,.,1,50.0%,,", "дорого"};
     QTest::newRow("ranking, date and age group of questionnaire 10")
         << "GET FILE='q10.sav'.\nLIST VARIABLES=i1_1 i1_8 date.\nDISPLAY DICTIONARY "
-           "/VARIABLES=agegroup.\n"
+           "/VARIABLES=age_group.\n"
         << QStringList{"8,1,01-APR-2015", "1,8,01-APR-2015",
                        "Возрастная группа,1,возраст не указывается"};
-    QTest::newRow("multiple-response set of the а part")
-        << "GET FILE='q10.sav'.\nINCLUDE FILE='q10.sps'.\nMRSETS /DISPLAY NAME=[$i9].\n"
-        << QStringList{"$i9,Вопрос 9а. Выскажите Ваше мнение о необходимости взаимодействия общего "
-                       "и дополнительного образования в реализации профильного "
-                       "обучения,Dichotomies,1,\"i9_1\ni9_2\ni9_3\ni9_4\ni9_5\""};
+    QTest::newRow("multiple-response sets of the а and б parts")
+        << "GET FILE='q10.sav'.\nINCLUDE FILE='q10.sps'.\nMRSETS /DISPLAY NAME=[$i9 $i10].\n"
+        << QStringList{"$i9,\"Вопрос 9а. - такое взаимодействие необходимо, так как: Выскажите "
+                       "Ваше мнение о необходимости взаимодействия общего и дополнительного "
+                       "образ\",Dichotomies,1,\"i9_1\ni9_2\ni9_3\ni9_4\ni9_5\"",
+                       "$i10,\"Вопрос 9б. - такое взаимодействие не нужно, так как: Выскажите "
+                       "Ваше мнение о необходимости взаимодействия общего и дополнительного "
+                       "образова\",Dichotomies,1,"};
 }
 
 void TestCollectOutputs::spss()
@@ -466,7 +526,11 @@ void TestCollectOutputs::reportComments()
         comments += comment.toString();
     QVERIFY(comments.contains(Markup + QStringLiteral(" (Белово г., респондент 2)")));
     QVERIFY(comments.contains(Formula + QStringLiteral(" (Анжеро-Судженск г., респондент 1)")));
-    QVERIFY(comments.contains(longText() + QStringLiteral(" (ККРМОРФ, респондент 3)")));
+    // A long comment cut at the last blank before 400 characters; whole in the workbook.
+    const QString cut = QStringLiteral("Длинный отзыв, ")
+                        + QStringLiteral("учитель объясняет хорошо? да, ").repeated(12)
+                        + QStringLiteral("учитель объясняет хорошо?… (ККРМОРФ, респондент 3)");
+    QVERIFY2(comments.contains(cut), qPrintable(comments.join('\n')));
     QStringList elements;
     for (const QJsonValue element : m_report.value(QStringLiteral("elements")).toArray())
         elements += element.toString();
@@ -524,28 +588,93 @@ void TestCollectOutputs::reportInBrowser()
     QVERIFY(bar);
 }
 
-void TestCollectOutputs::reportByTerritory()
+// Three respondents of questionnaire 28 in two territories and three schools.
+void TestCollectOutputs::crossTables()
 {
-    const Run run = collect({QStringLiteral("in"), QStringLiteral("-o"), QStringLiteral("split"),
-                             QStringLiteral("--formats"), QStringLiteral("html"),
-                             QStringLiteral("--by"), QStringLiteral("territory")},
+    const QString in = m_dir.filePath(QStringLiteral("split-in/"));
+    write(in + QStringLiteral("01 Анжеро-Судженск г./Школа 1/ПК 1/20000001.dat"),
+          windows1251(respondent28(1, 1, 1, QStringLiteral("Спасибо!"))));
+    write(in + QStringLiteral("01 Анжеро-Судженск г./Школа 2/ПК 1/20000002.dat"),
+          windows1251(respondent28(2, 1, 1, QStringLiteral("  СПАСИБО! "))));
+    write(in + QStringLiteral("02 Белово г./Школа 3/ПК 2/20000003.dat"),
+          windows1251(respondent28(3, 1, 2, QStringLiteral("Всё хорошо"))));
+    const Run run = collect({QStringLiteral("split-in"), QStringLiteral("-o"),
+                             QStringLiteral("split"), QStringLiteral("--formats"),
+                             QStringLiteral("xlsx,html"), QStringLiteral("--by"),
+                             QStringLiteral("territory"), QStringLiteral("--region"),
+                             QStringLiteral("Кемеровская область")},
                             QStringLiteral("ru_RU.UTF-8"));
     QCOMPARE(run.exitCode, 0);
     const QJsonObject report =
         read(QStringLiteral("report"), m_dir.filePath(QStringLiteral("split/report.html")));
-    // Item 1 of questionnaire 28 once for all and once per territory.
-    const QStringList row{"Да", "", "1", QString("100,0") + QChar(0x00A0) + "%"};
-    int found = 0;
+    const QJsonObject workbook =
+        read(QStringLiteral("workbook"), m_dir.filePath(QStringLiteral("split/results.xlsx")));
+    QList<QStringList> reportRows;
     for (const QJsonValue table : report.value(QStringLiteral("tables")).toArray()) {
         for (const QJsonValue cells : table.toArray()) {
             QStringList texts;
             for (const QJsonValue cell : cells.toArray())
                 texts += cell.toString();
-            found += texts == row;
+            reportRows += texts;
         }
     }
-    // Questionnaire 28's territory 1 answered "Да" on item 1, as on every other.
-    QCOMPARE(found, 44);
+    const auto percent = [](const char *number) {
+        return QString::fromUtf8(number) + QChar(0x00A0) + QLatin1Char('%');
+    };
+    // Item 1: counts and row percentages per territory, the region's total last.
+    const QList<QStringList> item1{
+        {"Территория", "Ответили на вопрос", "Да", "Скорее да, чем нет",
+         "В зависимости от ситуации", "Скорее нет, чем да", "Нет"},
+        {"1. Анжеро-Судженск г.", "2", "1 (" + percent("50,0") + ")", "1 (" + percent("50,0") + ")",
+         "0 (" + percent("0,0") + ")", "0 (" + percent("0,0") + ")", "0 (" + percent("0,0") + ")"},
+        {"2. Белово г.", "1", "0 (" + percent("0,0") + ")", "0 (" + percent("0,0") + ")",
+         "1 (" + percent("100,0") + ")", "0 (" + percent("0,0") + ")",
+         "0 (" + percent("0,0") + ")"},
+        {"Всего", "3", "1 (" + percent("33,3") + ")", "1 (" + percent("33,3") + ")",
+         "1 (" + percent("33,3") + ")", "0 (" + percent("0,0") + ")",
+         "0 (" + percent("0,0") + ")"}};
+    const int at = int(reportRows.indexOf(item1.first()));
+    QVERIFY2(at >= 0, "no cross-table in the report");
+    QCOMPARE(reportRows.mid(at, 4), item1);
+    // Respondents by school: the folder above the one that holds the files.
+    QVERIFY(reportRows.contains(QStringList({"01 Анжеро-Судженск г. / Школа 2", "1", "1"})));
+    QVERIFY(reportRows.contains(QStringList({"02 Белово г. / Школа 3", "1", "1"})));
+    // The title names the region; equal comments are one line with their count.
+    QStringList comments;
+    for (const QJsonValue comment : report.value(QStringLiteral("comments")).toArray())
+        comments += comment.toString();
+    QVERIFY2(comments.contains(
+                 QStringLiteral("Спасибо! (×2; первый — Анжеро-Судженск г., респондент 1)")),
+             qPrintable(comments.join('\n')));
+    QVERIFY(comments.contains(QStringLiteral("Всё хорошо (Белово г., респондент 3)")));
+    QCOMPARE(report.value(QStringLiteral("title")).toString(),
+             QStringLiteral("Результаты анкетирования: Кемеровская область"));
+
+    const QList<QStringList> sheet = cellsOf(workbook.value(QStringLiteral("sheets"))
+                                                 .toObject()
+                                                 .value(QStringLiteral("q28 по территориям"))
+                                                 .toObject());
+    const QStringList heading{"Территория", "Ответили на вопрос", "Да", "Скорее да, чем нет",
+                              "В зависимости от ситуации", "Скорее нет, чем да", "Нет",
+                              "Да, % строки"};
+    int row = 0;
+    while (row < sheet.size() && sheet.at(row).mid(0, heading.size()) != heading)
+        ++row;
+    QVERIFY2(row < sheet.size(), qPrintable("no cross-table in the workbook: " + sheet.value(3).join(" | ")));
+    QCOMPARE(sheet.value(row + 1).mid(0, 12),
+             QStringList({"1. Анжеро-Судженск г.", "2", "1", "1", "0", "0", "0", "0.5", "0.5", "0",
+                          "0", "0"}));
+    QCOMPARE(sheet.value(row + 2).mid(0, 12),
+             QStringList({"2. Белово г.", "1", "0", "0", "1", "0", "0", "0", "0", "1", "0", "0"}));
+    QCOMPARE(sheet.value(row + 3).mid(0, 7),
+             QStringList({"Всего", "3", "1", "1", "1", "0", "0"}));
+    const QList<QStringList> summary = cellsOf(
+        workbook.value(QStringLiteral("sheets")).toObject().value(QStringLiteral("Свод")).toObject());
+    QCOMPARE(summary.value(0).value(0),
+             QStringLiteral("Результаты анкетирования: Кемеровская область"));
+    QCOMPARE(summary.value(1).mid(0, 2),
+             QStringList({"Период анкетирования", "14.03.2017 — 14.03.2017"}));
+    QVERIFY(summary.contains(QStringList({"01 Анжеро-Судженск г. / Школа 1", "1", "1"})));
 }
 
 void TestCollectOutputs::outputThatCannotBeWritten()
