@@ -3,6 +3,7 @@
 #include "checks/duplicates.h"
 #include "checks/filecheck.h"
 #include "inputs/inputs.h"
+#include "outputs/textlimits.h"
 
 #include <QMutex>
 #include <QSemaphore>
@@ -242,6 +243,7 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
         duplicates.classify(*file);
         if (file->isRespondent())
             file->respondent = ++respondents;
+        file->findings += cutTextFindings(*file);
         if (file->status == Status::Unreadable) {
             outcome.inputUnreadable = true;
             outcome.errors +=

@@ -8,6 +8,7 @@
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
 #include "outputs/respondentspool.h"
+#include "outputs/textlimits.h"
 #include "outputs/widetable.h"
 #include "outputs/writeerror.h"
 
@@ -23,8 +24,6 @@ namespace {
 // SPSS keeps a variable label to 255 bytes and a value label to 120.
 constexpr int VariableLabelBytes = 255;
 constexpr int ValueLabelBytes = 120;
-// The widest string variable SPSS holds; a longer free text is cut to it.
-constexpr int MaxStringBytes = 32767;
 
 // UTF-8 of the text, cut at a character's boundary to fit the bytes.
 QByteArray fitted(const QString &text, int bytes)
@@ -125,7 +124,7 @@ private:
         const QByteArray name = column.name.toUtf8();
         readstat_variable_t *variable = nullptr;
         if (column.type == WideColumn::Text) {
-            const int width = std::clamp(widthOf(wide, column), 1, MaxStringBytes);
+            const int width = std::clamp(widthOf(wide, column), 1, SpssStringBytes);
             variable = readstat_add_variable(writer, name.constData(), READSTAT_TYPE_STRING,
                                              size_t(width));
         } else {
@@ -192,7 +191,7 @@ private:
                     break;
                 case WideCell::Text:
                     status = readstat_insert_string_value(
-                        writer, variable, fitted(cell.text, MaxStringBytes).constData());
+                        writer, variable, fitted(cell.text, SpssStringBytes).constData());
                     break;
                 case WideCell::Date:
                     status = readstat_insert_double_value(writer, variable, spssDate(cell.date));

@@ -10,6 +10,7 @@
 #include "outputs/outputtexts.h"
 #include "outputs/respondentspool.h"
 #include "outputs/tally.h"
+#include "outputs/textlimits.h"
 #include "outputs/widetable.h"
 #include "outputs/writeerror.h"
 
@@ -26,13 +27,12 @@ namespace collect {
 namespace {
 
 constexpr lxw_row_t MaxRows = 1048576;
-constexpr int MaxCellChars = 32767;
 
 // XML allows no control characters but tab and line feed; a text longer
 // than a cell holds is cut to the cell.
 QByteArray cellText(const QString &text)
 {
-    QString clean = text.left(MaxCellChars);
+    QString clean = text.left(WorkbookCellChars);
     for (QChar &c : clean) {
         if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
             c = QChar(0xFFFD);

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void spss_data();
     void spss();
     void spssLongText();
+    void longCommentCut();
     void reportTables_data();
     void reportTables();
     void reportComments();
@@ -477,6 +478,60 @@ void TestCollectOutputs::spssLongText()
     // Quoted for its commas and kept whole; SPSS strings drop trailing blanks.
     QCOMPARE(lines.value(0).trimmed(),
              QStringLiteral("\"") + longText().trimmed() + QStringLiteral("\""));
+}
+
+// A comment of 2 million characters: PSPP opens the data without a warning,
+// the workbook and the .sav hold what they can, a finding says so, and the
+// CSV keeps the text whole.
+void TestCollectOutputs::longCommentCut()
+{
+    const QString comment = QStringLiteral("Очень длинный отзыв. ").repeated(100000).left(2000000);
+    write(m_dir.filePath(QStringLiteral("long-in/01/10000001.dat")),
+          windows1251(respondent28(1, 1, 1, comment)));
+    const Run run = collect({QStringLiteral("long-in"), QStringLiteral("-o"),
+                             QStringLiteral("long"), QStringLiteral("--formats"),
+                             QStringLiteral("csv,xlsx,sav")});
+    QCOMPARE(run.exitCode, 0);
+    const QString csv = m_dir.filePath(QStringLiteral("long.csv"));
+    QProcess process;
+    process.setWorkingDirectory(m_dir.filePath(QStringLiteral("long")));
+    QFile syntax(m_dir.filePath(QStringLiteral("long.sps")));
+    QVERIFY(syntax.open(QIODevice::WriteOnly));
+    syntax.write(QStringLiteral("GET FILE='q28.sav'.\nSAVE TRANSLATE /OUTFILE='%1' /TYPE=CSV "
+                                "/KEEP=i45_1_text /REPLACE.\n")
+                     .arg(csv)
+                     .toUtf8());
+    syntax.close();
+    process.start(QStringLiteral("pspp"), {syntax.fileName()});
+    QVERIFY(process.waitForFinished(60000));
+    const QString log = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    QVERIFY2(!log.contains(QStringLiteral("warning")) && !log.contains(QStringLiteral("error")),
+             qPrintable(log.left(2000)));
+    QFile saved(csv);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    // 36 segments of 255 bytes, 9 180: the phrase of 38 bytes 241 times, then 21 bytes of it.
+    QCOMPARE(QString::fromUtf8(saved.readAll()).trimmed(),
+             QStringLiteral("Очень длинный отзыв. ").repeated(241) + QStringLiteral("Очень длинн"));
+
+    QFile findings(m_dir.filePath(QStringLiteral("long/findings.csv")));
+    QVERIFY(findings.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(findings.readAll())
+                .contains(QStringLiteral(
+                    "1;long-in/01/10000001.dat;49;output.cut;note;\"текст ответа на вопрос 45 "
+                    "(вариант 1, 2000000 знаков) обрезан в results.xlsx (до 32767 знаков) и "
+                    "q28.sav (до 9180 байт); целиком он в answers.csv, q28.csv и "
+                    "results.sqlite\"\r\n")));
+    QFile wide(m_dir.filePath(QStringLiteral("long/q28.csv")));
+    QVERIFY(wide.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(wide.readAll()).contains(comment));
+    const QJsonObject workbook =
+        read(QStringLiteral("workbook"), m_dir.filePath(QStringLiteral("long/results.xlsx")));
+    const QList<QStringList> rows = cellsOf(workbook.value(QStringLiteral("sheets"))
+                                                .toObject()
+                                                .value(QStringLiteral("q28 данные"))
+                                                .toObject());
+    QCOMPARE(rows.value(2).value(rows.value(0).indexOf(QStringLiteral("i45_1_text"))),
+             comment.left(32767));
 }
 
 void TestCollectOutputs::reportTables_data()
