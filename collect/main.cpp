@@ -96,7 +96,15 @@ int main(int argc, char *argv[])
                                     QStringLiteral("название региона в заголовке отчёта; по "
                                                    "умолчанию верхняя папка"),
                                     QStringLiteral("NAME"));
-    parser.addOptions({output, formatsOption, dialect, strict, force, by, schoolLevel, region});
+    const QCommandLineOption from(QStringLiteral("from"),
+                                  QStringLiteral("брать только анкеты с датой не раньше DATE "
+                                                 "(дд.мм.гггг или гггг-мм-дд)"),
+                                  QStringLiteral("DATE"));
+    const QCommandLineOption to(QStringLiteral("to"),
+                                QStringLiteral("брать только анкеты с датой не позже DATE"),
+                                QStringLiteral("DATE"));
+    parser.addOptions(
+        {output, formatsOption, dialect, strict, force, by, schoolLevel, region, from, to});
     parser.process(app);
 
     const QStringList inputs = parser.positionalArguments();
@@ -141,6 +149,20 @@ int main(int argc, char *argv[])
         }
     }
     options.region = parser.value(region).trimmed();
+    Period period;
+    for (const auto &[option, date] : {std::pair{&from, &period.from}, {&to, &period.to}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const QString text = parser.value(*option).trimmed();
+        *date = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+        if (!date->isValid())
+            *date = QDate::fromString(text, Qt::ISODate);
+        if (!date->isValid()) {
+            printError(QStringLiteral("--%1: дата дд.мм.гггг или гггг-мм-дд, а не «%2»")
+                           .arg(option->names().constFirst(), text));
+            return Fatal;
+        }
+    }
     QString unknown;
     const std::optional<std::vector<const Format *>> chosen =
         chooseFormats(parser.value(formatsOption), &unknown);
@@ -180,7 +202,8 @@ int main(int argc, char *argv[])
                      terminal ? Progress([&bar](int done, int found, bool scanning) {
                          bar.show(done, found, scanning);
                      })
-                              : Progress());
+                              : Progress(),
+                     period);
     bar.clear();
 
     std::fputs(summaryText(outcome.summary, codebook).toLocal8Bit().constData(), stdout);

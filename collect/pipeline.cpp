@@ -205,7 +205,7 @@ CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
 
 RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                         const Codebook &codebook, std::vector<std::unique_ptr<Sink>> &sinks,
-                        const Progress &progress)
+                        const Progress &progress, const Period &period)
 {
     useUtf8ArchiveNames();
     QThreadPool checkers;
@@ -241,6 +241,8 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
             break;
         inFlight.release();
         duplicates.classify(*file);
+        if (file->isRespondent() && !period.contains(file->header.date))
+            file->status = Status::OutsidePeriod;
         if (file->isRespondent())
             file->respondent = ++respondents;
         file->findings += cutTextFindings(*file);

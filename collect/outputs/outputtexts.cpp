@@ -30,13 +30,18 @@ QString variableLabel(const CodebookItem &item, const CodebookOption *option, bo
 {
     if (!option)
         return itemTitle(item);
-    // The option before the wording: a label cut to its length keeps what
-    // tells it apart.
-    QString label = itemName(item) + QLatin1Char(' ') + oneLine(option->label);
+    // The item's number and the option first: a label cut to SPSS's length
+    // keeps what tells it apart, the lead-in of a pair's part after them.
+    QString label = (item.label.isEmpty() ? oneLine(item.wording) : oneLine(item.label))
+                    + QLatin1Char(' ') + oneLine(option->label);
     if (text)
         label += QStringLiteral(" (текст)");
-    if (!item.label.isEmpty())
-        label += QStringLiteral(" — ") + oneLine(item.wording);
+    if (!item.label.isEmpty()) {
+        label += QStringLiteral(" — ");
+        if (!item.leadIn.isEmpty())
+            label += oneLine(item.leadIn) + QLatin1Char(' ');
+        label += oneLine(item.wording);
+    }
     return label;
 }
 
@@ -77,6 +82,8 @@ QString statusText(Status status)
         return QStringLiteral("копия");
     case Status::Unreadable:
         return QStringLiteral("не прочитан");
+    case Status::OutsidePeriod:
+        return QStringLiteral("вне периода");
     }
     return QString();
 }

@@ -21,7 +21,7 @@ QString itemName(const CodebookItem &item);
 QString itemTitle(const CodebookItem &item);
 
 // The label of a variable of the item: the item's title for a single choice
-// (option null), else "Вопрос 9а. - … так как: другое (текст) — wording".
+// (option null), else "Вопрос 9а. другое (текст) — - … так как: wording".
 QString variableLabel(const CodebookItem &item, const CodebookOption *option, bool text);
 
 // "один ответ", "несколько ответов", …: an item's kind in Russian.

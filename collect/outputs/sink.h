@@ -7,6 +7,7 @@
 #include "checks/checkedfile.h"
 #include "outputs/codebook.h"
 
+#include <QDate>
 #include <QDir>
 #include <QString>
 
@@ -26,6 +27,8 @@ struct Summary
     int copies = 0;
     int unreadable = 0;
     int identical = 0; // respondents whose bytes equal an earlier respondent's
+    int outsidePeriod = 0;
+    QDate earliest, latest; // of the respondents' questionnaires
     std::map<std::pair<int, int>, int> respondents; // (questionnaire code, territory) → count
 
     int respondentCount() const { return accepted + withWarnings; }

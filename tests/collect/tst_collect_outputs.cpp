@@ -32,6 +32,8 @@ private Q_SLOTS:
     void reportComments();
     void reportInBrowser();
     void crossTables();
+    void waves();
+    void folderLevels();
     void outputThatCannotBeWritten();
 
 private:
@@ -39,10 +41,11 @@ private:
     {
         int exitCode = -1;
         QString err;
+        QString out;
     };
     Run collect(const QStringList &arguments, const QString &locale = QStringLiteral("C.UTF-8"));
     QJsonObject read(const QString &kind, const QString &path);
-    QString pspp(const QString &syntax);
+    QString pspp(const QString &syntax, const QString &folder = QStringLiteral("out"));
     QString out(const QString &name) const { return m_dir.filePath(QStringLiteral("out/") + name); }
 
     QTemporaryDir m_dir;
@@ -167,7 +170,8 @@ TestCollectOutputs::Run TestCollectOutputs::collect(const QStringList &arguments
     process.start(QStringLiteral(COLLECT_PROGRAM), arguments);
     if (!process.waitForFinished(60000))
         return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError()),
+            QString::fromUtf8(process.readAllStandardOutput())};
 }
 
 QJsonObject TestCollectOutputs::read(const QString &kind, const QString &path)
@@ -182,7 +186,7 @@ QJsonObject TestCollectOutputs::read(const QString &kind, const QString &path)
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
 }
 
-QString TestCollectOutputs::pspp(const QString &syntax)
+QString TestCollectOutputs::pspp(const QString &syntax, const QString &folder)
 {
     const QString script = m_dir.filePath(QStringLiteral("check.sps"));
     const QString output = m_dir.filePath(QStringLiteral("check.csv"));
@@ -198,7 +202,7 @@ QString TestCollectOutputs::pspp(const QString &syntax)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(m_dir.filePath(QStringLiteral("out")));
+    process.setWorkingDirectory(m_dir.filePath(folder));
     process.start(QStringLiteral("pspp"), {QStringLiteral("-O"), QStringLiteral("format=csv"),
                                            QStringLiteral("-o"), output, script});
     if (!process.waitForFinished(60000))
@@ -286,8 +290,8 @@ void TestCollectOutputs::workbookCells_data()
     QTest::newRow("data formula stays text") << "q28 данные" << "territory" << "1" << "i45_1_text" << Formula << "s";
     QTest::newRow("data markup stays text") << "q28 данные" << "territory" << "2" << "i45_1_text" << Markup << "s";
     QTest::newRow("data label of a single choice") << "q28 данные" << "territory" << "Территория" << "i1" << "Вопрос 1. Имеет хорошие и прочные знания по всем предметам" << "s";
-    QTest::newRow("data label of the а part") << "q10 данные" << "territory" << "Территория" << "i9_5" << "Вопрос 9а. - такое взаимодействие необходимо, так как: другое — Выскажите Ваше мнение о необходимости взаимодействия общего и дополнительного образования в реализации профильного обучения" << "s";
-    QTest::newRow("data label of the б part") << "q10 данные" << "territory" << "Территория" << "i10_5" << "Вопрос 9б. - такое взаимодействие не нужно, так как: другое — Выскажите Ваше мнение о необходимости взаимодействия общего и дополнительного образования в реализации профильного обучения" << "s";
+    QTest::newRow("data label of the а part") << "q10 данные" << "territory" << "Территория" << "i9_5" << "Вопрос 9а. другое — - такое взаимодействие необходимо, так как: Выскажите Ваше мнение о необходимости взаимодействия общего и дополнительного образования в реализации профильного обучения" << "s";
+    QTest::newRow("data label of the б part") << "q10 данные" << "territory" << "Территория" << "i10_5" << "Вопрос 9б. другое — - такое взаимодействие не нужно, так как: Выскажите Ваше мнение о необходимости взаимодействия общего и дополнительного образования в реализации профильного обучения" << "s";
     QTest::newRow("data rank") << "q10 данные" << "i1_9_text" << "лего" << "i1_1" << "8" << "n";
     QTest::newRow("data free-text tick") << "q10 данные" << "i1_9_text" << "лего" << "i1_9" << "1" << "n";
     QTest::newRow("data matrix entry") << "q10 данные" << "i1_9_text" << "лего" << "i28_5" << "6" << "n";
@@ -730,6 +734,101 @@ void TestCollectOutputs::crossTables()
     QCOMPARE(summary.value(1).mid(0, 2),
              QStringList({"Период анкетирования", "14.03.2017 — 14.03.2017"}));
     QVERIFY(summary.contains(QStringList({"01 Анжеро-Судженск г. / Школа 1", "1", "1"})));
+}
+
+// Files of two school years: the summary says so, and --from/--to take one.
+void TestCollectOutputs::waves()
+{
+    const QString in = m_dir.filePath(QStringLiteral("waves-in/"));
+    const auto dated = [](const char *date) {
+        QStringList lines = respondent28(1, 1, 1, QStringLiteral("нет"));
+        lines[0] = QString::fromLatin1(date);
+        return windows1251(lines);
+    };
+    write(in + QStringLiteral("30000001.dat"), dated("14.03.2016"));
+    write(in + QStringLiteral("30000002.dat"), dated("05.09.2016"));
+    write(in + QStringLiteral("30000003.dat"), dated("14.03.2017"));
+    const Run all = collect({QStringLiteral("waves-in"), QStringLiteral("-o"),
+                             QStringLiteral("waves-all"), QStringLiteral("--formats"),
+                             QStringLiteral("csv")});
+    QCOMPARE(all.exitCode, 0);
+    QVERIFY2(all.out.contains(QStringLiteral(
+                 "Период анкетирования: 14.03.2016 — 14.03.2017, анкеты 2 учебных лет: "
+                 "2015/2016, 2016/2017\nВнимание: анкеты разных учебных лет (2015/2016, "
+                 "2016/2017); чтобы взять одну волну, укажите --from и --to\n")),
+             qPrintable(all.out));
+    QVERIFY(all.out.contains(QStringLiteral("Респондентов: 3")));
+
+    const Run one = collect({QStringLiteral("waves-in"), QStringLiteral("-o"),
+                             QStringLiteral("waves-one"), QStringLiteral("--formats"),
+                             QStringLiteral("csv,html"), QStringLiteral("--from"),
+                             QStringLiteral("01.09.2016"), QStringLiteral("--to"),
+                             QStringLiteral("2017-08-31")});
+    QCOMPARE(one.exitCode, 0);
+    QVERIFY2(one.out.contains(QStringLiteral("  вне периода --from/--to (не учтены): 1\n"
+                                             "Респондентов: 2\n"
+                                             "Период анкетирования: 05.09.2016 — 14.03.2017\n")),
+             qPrintable(one.out));
+    QVERIFY(!one.out.contains(QStringLiteral("Внимание")));
+    QFile files(m_dir.filePath(QStringLiteral("waves-one/files.csv")));
+    QVERIFY(files.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(files.readAll())
+                .contains(QStringLiteral("1;waves-in/30000001.dat;;30000001.dat;")
+                          + QString::number(dated("14.03.2016").size())
+                          + QStringLiteral(";outside_period;;;;0\r\n")));
+    const QJsonObject report =
+        read(QStringLiteral("report"), m_dir.filePath(QStringLiteral("waves-one/report.html")));
+    QCOMPARE(report.value(QStringLiteral("title")).toString(),
+             QStringLiteral("Результаты анкетирования: waves-in"));
+
+    const Run wrong = collect({QStringLiteral("waves-in"), QStringLiteral("-o"),
+                               QStringLiteral("waves-wrong"), QStringLiteral("--from"),
+                               QStringLiteral("31.02.2016")});
+    QCOMPARE(wrong.exitCode, 1);
+    QVERIFY2(wrong.err.contains(QStringLiteral("--from: дата дд.мм.гггг или гггг-мм-дд, а не "
+                                               "«31.02.2016»")),
+             qPrintable(wrong.err));
+}
+
+// A nested tree, a shallower one, a deeper one and a zip inside a folder:
+// their folders as levels in the CSV and the .sav, never a shifted column.
+void TestCollectOutputs::folderLevels()
+{
+    const QString in = m_dir.filePath(QStringLiteral("levels-in/"));
+    const QByteArray file = windows1251(respondent28(1, 1, 1, QStringLiteral("нет")));
+    write(in + QStringLiteral("01 Анжеро-Судженск г./Школа 1/ПК 1/40000001.dat"), file);
+    write(in + QStringLiteral("02 Белово г./40000002.dat"), file);
+    write(in + QStringLiteral("04/a/b/c/d/40000004.dat"), file);
+    write(m_dir.filePath(QStringLiteral("x.dat")), windows1251(respondent28(2, 1, 1, "zip")));
+    QVERIFY(QDir().mkpath(in + QStringLiteral("03 Гурьевский р-н")));
+    QProcess zip;
+    zip.setWorkingDirectory(m_dir.path());
+    zip.start(QStringLiteral("/usr/bin/python3"),
+              {QStringLiteral(COLLECT_TESTS "/make_zip.py"),
+               QStringLiteral("levels-in/03 Гурьевский р-н/школа-5.zip"),
+               QStringLiteral("utf8:школа-5/ПК 2/40000003.dat=x.dat")});
+    QVERIFY(zip.waitForFinished(30000));
+    QCOMPARE(zip.exitCode(), 0);
+    const Run run = collect({QStringLiteral("levels-in"), QStringLiteral("-o"),
+                             QStringLiteral("levels"), QStringLiteral("--formats"),
+                             QStringLiteral("csv,sav"), QStringLiteral("--csv-dialect"),
+                             QStringLiteral("rfc4180")});
+    QCOMPARE(run.exitCode, 0);
+    QFile wide(m_dir.filePath(QStringLiteral("levels/q28.csv")));
+    QVERIFY(wide.open(QIODevice::ReadOnly));
+    QStringList rows;
+    for (const QByteArray &line : wide.readAll().split('\n'))
+        rows += QString::fromUtf8(line).section(QLatin1Char(','), 3, 6);
+    QCOMPARE(rows.mid(0, 5),
+             QStringList({"folder_1,folder_2,folder_3,folder_4",
+                          "01 Анжеро-Судженск г.,Школа 1,ПК 1,", "02 Белово г.,,,",
+                          "03 Гурьевский р-н,школа-5,ПК 2,", "04,a,b,c/d"}));
+    const QString listed =
+        pspp(QStringLiteral("GET FILE='q28.sav'.\nLIST VARIABLES=folder_1 TO folder_4 i1.\n"),
+             QStringLiteral("levels"));
+    for (const char *line : {"01 Анжеро-Судженск г.,Школа 1,ПК 1,,1", "02 Белово г.,,,,1",
+                             "03 Гурьевский р-н,школа-5,ПК 2,,2", "04,a,b,c/d,1"})
+        QVERIFY2(listed.contains(QString::fromUtf8(line)), qPrintable(listed));
 }
 
 void TestCollectOutputs::outputThatCannotBeWritten()
