@@ -389,7 +389,8 @@ private:
 
     void writeBars(Html &html, const CodebookItem &item, const ItemTally &counts) const
     {
-        html << "<table class=\"bars\">\n";
+        html << "<table class=\"bars\">\n<tr><th>Вариант ответа</th><th></th><th>Число</th>"
+                "<th>% от ответивших на вопрос</th></tr>\n";
         for (const CodebookOption &option : item.options) {
             const int ticked = counts.option(option.option).ticked;
             if (option.why) {

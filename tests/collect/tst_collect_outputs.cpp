@@ -551,6 +551,16 @@ void TestCollectOutputs::reportTables_data()
     QTest::newRow("ranking: mean rank and first")
         << QStringList{"позволяет занять  свободное время", "4,50", "",
                        QString("1 (50,0") + nbsp + "%)"};
+    // The а part of a pair, answered by one of the two: its base is that one.
+    QTest::newRow("several choices answered by some")
+        << QStringList{"ДО обеспечивает  углубленное  изучение  отдельных предметов программы "
+                       "школьного образования",
+                       "", "1", QString("100,0") + nbsp + "%"};
+    QTest::newRow("the base stated")
+        << QStringList{"Вариант ответа", "", "Число", "% от ответивших на вопрос"};
+    QTest::newRow("reason beside a single choice, not a category")
+        << QStringList{"Почему?", "комментариев к выбору: 1"};
+    QTest::newRow("the single choice beside it") << QStringList{"да", "", "2", QString("100,0") + nbsp + "%"};
     QTest::newRow("ranking's free-text option") << QStringList{"другое(указать)", "отмечено: 1"};
     const QString matrixRow =
         QStringLiteral("возможность подготовки к успешному взаимодействию с социальной средой");
