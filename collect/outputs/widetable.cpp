@@ -70,8 +70,7 @@ QString folderVariable(int level)
 }
 
 WideTable::WideTable(const CodebookQuestionnaire &questionnaire, const Codebook &codebook)
-    : m_questionnaire(&questionnaire),
-      m_codebook(&codebook)
+    : m_questionnaire(&questionnaire)
 {
     // The respondent's own columns, in the order that fill() writes them.
     // Respondent-level variables computed elsewhere (quality flags and the

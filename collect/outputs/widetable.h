@@ -87,7 +87,6 @@ private:
     void addItem(const CodebookItem &item);
 
     const CodebookQuestionnaire *m_questionnaire;
-    const Codebook *m_codebook;
     std::vector<WideColumn> m_columns;
     int m_respondentColumns = 0;
     // Per (item, option): the column of its number (tick, entry, choice) and of its text.

@@ -68,8 +68,6 @@ public:
         open();
     }
 
-    ~RowSheet() { filter(); }
-
     // The row to write next, in a new sheet when this one is full.
     lxw_row_t next()
     {
@@ -90,6 +88,9 @@ public:
     {
         worksheet_write_number(m_sheet, row, lxw_col_t(column), value, format);
     }
+    // Sets the autofilter of the last part; before the workbook is closed.
+    void close() { filter(); }
+
     void date(lxw_row_t row, int column, const QDate &value)
     {
         lxw_datetime date{value.year(), value.month(), value.day(), 0, 0, 0};
@@ -198,7 +199,12 @@ public:
         return true;
     }
 
-    QString fileName() const { return m_file.fileName(); }
+    // Why the temporary file could not be written or read back.
+    QString error() const
+    {
+        return cannotWrite(m_file.isOpen() ? m_file.fileName() : m_file.fileTemplate(),
+                           fileErrorReason(m_file));
+    }
 
 private:
     QTemporaryFile m_file;
@@ -233,7 +239,7 @@ public:
     {
         m_tally->add(file);
         if (!m_findings.add(file))
-            return fail(cannotWrite(m_findings.fileName(), QStringLiteral("временный файл")));
+            return fail(m_findings.error());
         return m_respondents.add(file) || fail(m_respondents.error());
     }
 
@@ -309,8 +315,11 @@ public:
             findings.text(row, 5, text, m_formats.wrap);
         });
         if (!read)
-            return fail(cannotWrite(m_findings.fileName(), QStringLiteral("временный файл")));
-        data.clear(); // their autofilters, before the workbook is closed
+            return fail(m_findings.error());
+        for (const std::unique_ptr<RowSheet> &sheet : data)
+            sheet->close();
+        comments.close();
+        findings.close();
 
         const lxw_error error = workbook_close(m_workbook);
         m_workbook = nullptr;
@@ -732,6 +741,7 @@ private:
                 sheet.text(row, 7, oneLine(column.item->wording), m_formats.wrap);
             }
         }
+        sheet.close();
     }
 
     QString m_path;
