@@ -1,9 +1,9 @@
 // anketa-collect: checks a region's result files and turns them into data.
 
-#include "outputs/formats.h"
-#include "outputs/widetable.h"
 #include "pipeline.h"
+#include "outputs/formats.h"
 #include "outputs/report.h"
+#include "outputs/widetable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -124,9 +124,8 @@ int main(int argc, char *argv[])
     if (parser.isSet(by)) {
         const QString split = parser.value(by).toLower();
         bool level = false;
-        options.split.level = split.startsWith(QLatin1String("folder_"))
-                                  ? split.mid(7).toInt(&level)
-                                  : 0;
+        options.split.level =
+            split.startsWith(QLatin1String("folder_")) ? split.mid(7).toInt(&level) : 0;
         if (split == QLatin1String("territory")) {
             options.split.by = Split::Territory;
         } else if (level && options.split.level >= 1 && options.split.level <= FolderLevels) {

@@ -113,8 +113,8 @@ Codebook Codebook::load()
         // of their hints names.
         for (int n = 0; n < questionnaire.items.size(); ++n) {
             CodebookItem &item = questionnaire.items[n];
-            const bool firstPart = n + 1 < questionnaire.items.size()
-                                   && questionnaire.items.at(n + 1).kind == '5';
+            const bool firstPart =
+                n + 1 < questionnaire.items.size() && questionnaire.items.at(n + 1).kind == '5';
             if (item.kind == '5' || firstPart)
                 item.leadIn = item.comment.section(QLatin1Char('\r'), 0, 0).trimmed();
             nameVariables(item);

@@ -32,12 +32,12 @@ struct CodebookOption
 
 struct CodebookItem
 {
-    int item = 0;        // 1-based
-    char kind = 0;       // '1'..'8'
-    QString label;       // "Вопрос 9а.", empty for the closing comment
-    QString wording;     // the question
-    QString comment;     // the hint
-    QString leadIn;      // of either part of an а/б pair: "- такое взаимодействие не нужно, так как:"
+    int item = 0;    // 1-based
+    char kind = 0;   // '1'..'8'
+    QString label;   // "Вопрос 9а.", empty for the closing comment
+    QString wording; // the question
+    QString comment; // the hint
+    QString leadIn; // of either part of an а/б pair: "- такое взаимодействие не нужно, так как:"
     QStringList entries; // of the drop-down lists, empty for a check-box item
     QList<CodebookOption> options;
 

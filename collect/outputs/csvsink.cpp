@@ -380,7 +380,8 @@ private:
             } else {
                 row += {QString(), QString(), QString(), QString(), QString()};
             }
-            row += {values.join(QStringLiteral("; ")), column.item ? column.item->wording : QString()};
+            row +=
+                {values.join(QStringLiteral("; ")), column.item ? column.item->wording : QString()};
             codebook.row(row);
         }
         return codebook.close() || fail(codebook.error());

@@ -168,9 +168,9 @@ public:
             return true;
         for (const Answer &answer : file.answers) {
             if (answer.kind == Answer::Text)
-                m_comments[{file.header.questionnaireCode, answer.item}].add(
-                    QString::number(file.respondent),
-                    m_codebook->territoryName(file.header.territory), answer.value);
+                m_comments[{file.header.questionnaireCode, answer.item}]
+                    .add(QString::number(file.respondent),
+                         m_codebook->territoryName(file.header.territory), answer.value);
         }
         return true;
     }
@@ -187,8 +187,8 @@ public:
              << escaped(title) << "</title>\n<style>" << Style << "</style>\n</head>\n<body>\n<h1>"
              << escaped(title) << "</h1>\n<p class=\"period\">Период анкетирования: "
              << escaped(surveyPeriod(m_tally->earliest(), m_tally->latest()))
-             << ". Дата сводки: "
-             << QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) << ".</p>\n";
+             << ". Дата сводки: " << QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
+             << ".</p>\n";
         writeSummary(html, summary);
         for (const auto &[code, tally] : m_tally->questionnaires())
             writeQuestionnaire(html, *m_codebook->questionnaire(code), tally);
@@ -276,8 +276,7 @@ private:
              << "</h2>\n<p class=\"base\">Респондентов: " << number(tally.respondents)
              << ". Проценты — от ответивших на вопрос; у вопроса с несколькими ответами их "
                 "сумма больше 100&nbsp;%.</p>\n";
-        const std::map<GroupKey, QuestionnaireTally> &groups =
-            m_tally->groups(questionnaire.code);
+        const std::map<GroupKey, QuestionnaireTally> &groups = m_tally->groups(questionnaire.code);
         for (const CodebookItem &item : questionnaire.items) {
             html << "<div class=\"item\" id=\"q" << QString::number(questionnaire.code) << "-"
                  << QString::number(item.item) << "\">\n<h3>" << escaped(itemName(item))
@@ -297,8 +296,7 @@ private:
 
     void writeChart(Html &html, const CodebookItem &item, const ItemTally &counts) const
     {
-        html << "<p class=\"base\">Ответили на вопрос: " << number(counts.respondents)
-             << "</p>\n";
+        html << "<p class=\"base\">Ответили на вопрос: " << number(counts.respondents) << "</p>\n";
         switch (shapeOf(item)) {
         case ItemShape::Comment:
             break;
@@ -342,8 +340,8 @@ private:
                                  ? m_locale.toString(value, 'f', 2)
                                  : QStringLiteral("—"));
                 else
-                    html << number(int(value)) << " (" << percent(share(int(value), counts.respondents))
-                         << ")";
+                    html << number(int(value)) << " ("
+                         << percent(share(int(value), counts.respondents)) << ")";
                 html << "</td>";
             }
             html << "</tr>\n";
@@ -366,8 +364,8 @@ private:
             html << " <span class=\"where\">(";
             if (group->count > 1)
                 html << "×" << number(group->count) << "; первый — ";
-            html << escaped(group->territory) << ", респондент "
-                 << escaped(group->respondent) << ")</span></li>\n";
+            html << escaped(group->territory) << ", респондент " << escaped(group->respondent)
+                 << ")</span></li>\n";
         }
         html << "</ul>\n";
         if (comments.notShown() > 0)

@@ -133,12 +133,14 @@ private:
                                          column.type == WideColumn::Date ? "DATE11" : "F8.0");
         }
         readstat_variable_set_label(variable, fitted(column.label, VariableLabelBytes).constData());
-        static const readstat_measure_t measures[] = {
-            READSTAT_MEASURE_SCALE, READSTAT_MEASURE_NOMINAL, READSTAT_MEASURE_ORDINAL};
+        static const readstat_measure_t measures[] = {READSTAT_MEASURE_SCALE,
+                                                      READSTAT_MEASURE_NOMINAL,
+                                                      READSTAT_MEASURE_ORDINAL};
         readstat_variable_set_measure(variable, measures[column.measure]);
         if (!column.values.empty()) {
-            readstat_label_set_t *labels = readstat_add_label_set(
-                writer, READSTAT_TYPE_DOUBLE, QStringLiteral("v%1").arg(index).toUtf8().constData());
+            readstat_label_set_t *labels =
+                readstat_add_label_set(writer, READSTAT_TYPE_DOUBLE,
+                                       QStringLiteral("v%1").arg(index).toUtf8().constData());
             for (const auto &[value, text] : column.values)
                 label(labels, value, text);
             readstat_variable_set_label_set(variable, labels);

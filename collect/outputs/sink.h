@@ -28,7 +28,7 @@ struct Summary
     int unreadable = 0;
     int identical = 0; // respondents whose bytes equal an earlier respondent's
     int outsidePeriod = 0;
-    QDate earliest, latest; // of the respondents' questionnaires
+    QDate earliest, latest;                         // of the respondents' questionnaires
     std::map<std::pair<int, int>, int> respondents; // (questionnaire code, territory) → count
 
     int respondentCount() const { return accepted + withWarnings; }

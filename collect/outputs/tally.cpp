@@ -33,8 +33,8 @@ void QuestionnaireTally::add(const CheckedFile &file)
             || answer.option > QuestionItem::OptionCount)
             continue;
         ItemTally &item = items[answer.item - 1];
-        const bool why = m_why[size_t(answer.item - 1) * QuestionItem::OptionCount
-                               + size_t(answer.option - 1)];
+        const bool why =
+            m_why[size_t(answer.item - 1) * QuestionItem::OptionCount + size_t(answer.option - 1)];
         if (!why && !counted[size_t(answer.item - 1)]) {
             ++item.respondents;
             counted[size_t(answer.item - 1)] = true;
@@ -77,8 +77,9 @@ void Tally::add(const CheckedFile &file)
     ++m_schools[schoolOf(folders, m_schoolLevel)][code];
     // The input is the path before the folders below it and the name.
     const Source &source = file.source;
-    const QString input = source.path.left(source.path.size() - source.name.size()
-                                     - (source.provenance.isEmpty() ? 0 : source.provenance.size() + 1));
+    const QString input =
+        source.path.left(source.path.size() - source.name.size()
+                         - (source.provenance.isEmpty() ? 0 : source.provenance.size() + 1));
     if (m_input.isNull()) {
         m_input = input;
         // "." and "in/" name the folder they stand for.
@@ -182,9 +183,8 @@ QString surveyPeriod(const QDate &earliest, const QDate &latest)
 
 QString schoolsTitle(int schoolLevel)
 {
-    return schoolLevel > 0
-               ? QStringLiteral("Респонденты по школам (папка %1)").arg(schoolLevel)
-               : QStringLiteral("Респонденты по школам (папка над папкой с файлами)");
+    return schoolLevel > 0 ? QStringLiteral("Респонденты по школам (папка %1)").arg(schoolLevel)
+                           : QStringLiteral("Респонденты по школам (папка над папкой с файлами)");
 }
 
 QString crossTableCaption(const Split &split)

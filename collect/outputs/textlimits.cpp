@@ -23,15 +23,15 @@ QList<Finding> cutTextFindings(const CheckedFile &file)
                        .arg(SpssStringBytes);
         if (cut.isEmpty())
             continue;
-        findings += Finding{
-            answer.line, QStringLiteral("output.cut"), Finding::Note,
-            QStringLiteral("текст ответа на вопрос %1 (вариант %2, %3 знаков) обрезан в %4; "
-                           "целиком он в answers.csv, q%5.csv и results.sqlite")
-                .arg(answer.item)
-                .arg(answer.option)
-                .arg(answer.value.size())
-                .arg(cut.join(QStringLiteral(" и ")))
-                .arg(file.header.questionnaireCode)};
+        findings += Finding{answer.line, QStringLiteral("output.cut"), Finding::Note,
+                            QStringLiteral(
+                                "текст ответа на вопрос %1 (вариант %2, %3 знаков) обрезан в %4; "
+                                "целиком он в answers.csv, q%5.csv и results.sqlite")
+                                .arg(answer.item)
+                                .arg(answer.option)
+                                .arg(answer.value.size())
+                                .arg(cut.join(QStringLiteral(" и ")))
+                                .arg(file.header.questionnaireCode)};
     }
     return findings;
 }

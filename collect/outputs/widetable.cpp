@@ -91,8 +91,7 @@ WideTable::WideTable(const CodebookQuestionnaire &questionnaire, const Codebook 
         own(folderVariable(level).toLatin1().constData(), QStringLiteral("Папка %1").arg(level),
             WideColumn::Text, WideColumn::Nominal);
     own("date", QStringLiteral("Дата анкетирования"), WideColumn::Date, WideColumn::Scale);
-    own("age_group", QStringLiteral("Возрастная группа"), WideColumn::Number,
-        WideColumn::Nominal);
+    own("age_group", QStringLiteral("Возрастная группа"), WideColumn::Number, WideColumn::Nominal);
     for (int code : questionnaire.ageGroupCodes)
         m_columns.back().values.emplace_back(code, questionnaire.ageGroupLabel(code));
     own("territory", QStringLiteral("Территория"), WideColumn::Number, WideColumn::Nominal);

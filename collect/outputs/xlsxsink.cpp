@@ -115,8 +115,7 @@ private:
             worksheet_set_row(m_sheet, 1, 60, nullptr);
             for (int column = 0; column < m_labels.size(); ++column)
                 worksheet_write_string(m_sheet, 1, lxw_col_t(column),
-                                       cellText(m_labels.at(column)).constData(),
-                                       m_formats.header);
+                                       cellText(m_labels.at(column)).constData(), m_formats.header);
         }
         worksheet_freeze_panes(m_sheet, headingRows(), m_labels.isEmpty() ? 0 : 1);
         m_row = headingRows();
@@ -181,7 +180,8 @@ public:
         return m_stream.status() == QDataStream::Ok;
     }
 
-    template<typename Each> bool read(Each each)
+    template<typename Each>
+    bool read(Each each)
     {
         if (m_count == 0)
             return true;
@@ -268,8 +268,9 @@ public:
             frequencies.push_back(workbook_add_worksheet(
                 m_workbook, QStringLiteral("q%1 частоты").arg(code).toUtf8().constData()));
             if (m_options.split.by != Split::None)
-                crossTables.push_back(workbook_add_worksheet(
-                    m_workbook, crossTableSheetName(code).toUtf8().constData()));
+                crossTables.push_back(
+                    workbook_add_worksheet(m_workbook,
+                                           crossTableSheetName(code).toUtf8().constData()));
         }
         RowSheet comments(m_workbook, QStringLiteral("Комментарии"),
                           {QStringLiteral("Анкета"), QStringLiteral("Вопрос"),
@@ -278,9 +279,9 @@ public:
                           {8, 30, 30, 24, 11, 90}, m_formats);
         writeCodebook(tables);
         RowSheet findings(m_workbook, QStringLiteral("Замечания проверки"),
-                          {QStringLiteral("Файл"), QStringLiteral("Итог"),
-                           QStringLiteral("Строка"), QStringLiteral("Важность"),
-                           QStringLiteral("Правило"), QStringLiteral("Замечание")},
+                          {QStringLiteral("Файл"), QStringLiteral("Итог"), QStringLiteral("Строка"),
+                           QStringLiteral("Важность"), QStringLiteral("Правило"),
+                           QStringLiteral("Замечание")},
                           {40, 14, 8, 12, 22, 80}, m_formats);
 
         writeSummary(summarySheet, summary);
@@ -375,8 +376,7 @@ private:
     void text(lxw_worksheet *sheet, lxw_row_t row, int column, const QString &value,
               lxw_format *format = nullptr)
     {
-        worksheet_write_string(sheet, row, lxw_col_t(column), cellText(value).constData(),
-                               format);
+        worksheet_write_string(sheet, row, lxw_col_t(column), cellText(value).constData(), format);
     }
 
     // A table of respondents by the rows' names and the questionnaires, with totals.
@@ -406,8 +406,7 @@ private:
                 total += count;
                 totals[codes[n]] += count;
             }
-            worksheet_write_number(sheet, row, lxw_col_t(codes.size() + 1), total,
-                                   m_formats.bold);
+            worksheet_write_number(sheet, row, lxw_col_t(codes.size() + 1), total, m_formats.bold);
             all += total;
             ++row;
         }
@@ -441,8 +440,8 @@ private:
         row = writeCounts(sheet, row, QStringLiteral("Территория"), territories, codes);
 
         text(sheet, row++, 0, schoolsTitle(m_options.schoolLevel), m_formats.title);
-        const std::vector<std::pair<QString, std::map<int, int>>> schools(
-            m_tally->schools().begin(), m_tally->schools().end());
+        const std::vector<std::pair<QString, std::map<int, int>>>
+            schools(m_tally->schools().begin(), m_tally->schools().end());
         row = writeCounts(sheet, row, QStringLiteral("Школа"), schools, codes);
 
         text(sheet, row++, 0, QStringLiteral("Файлы"), m_formats.title);
@@ -463,9 +462,10 @@ private:
                              : column.item                   ? 10
                                                              : 12);
         }
-        return std::make_unique<RowSheet>(
-            m_workbook, QStringLiteral("q%1 данные").arg(wide.questionnaire().code), names,
-            widths, m_formats, labels);
+        return std::make_unique<RowSheet>(m_workbook,
+                                          QStringLiteral("q%1 данные")
+                                              .arg(wide.questionnaire().code),
+                                          names, widths, m_formats, labels);
     }
 
     static void writeRow(RowSheet &sheet, const std::vector<WideCell> &cells)

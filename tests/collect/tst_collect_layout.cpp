@@ -39,14 +39,13 @@ void TestCollectLayout::columns_data()
     // Questionnaire 10: a ranking with a free-text row, single choices, a
     // several-choices а/б pair, a single choice with "Почему?", a single
     // choice between two free-text options.
-    QTest::newRow("every kind")
-        << 10
-        << QStringList{"i1_1", "i1_2", "i1_3", "i1_4", "i1_5", "i1_6", "i1_7", "i1_8",
-                       "i1_9", "i1_9_text", "i2"};
+    QTest::newRow("every kind") << 10
+                                << QStringList{"i1_1", "i1_2", "i1_3", "i1_4",      "i1_5", "i1_6",
+                                               "i1_7", "i1_8", "i1_9", "i1_9_text", "i2"};
     QTest::newRow("а/б pair") << 10
-                              << QStringList{"i9_1", "i9_2", "i9_3", "i9_4", "i9_5", "i9_5_text",
-                                             "i10_1", "i10_2", "i10_3", "i10_4", "i10_5",
-                                             "i10_5_text", "i11"};
+                              << QStringList{"i9_1",      "i9_2",       "i9_3",  "i9_4",  "i9_5",
+                                             "i9_5_text", "i10_1",      "i10_2", "i10_3", "i10_4",
+                                             "i10_5",     "i10_5_text", "i11"};
     QTest::newRow("reason, then two free texts")
         << 10 << QStringList{"i33", "i33_7_text", "i34", "i35", "i35_1_text", "i35_2_text"};
 }
@@ -86,8 +85,8 @@ void TestCollectLayout::labelsTellVariablesApart()
                 --end;
             label.truncate(end);
             QVERIFY2(!labels.contains(label),
-                     qPrintable(QStringLiteral("q%1 %2: %3").arg(code).arg(column.name,
-                                                                         column.label)));
+                     qPrintable(
+                         QStringLiteral("q%1 %2: %3").arg(code).arg(column.name, column.label)));
             labels.insert(label);
             QVERIFY2(!names.contains(column.name), qPrintable(column.name));
             names.insert(column.name);
@@ -102,7 +101,8 @@ void TestCollectLayout::folderLevels_data()
 
     QTest::newRow("territory, school, workstation")
         << "02 Белово г./Школа 3/ПК 2" << QStringList{"02 Белово г.", "Школа 3", "ПК 2", ""};
-    QTest::newRow("shallower: blank levels after") << "02 Белово г." << QStringList{"02 Белово г.", "", "", ""};
+    QTest::newRow("shallower: blank levels after")
+        << "02 Белово г." << QStringList{"02 Белово г.", "", "", ""};
     QTest::newRow("no folder") << "" << QStringList{"", "", "", ""};
     QTest::newRow("an archive in a folder, its own top folder not repeated")
         << "03 Гурьевский р-н/школа-5.zip/школа-5/ПК 1"

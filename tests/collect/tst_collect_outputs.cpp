@@ -245,9 +245,8 @@ void TestCollectOutputs::workbookSheets()
     for (const QJsonValue name : m_workbook.value(QStringLiteral("names")).toArray())
         names += name.toString();
     // Only the questionnaires with respondents have sheets, none hidden.
-    const QStringList expected{"Свод",        "q10 данные",    "q10 частоты",
-                               "q28 данные",  "q28 частоты",   "Комментарии",
-                               "Кодовая книга", "Замечания проверки"};
+    const QStringList expected{"Свод",        "q10 данные",  "q10 частоты",   "q28 данные",
+                               "q28 частоты", "Комментарии", "Кодовая книга", "Замечания проверки"};
     QCOMPARE(names, expected);
     const QJsonObject sheets = m_workbook.value(QStringLiteral("sheets")).toObject();
     QCOMPARE(sheets.keys().size(), expected.size());
@@ -256,7 +255,8 @@ void TestCollectOutputs::workbookSheets()
     QCOMPARE(sheets.value(QStringLiteral("q28 частоты")).toObject().value("charts").toInt(), 44);
     // The codebook covers those questionnaires only.
     QSet<QString> codebook;
-    const QList<QStringList> rows = cellsOf(sheets.value(QStringLiteral("Кодовая книга")).toObject());
+    const QList<QStringList> rows =
+        cellsOf(sheets.value(QStringLiteral("Кодовая книга")).toObject());
     for (int r = 1; r < rows.size(); ++r)
         codebook.insert(rows.at(r).value(0));
     QCOMPARE(codebook, QSet<QString>({"q10", "q28"}));
@@ -350,19 +350,19 @@ void TestCollectOutputs::workbookFrequencies_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QList<QStringList>>("expected"); // the rows after the item's heading
 
-    QTest::newRow("single choice") << "q28 частоты"
-                                   << "Вопрос 1. Имеет хорошие и прочные знания по всем предметам"
-                                   << QList<QStringList>{{"Ответили на вопрос", "2"},
-                                                         {"Вариант ответа", "Число",
-                                                          "% от ответивших на вопрос"},
-                                                         {"Да", "1", "0.5"},
-                                                         {"Скорее да, чем нет", "0", "0"},
-                                                         {"В зависимости от ситуации", "1", "0.5"},
-                                                         {"Скорее нет, чем да", "0", "0"},
-                                                         {"Нет", "0", "0"}};
-    QTest::newRow("closing comment") << "q28 частоты"
-                                     << "Замечания и предложения"
-                                     << QList<QStringList>{{"Ответили на вопрос", "2"}};
+    QTest::newRow("single choice")
+        << "q28 частоты"
+        << "Вопрос 1. Имеет хорошие и прочные знания по всем предметам"
+        << QList<QStringList>{{"Ответили на вопрос", "2"},
+                              {"Вариант ответа", "Число", "% от ответивших на вопрос"},
+                              {"Да", "1", "0.5"},
+                              {"Скорее да, чем нет", "0", "0"},
+                              {"В зависимости от ситуации", "1", "0.5"},
+                              {"Скорее нет, чем да", "0", "0"},
+                              {"Нет", "0", "0"}};
+    QTest::newRow("closing comment")
+        << "q28 частоты"
+        << "Замечания и предложения" << QList<QStringList>{{"Ответили на вопрос", "2"}};
     // "Почему?" is counted apart, never a category of the percentages.
     QTest::newRow("single choice with its reason")
         << "q10 частоты"
@@ -426,8 +426,10 @@ void TestCollectOutputs::spss_data()
                        "i45_1_text,55,Замечания и предложения Комментарий: (текст),Nominal",
                        ",40,ККРМОРФ",
                        "Вопрос 1. Имеет хорошие и прочные знания по всем предметам,1,Да",
-                       ",2,\"Скорее да, чем нет\"", ",3,В зависимости от ситуации",
-                       ",4,\"Скорее нет, чем да\"", ",5,Нет"};
+                       ",2,\"Скорее да, чем нет\"",
+                       ",3,В зависимости от ситуации",
+                       ",4,\"Скорее нет, чем да\"",
+                       ",5,Нет"};
     QTest::newRow("frequencies of questionnaire 28, as in the workbook")
         << "GET FILE='q28.sav'.\nFREQUENCIES i1.\n"
         << QStringList{"Valid,Да,1,50.0%,50.0%,50.0%",
@@ -492,9 +494,9 @@ void TestCollectOutputs::longCommentCut()
     const QString comment = QStringLiteral("Очень длинный отзыв. ").repeated(100000).left(2000000);
     write(m_dir.filePath(QStringLiteral("long-in/01/10000001.dat")),
           windows1251(respondent28(1, 1, 1, comment)));
-    const Run run = collect({QStringLiteral("long-in"), QStringLiteral("-o"),
-                             QStringLiteral("long"), QStringLiteral("--formats"),
-                             QStringLiteral("csv,xlsx,sav")});
+    const Run run =
+        collect({QStringLiteral("long-in"), QStringLiteral("-o"), QStringLiteral("long"),
+                 QStringLiteral("--formats"), QStringLiteral("csv,xlsx,sav")});
     QCOMPARE(run.exitCode, 0);
     const QString csv = m_dir.filePath(QStringLiteral("long.csv"));
     QProcess process;
@@ -508,7 +510,8 @@ void TestCollectOutputs::longCommentCut()
     syntax.close();
     process.start(QStringLiteral("pspp"), {syntax.fileName()});
     QVERIFY(process.waitForFinished(60000));
-    const QString log = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    const QString log =
+        QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
     QVERIFY2(!log.contains(QStringLiteral("warning")) && !log.contains(QStringLiteral("error")),
              qPrintable(log.left(2000)));
     QFile saved(csv);
@@ -560,7 +563,8 @@ void TestCollectOutputs::reportTables_data()
         << QStringList{"Вариант ответа", "", "Число", "% от ответивших на вопрос"};
     QTest::newRow("reason beside a single choice, not a category")
         << QStringList{"Почему?", "комментариев к выбору: 1"};
-    QTest::newRow("the single choice beside it") << QStringList{"да", "", "2", QString("100,0") + nbsp + "%"};
+    QTest::newRow("the single choice beside it")
+        << QStringList{"да", "", "2", QString("100,0") + nbsp + "%"};
     QTest::newRow("ranking's free-text option") << QStringList{"другое(указать)", "отмечено: 1"};
     const QString matrixRow =
         QStringLiteral("возможность подготовки к успешному взаимодействию с социальной средой");
@@ -667,12 +671,12 @@ void TestCollectOutputs::crossTables()
           windows1251(respondent28(2, 1, 1, QStringLiteral("  СПАСИБО! "))));
     write(in + QStringLiteral("02 Белово г./Школа 3/ПК 2/20000003.dat"),
           windows1251(respondent28(3, 1, 2, QStringLiteral("Всё хорошо"))));
-    const Run run = collect({QStringLiteral("split-in"), QStringLiteral("-o"),
-                             QStringLiteral("split"), QStringLiteral("--formats"),
-                             QStringLiteral("xlsx,html"), QStringLiteral("--by"),
-                             QStringLiteral("territory"), QStringLiteral("--region"),
-                             QStringLiteral("Кемеровская область")},
-                            QStringLiteral("ru_RU.UTF-8"));
+    const Run run =
+        collect({QStringLiteral("split-in"), QStringLiteral("-o"), QStringLiteral("split"),
+                 QStringLiteral("--formats"), QStringLiteral("xlsx,html"), QStringLiteral("--by"),
+                 QStringLiteral("territory"), QStringLiteral("--region"),
+                 QStringLiteral("Кемеровская область")},
+                QStringLiteral("ru_RU.UTF-8"));
     QCOMPARE(run.exitCode, 0);
     const QJsonObject report =
         read(QStringLiteral("report"), m_dir.filePath(QStringLiteral("split/report.html")));
@@ -691,17 +695,17 @@ void TestCollectOutputs::crossTables()
         return QString::fromUtf8(number) + QChar(0x00A0) + QLatin1Char('%');
     };
     // Item 1: counts and row percentages per territory, the region's total last.
-    const QList<QStringList> item1{
-        {"Территория", "Ответили на вопрос", "Да", "Скорее да, чем нет",
-         "В зависимости от ситуации", "Скорее нет, чем да", "Нет"},
-        {"1. Анжеро-Судженск г.", "2", "1 (" + percent("50,0") + ")", "1 (" + percent("50,0") + ")",
-         "0 (" + percent("0,0") + ")", "0 (" + percent("0,0") + ")", "0 (" + percent("0,0") + ")"},
-        {"2. Белово г.", "1", "0 (" + percent("0,0") + ")", "0 (" + percent("0,0") + ")",
-         "1 (" + percent("100,0") + ")", "0 (" + percent("0,0") + ")",
-         "0 (" + percent("0,0") + ")"},
-        {"Всего", "3", "1 (" + percent("33,3") + ")", "1 (" + percent("33,3") + ")",
-         "1 (" + percent("33,3") + ")", "0 (" + percent("0,0") + ")",
-         "0 (" + percent("0,0") + ")"}};
+    const QList<QStringList> item1{{"Территория", "Ответили на вопрос", "Да", "Скорее да, чем нет",
+                                    "В зависимости от ситуации", "Скорее нет, чем да", "Нет"},
+                                   {"1. Анжеро-Судженск г.", "2", "1 (" + percent("50,0") + ")",
+                                    "1 (" + percent("50,0") + ")", "0 (" + percent("0,0") + ")",
+                                    "0 (" + percent("0,0") + ")", "0 (" + percent("0,0") + ")"},
+                                   {"2. Белово г.", "1", "0 (" + percent("0,0") + ")",
+                                    "0 (" + percent("0,0") + ")", "1 (" + percent("100,0") + ")",
+                                    "0 (" + percent("0,0") + ")", "0 (" + percent("0,0") + ")"},
+                                   {"Всего", "3", "1 (" + percent("33,3") + ")",
+                                    "1 (" + percent("33,3") + ")", "1 (" + percent("33,3") + ")",
+                                    "0 (" + percent("0,0") + ")", "0 (" + percent("0,0") + ")"}};
     const int at = int(reportRows.indexOf(item1.first()));
     QVERIFY2(at >= 0, "no cross-table in the report");
     QCOMPARE(reportRows.mid(at, 4), item1);
@@ -723,22 +727,29 @@ void TestCollectOutputs::crossTables()
                                                  .toObject()
                                                  .value(QStringLiteral("q28 по территориям"))
                                                  .toObject());
-    const QStringList heading{"Территория", "Ответили на вопрос", "Да", "Скорее да, чем нет",
-                              "В зависимости от ситуации", "Скорее нет, чем да", "Нет",
+    const QStringList heading{"Территория",
+                              "Ответили на вопрос",
+                              "Да",
+                              "Скорее да, чем нет",
+                              "В зависимости от ситуации",
+                              "Скорее нет, чем да",
+                              "Нет",
                               "Да, % строки"};
     int row = 0;
     while (row < sheet.size() && sheet.at(row).mid(0, heading.size()) != heading)
         ++row;
-    QVERIFY2(row < sheet.size(), qPrintable("no cross-table in the workbook: " + sheet.value(3).join(" | ")));
+    QVERIFY2(row < sheet.size(),
+             qPrintable("no cross-table in the workbook: " + sheet.value(3).join(" | ")));
     QCOMPARE(sheet.value(row + 1).mid(0, 12),
              QStringList({"1. Анжеро-Судженск г.", "2", "1", "1", "0", "0", "0", "0.5", "0.5", "0",
                           "0", "0"}));
     QCOMPARE(sheet.value(row + 2).mid(0, 12),
              QStringList({"2. Белово г.", "1", "0", "0", "1", "0", "0", "0", "0", "1", "0", "0"}));
-    QCOMPARE(sheet.value(row + 3).mid(0, 7),
-             QStringList({"Всего", "3", "1", "1", "1", "0", "0"}));
-    const QList<QStringList> summary = cellsOf(
-        workbook.value(QStringLiteral("sheets")).toObject().value(QStringLiteral("Свод")).toObject());
+    QCOMPARE(sheet.value(row + 3).mid(0, 7), QStringList({"Всего", "3", "1", "1", "1", "0", "0"}));
+    const QList<QStringList> summary = cellsOf(workbook.value(QStringLiteral("sheets"))
+                                                   .toObject()
+                                                   .value(QStringLiteral("Свод"))
+                                                   .toObject());
     QCOMPARE(summary.value(0).value(0),
              QStringLiteral("Результаты анкетирования: Кемеровская область"));
     QCOMPARE(summary.value(1).mid(0, 2),
@@ -758,9 +769,9 @@ void TestCollectOutputs::waves()
     write(in + QStringLiteral("30000001.dat"), dated("14.03.2016"));
     write(in + QStringLiteral("30000002.dat"), dated("05.09.2016"));
     write(in + QStringLiteral("30000003.dat"), dated("14.03.2017"));
-    const Run all = collect({QStringLiteral("waves-in"), QStringLiteral("-o"),
-                             QStringLiteral("waves-all"), QStringLiteral("--formats"),
-                             QStringLiteral("csv")});
+    const Run all =
+        collect({QStringLiteral("waves-in"), QStringLiteral("-o"), QStringLiteral("waves-all"),
+                 QStringLiteral("--formats"), QStringLiteral("csv")});
     QCOMPARE(all.exitCode, 0);
     QVERIFY2(all.out.contains(QStringLiteral(
                  "Период анкетирования: 14.03.2016 — 14.03.2017, анкеты 2 учебных лет: "
@@ -769,11 +780,10 @@ void TestCollectOutputs::waves()
              qPrintable(all.out));
     QVERIFY(all.out.contains(QStringLiteral("Респондентов: 3")));
 
-    const Run one = collect({QStringLiteral("waves-in"), QStringLiteral("-o"),
-                             QStringLiteral("waves-one"), QStringLiteral("--formats"),
-                             QStringLiteral("csv,html"), QStringLiteral("--from"),
-                             QStringLiteral("01.09.2016"), QStringLiteral("--to"),
-                             QStringLiteral("2017-08-31")});
+    const Run one = collect(
+        {QStringLiteral("waves-in"), QStringLiteral("-o"), QStringLiteral("waves-one"),
+         QStringLiteral("--formats"), QStringLiteral("csv,html"), QStringLiteral("--from"),
+         QStringLiteral("01.09.2016"), QStringLiteral("--to"), QStringLiteral("2017-08-31")});
     QCOMPARE(one.exitCode, 0);
     QVERIFY2(one.out.contains(QStringLiteral("  вне периода --from/--to (не учтены): 1\n"
                                              "Респондентов: 2\n"
@@ -791,9 +801,9 @@ void TestCollectOutputs::waves()
     QCOMPARE(report.value(QStringLiteral("title")).toString(),
              QStringLiteral("Результаты анкетирования: waves-in"));
 
-    const Run wrong = collect({QStringLiteral("waves-in"), QStringLiteral("-o"),
-                               QStringLiteral("waves-wrong"), QStringLiteral("--from"),
-                               QStringLiteral("31.02.2016")});
+    const Run wrong =
+        collect({QStringLiteral("waves-in"), QStringLiteral("-o"), QStringLiteral("waves-wrong"),
+                 QStringLiteral("--from"), QStringLiteral("31.02.2016")});
     QCOMPARE(wrong.exitCode, 1);
     QVERIFY2(wrong.err.contains(QStringLiteral("--from: дата дд.мм.гггг или гггг-мм-дд, а не "
                                                "«31.02.2016»")),
@@ -819,20 +829,19 @@ void TestCollectOutputs::folderLevels()
                QStringLiteral("utf8:школа-5/ПК 2/40000003.dat=x.dat")});
     QVERIFY(zip.waitForFinished(30000));
     QCOMPARE(zip.exitCode(), 0);
-    const Run run = collect({QStringLiteral("levels-in"), QStringLiteral("-o"),
-                             QStringLiteral("levels"), QStringLiteral("--formats"),
-                             QStringLiteral("csv,sav"), QStringLiteral("--csv-dialect"),
-                             QStringLiteral("rfc4180")});
+    const Run run =
+        collect({QStringLiteral("levels-in"), QStringLiteral("-o"), QStringLiteral("levels"),
+                 QStringLiteral("--formats"), QStringLiteral("csv,sav"),
+                 QStringLiteral("--csv-dialect"), QStringLiteral("rfc4180")});
     QCOMPARE(run.exitCode, 0);
     QFile wide(m_dir.filePath(QStringLiteral("levels/q28.csv")));
     QVERIFY(wide.open(QIODevice::ReadOnly));
     QStringList rows;
     for (const QByteArray &line : wide.readAll().split('\n'))
         rows += QString::fromUtf8(line).section(QLatin1Char(','), 3, 6);
-    QCOMPARE(rows.mid(0, 5),
-             QStringList({"folder_1,folder_2,folder_3,folder_4",
-                          "01 Анжеро-Судженск г.,Школа 1,ПК 1,", "02 Белово г.,,,",
-                          "03 Гурьевский р-н,школа-5,ПК 2,", "04,a,b,c/d"}));
+    QCOMPARE(rows.mid(0, 5), QStringList({"folder_1,folder_2,folder_3,folder_4",
+                                          "01 Анжеро-Судженск г.,Школа 1,ПК 1,", "02 Белово г.,,,",
+                                          "03 Гурьевский р-н,школа-5,ПК 2,", "04,a,b,c/d"}));
     const QString listed =
         pspp(QStringLiteral("GET FILE='q28.sav'.\nLIST VARIABLES=folder_1 TO folder_4 i1.\n"),
              QStringLiteral("levels"));
