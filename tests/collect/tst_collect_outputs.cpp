@@ -34,6 +34,7 @@ private Q_SLOTS:
     void crossTables();
     void waves();
     void folderLevels();
+    void hostileFolderName();
     void outputThatCannotBeWritten();
 
 private:
@@ -755,6 +756,31 @@ void TestCollectOutputs::crossTables()
     QCOMPARE(summary.value(1).mid(0, 2),
              QStringList({"Период анкетирования", "14.03.2017 — 14.03.2017"}));
     QVERIFY(summary.contains(QStringList({"01 Анжеро-Судженск г. / Школа 1", "1", "1"})));
+
+    // By the schools' folders instead.
+    QCOMPARE(collect({QStringLiteral("split-in"), QStringLiteral("-o"), QStringLiteral("split-2"),
+                      QStringLiteral("--formats"), QStringLiteral("html"), QStringLiteral("--by"),
+                      QStringLiteral("folder_2")})
+                 .exitCode,
+             0);
+    const QJsonObject bySchool =
+        read(QStringLiteral("report"), m_dir.filePath(QStringLiteral("split-2/report.html")));
+    QList<QStringList> schoolRows;
+    for (const QJsonValue table : bySchool.value(QStringLiteral("tables")).toArray()) {
+        for (const QJsonValue cells : table.toArray()) {
+            QStringList texts;
+            for (const QJsonValue cell : cells.toArray())
+                texts += cell.toString();
+            schoolRows += texts;
+        }
+    }
+    QVERIFY(schoolRows.contains(
+        QStringList({"Папка 2", "Ответили на вопрос", "Да", "Скорее да, чем нет",
+                     "В зависимости от ситуации", "Скорее нет, чем да", "Нет"})));
+    QVERIFY(schoolRows.contains(
+        QStringList({"Школа 2", "1", "0 (" + percent("0,0") + ")", "1 (" + percent("100,0") + ")",
+                     "0 (" + percent("0,0") + ")", "0 (" + percent("0,0") + ")",
+                     "0 (" + percent("0,0") + ")"})));
 }
 
 // Files of two school years: the summary says so, and --from/--to take one.
@@ -848,6 +874,51 @@ void TestCollectOutputs::folderLevels()
     for (const char *line : {"01 Анжеро-Судженск г.,Школа 1,ПК 1,,1", "02 Белово г.,,,,1",
                              "03 Гурьевский р-н,школа-5,ПК 2,,2", "04,a,b,c/d,1"})
         QVERIFY2(listed.contains(QString::fromUtf8(line)), qPrintable(listed));
+}
+
+// A folder whose name holds a formula, ";", quotes and a line break stays
+// whole and inert as a level in every output.
+void TestCollectOutputs::hostileFolderName()
+{
+    const QString name = QStringLiteral("=СУММ(1;2) \"школа\"\nновая");
+    write(m_dir.filePath(QStringLiteral("hostile-in/") + name + QStringLiteral("/50000001.dat")),
+          windows1251(respondent28(1, 1, 1, QStringLiteral("нет"))));
+    const Run run =
+        collect({QStringLiteral("hostile-in"), QStringLiteral("-o"), QStringLiteral("hostile"),
+                 QStringLiteral("--formats"), QStringLiteral("csv,xlsx,sav,html")});
+    QCOMPARE(run.exitCode, 0);
+    // Excel's dialect: quoted, the quotes doubled, the formula guarded by "'".
+    QFile wide(m_dir.filePath(QStringLiteral("hostile/q28.csv")));
+    QVERIFY(wide.open(QIODevice::ReadOnly));
+    QVERIFY(
+        QString::fromUtf8(wide.readAll())
+            .contains(QStringLiteral("hostile-in/=СУММ(1;2) \"\"школа\"\"\nновая/50000001.dat\";"
+                                     "\"'=СУММ(1;2) \"\"школа\"\"\nновая\";;;;2017-03-14;")));
+    const QJsonObject workbook =
+        read(QStringLiteral("workbook"), m_dir.filePath(QStringLiteral("hostile/results.xlsx")));
+    const QJsonArray row = workbook.value(QStringLiteral("sheets"))
+                               .toObject()
+                               .value(QStringLiteral("q28 данные"))
+                               .toObject()
+                               .value(QStringLiteral("rows"))
+                               .toArray()
+                               .at(2)
+                               .toArray();
+    QCOMPARE(row.at(3).toArray().at(0).toString(), name);
+    QCOMPARE(row.at(3).toArray().at(1).toString(), QStringLiteral("s"));
+    const QString listed =
+        pspp(QStringLiteral("GET FILE='q28.sav'.\nLIST VARIABLES=folder_1 folder_2.\n"),
+             QStringLiteral("hostile"));
+    QVERIFY2(listed.contains(QStringLiteral("\"=СУММ(1;2) \"\"школа\"\"\nновая\",")),
+             qPrintable(listed));
+    const QJsonObject report =
+        read(QStringLiteral("report"), m_dir.filePath(QStringLiteral("hostile/report.html")));
+    bool school = false;
+    for (const QJsonValue table : report.value(QStringLiteral("tables")).toArray()) {
+        for (const QJsonValue cells : table.toArray())
+            school = school || cells.toArray().at(0).toString() == name;
+    }
+    QVERIFY(school);
 }
 
 void TestCollectOutputs::outputThatCannotBeWritten()
