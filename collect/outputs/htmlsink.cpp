@@ -186,7 +186,7 @@ public:
                 "<title>"
              << escaped(title) << "</title>\n<style>" << Style << "</style>\n</head>\n<body>\n<h1>"
              << escaped(title) << "</h1>\n<p class=\"period\">Период анкетирования: "
-             << escaped(surveyPeriod(m_tally->earliest(), m_tally->latest()))
+             << escaped(surveyPeriod(summary.earliest, summary.latest))
              << ". Дата сводки: " << QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
              << ".</p>\n";
         writeSummary(html, summary);
@@ -409,7 +409,7 @@ private:
     void writeRanking(Html &html, const CodebookItem &item, const ItemTally &counts) const
     {
         html << "<table class=\"bars\">\n<tr><th>Вариант</th><th>Средний ранг</th>"
-                "<th colspan=\"2\">На первом месте</th></tr>\n";
+                "<th colspan=\"2\">На первом месте (% от ответивших на вопрос)</th></tr>\n";
         for (const CodebookOption &option : item.options) {
             const OptionTally &count = counts.option(option.option);
             html << "<tr><td class=\"label\">" << escaped(oneLine(option.label)) << "</td>";
@@ -463,7 +463,8 @@ private:
             }
             html << "</svg></td></tr>\n";
         }
-        html << "</table>\n<table class=\"matrix\">\n<tr><th>Вариант</th>";
+        html << "</table>\n<table class=\"matrix\">\n<tr><th>Вариант (число и % от ответивших "
+                "на вопрос)</th>";
         for (int e = 0; e < entries; ++e)
             html << "<th>" << escaped(item.entries.at(e)) << "</th>";
         html << "</tr>\n";

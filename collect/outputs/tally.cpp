@@ -87,11 +87,6 @@ void Tally::add(const CheckedFile &file)
     } else if (input != m_input) {
         m_severalInputs = true;
     }
-    const QDate date = file.header.date;
-    if (!m_earliest.isValid() || date < m_earliest)
-        m_earliest = date;
-    if (!m_latest.isValid() || date > m_latest)
-        m_latest = date;
 }
 
 const QuestionnaireTally *Tally::questionnaire(int code) const

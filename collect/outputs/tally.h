@@ -51,7 +51,7 @@ private:
 using GroupKey = std::pair<int, QString>;
 
 // A tally per questionnaire, and optionally per questionnaire and group;
-// respondents by school; the dates of the questionnaires.
+// respondents by school; the input they come from.
 class Tally
 {
 public:
@@ -70,8 +70,6 @@ public:
 
     // School (its folders down to its level, " / " between them) → questionnaire code → count.
     const std::map<QString, std::map<int, int>> &schools() const { return m_schools; }
-    QDate earliest() const { return m_earliest; }
-    QDate latest() const { return m_latest; }
     // The name of the folder or archive given as the input that holds every
     // respondent; empty when they come from several.
     QString topFolder() const { return m_severalInputs ? QString() : m_topFolder; }
@@ -83,7 +81,6 @@ private:
     std::map<int, QuestionnaireTally> m_total;
     std::map<int, std::map<GroupKey, QuestionnaireTally>> m_groups;
     std::map<QString, std::map<int, int>> m_schools;
-    QDate m_earliest, m_latest;
     QString m_input; // as the first respondent's path gives it
     QString m_topFolder;
     bool m_severalInputs = false;

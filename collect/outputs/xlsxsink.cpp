@@ -428,7 +428,7 @@ private:
         lxw_row_t row = 0;
         text(sheet, row++, 0, surveyTitle(m_options.region, *m_tally), m_formats.title);
         text(sheet, row, 0, QStringLiteral("Период анкетирования"));
-        text(sheet, row++, 1, surveyPeriod(m_tally->earliest(), m_tally->latest()));
+        text(sheet, row++, 1, surveyPeriod(summary.earliest, summary.latest));
         text(sheet, row, 0, QStringLiteral("Дата сводки"));
         text(sheet, row++, 1, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
         ++row;
