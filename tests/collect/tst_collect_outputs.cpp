@@ -35,6 +35,8 @@ private Q_SLOTS:
     void waves();
     void folderLevels();
     void hostileFolderName();
+    void badLayoutOptions_data();
+    void badLayoutOptions();
     void outputThatCannotBeWritten();
 
 private:
@@ -826,14 +828,37 @@ void TestCollectOutputs::waves()
         read(QStringLiteral("report"), m_dir.filePath(QStringLiteral("waves-one/report.html")));
     QCOMPARE(report.value(QStringLiteral("title")).toString(),
              QStringLiteral("Результаты анкетирования: waves-in"));
+}
 
-    const Run wrong =
-        collect({QStringLiteral("waves-in"), QStringLiteral("-o"), QStringLiteral("waves-wrong"),
-                 QStringLiteral("--from"), QStringLiteral("31.02.2016")});
-    QCOMPARE(wrong.exitCode, 1);
-    QVERIFY2(wrong.err.contains(QStringLiteral("--from: дата дд.мм.гггг или гггг-мм-дд, а не "
-                                               "«31.02.2016»")),
-             qPrintable(wrong.err));
+void TestCollectOutputs::badLayoutOptions_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a date that does not exist")
+        << QStringList{"--from", "31.02.2016"}
+        << "anketa-collect: --from: дата дд.мм.гггг или гггг-мм-дд, а не «31.02.2016»\n";
+    QTest::newRow("a split by something else")
+        << QStringList{"--by", "school"}
+        << "anketa-collect: --by знает territory и folder_1 … folder_4, а не «school»\n";
+    QTest::newRow("a folder level beyond the last")
+        << QStringList{"--by", "folder_5"}
+        << "anketa-collect: --by знает territory и folder_1 … folder_4, а не «folder_5»\n";
+    QTest::newRow("a school level that is not a number")
+        << QStringList{"--school-level", "два"}
+        << "anketa-collect: --school-level: число от 1 до 4, а не «два»\n";
+}
+
+void TestCollectOutputs::badLayoutOptions()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+    const Run run =
+        collect(QStringList{QStringLiteral("in"), QStringLiteral("-o"), QStringLiteral("never")}
+                    + options,
+                QStringLiteral("ru_RU.UTF-8"));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, message);
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("never"))));
 }
 
 // A nested tree, a shallower one, a deeper one and a zip inside a folder:
