@@ -78,9 +78,9 @@ public:
         widths.resize(1 + FolderLevels);
         widths[0] = std::max(widths[0], int(file.source.path.toUtf8().size()));
         const QStringList folders = folderLevels(file.source.provenance);
-        for (int level = 0; level < FolderLevels; ++level)
-            widths[size_t(level + 1)] =
-                std::max(widths[size_t(level + 1)], int(folders.at(level).toUtf8().size()));
+        for (size_t level = 0; level < size_t(FolderLevels); ++level)
+            widths[level + 1] =
+                std::max(widths[level + 1], int(folders.at(qsizetype(level)).toUtf8().size()));
         return m_respondents.add(file) || fail(m_respondents.error());
     }
 

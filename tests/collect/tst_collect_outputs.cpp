@@ -424,8 +424,8 @@ void TestCollectOutputs::spss_data()
         << "GET FILE='q28.sav'.\nDISPLAY DICTIONARY /VARIABLES=i1 i45_1_text territory "
            "folder_2.\n"
         << QStringList{"folder_2,5,Папка 2,Nominal,Input,8,Left,A",
-                       "i1,11,Вопрос 1. Имеет хорошие и прочные знания по всем "
-                       "предметам,Nominal,Input,8,Right,F8.0,F8.0",
+                       QString("i1,11,Вопрос 1. Имеет хорошие и прочные знания по всем ")
+                           + "предметам,Nominal,Input,8,Right,F8.0,F8.0",
                        "i45_1_text,55,Замечания и предложения Комментарий: (текст),Nominal",
                        ",40,ККРМОРФ",
                        "Вопрос 1. Имеет хорошие и прочные знания по всем предметам,1,Да",
