@@ -236,7 +236,6 @@ public:
 
     bool begin(const Codebook &codebook) override
     {
-        m_codebook = &codebook;
         m_formatter = std::make_unique<Formatter>(codebook, m_options.csvDialect);
         const QDir &dir = m_options.directory;
         const QString error = removeEarlierFiles(dir, QStringLiteral("q[0-9]+(-codebook)?\\.csv"));
@@ -388,7 +387,6 @@ private:
     }
 
     OutputOptions m_options;
-    const Codebook *m_codebook = nullptr;
     std::unique_ptr<Formatter> m_formatter;
     CsvFile m_answers;
     CsvFile m_respondents;
