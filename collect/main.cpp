@@ -3,6 +3,7 @@
 #include "pipeline.h"
 #include "outputs/formats.h"
 #include "outputs/report.h"
+#include "outputs/widetable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <clocale>
 #include <cstdio>
 #include <unistd.h>
 
@@ -37,6 +39,10 @@ bool directoryIsEmpty(const QString &path)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Qt takes the user's locale for the C library too; libxlsxwriter prints
+    // the workbook's decimals with printf, and a Russian "0,7" there makes
+    // the file unreadable.
+    std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setApplicationName(QStringLiteral("anketa-collect"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ANKETA_VERSION));
     // Qt's own texts of --help in Russian, as every other message.
@@ -77,10 +83,28 @@ int main(int argc, char *argv[])
                                    QStringLiteral("писать в непустую папку OUTDIR, заменяя "
                                                   "прежние результаты"));
     const QCommandLineOption by(QStringLiteral("by"),
-                                QStringLiteral("territory: диаграммы отчёта ещё и по каждой "
-                                               "территории"),
+                                QStringLiteral("territory или folder_N: таблицы сопряжённости "
+                                               "каждого вопроса по территориям или по папкам "
+                                               "уровня N в отчёте и рабочей книге"),
                                 QStringLiteral("SPLIT"));
-    parser.addOptions({output, formatsOption, dialect, strict, force, by});
+    const QCommandLineOption schoolLevel(QStringLiteral("school-level"),
+                                         QStringLiteral("уровень папок школы (folder_N) в таблице "
+                                                        "респондентов по школам; по умолчанию "
+                                                        "папка над папкой с файлами"),
+                                         QStringLiteral("N"));
+    const QCommandLineOption region(QStringLiteral("region"),
+                                    QStringLiteral("название региона в заголовке отчёта; по "
+                                                   "умолчанию верхняя папка"),
+                                    QStringLiteral("NAME"));
+    const QCommandLineOption from(QStringLiteral("from"),
+                                  QStringLiteral("брать только анкеты с датой не раньше DATE "
+                                                 "(дд.мм.гггг или гггг-мм-дд)"),
+                                  QStringLiteral("DATE"));
+    const QCommandLineOption to(QStringLiteral("to"),
+                                QStringLiteral("брать только анкеты с датой не позже DATE"),
+                                QStringLiteral("DATE"));
+    parser.addOptions(
+        {output, formatsOption, dialect, strict, force, by, schoolLevel, region, from, to});
     parser.process(app);
 
     const QStringList inputs = parser.positionalArguments();
@@ -98,12 +122,45 @@ int main(int argc, char *argv[])
         return Fatal;
     }
     if (parser.isSet(by)) {
-        if (parser.value(by).toLower() != QLatin1String("territory")) {
-            printError(
-                QStringLiteral("--by знает только territory, а не «%1»").arg(parser.value(by)));
+        const QString split = parser.value(by).toLower();
+        bool level = false;
+        options.split.level =
+            split.startsWith(QLatin1String("folder_")) ? split.mid(7).toInt(&level) : 0;
+        if (split == QLatin1String("territory")) {
+            options.split.by = Split::Territory;
+        } else if (level && options.split.level >= 1 && options.split.level <= FolderLevels) {
+            options.split.by = Split::Folder;
+        } else {
+            printError(QStringLiteral("--by знает territory и folder_1 … folder_%1, а не «%2»")
+                           .arg(FolderLevels)
+                           .arg(parser.value(by)));
             return Fatal;
         }
-        options.byTerritory = true;
+    }
+    if (parser.isSet(schoolLevel)) {
+        bool number = false;
+        options.schoolLevel = parser.value(schoolLevel).toInt(&number);
+        if (!number || options.schoolLevel < 1 || options.schoolLevel > FolderLevels) {
+            printError(QStringLiteral("--school-level: число от 1 до %1, а не «%2»")
+                           .arg(FolderLevels)
+                           .arg(parser.value(schoolLevel)));
+            return Fatal;
+        }
+    }
+    options.region = parser.value(region).trimmed();
+    Period period;
+    for (const auto &[option, date] : {std::pair{&from, &period.from}, {&to, &period.to}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const QString text = parser.value(*option).trimmed();
+        *date = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+        if (!date->isValid())
+            *date = QDate::fromString(text, Qt::ISODate);
+        if (!date->isValid()) {
+            printError(QStringLiteral("--%1: дата дд.мм.гггг или гггг-мм-дд, а не «%2»")
+                           .arg(option->names().constFirst(), text));
+            return Fatal;
+        }
     }
     QString unknown;
     const std::optional<std::vector<const Format *>> chosen =
@@ -144,7 +201,8 @@ int main(int argc, char *argv[])
                      terminal ? Progress([&bar](int done, int found, bool scanning) {
                          bar.show(done, found, scanning);
                      })
-                              : Progress());
+                              : Progress(),
+                     period);
     bar.clear();
 
     std::fputs(summaryText(outcome.summary, codebook).toLocal8Bit().constData(), stdout);

@@ -3,6 +3,7 @@
 #include "checks/duplicates.h"
 #include "checks/filecheck.h"
 #include "inputs/inputs.h"
+#include "outputs/textlimits.h"
 
 #include <QMutex>
 #include <QSemaphore>
@@ -204,7 +205,7 @@ CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
 
 RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                         const Codebook &codebook, std::vector<std::unique_ptr<Sink>> &sinks,
-                        const Progress &progress)
+                        const Progress &progress, const Period &period)
 {
     useUtf8ArchiveNames();
     QThreadPool checkers;
@@ -240,8 +241,11 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
             break;
         inFlight.release();
         duplicates.classify(*file);
+        if (file->isRespondent() && !period.contains(file->header.date))
+            file->status = Status::OutsidePeriod;
         if (file->isRespondent())
             file->respondent = ++respondents;
+        file->findings += cutTextFindings(*file);
         if (file->status == Status::Unreadable) {
             outcome.inputUnreadable = true;
             outcome.errors +=

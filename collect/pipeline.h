@@ -7,6 +7,7 @@
 
 #include "outputs/sink.h"
 
+#include <QDate>
 #include <QStringList>
 
 #include <functional>
@@ -23,11 +24,22 @@ struct RunOutcome
     bool outputFailed = false;
 };
 
+// The questionnaires chosen by their date (--from, --to); an invalid end is open.
+struct Period
+{
+    QDate from, to;
+
+    bool contains(const QDate &date) const
+    {
+        return (!from.isValid() || date >= from) && (!to.isValid() || date <= to);
+    }
+};
+
 // Called now and then from the writing thread with files done and found so far.
 using Progress = std::function<void(int done, int found, bool scanning)>;
 
 RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                         const Codebook &codebook, std::vector<std::unique_ptr<Sink>> &sinks,
-                        const Progress &progress);
+                        const Progress &progress, const Period &period = {});
 
 } // namespace collect

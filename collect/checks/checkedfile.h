@@ -62,6 +62,7 @@ enum class Status {
     Rejected,             // not a respondent: its header or an answer line cannot be read
     Copy,                 // same name and bytes as an earlier input: counted once, listed
     Unreadable,           // could not be read at all (an input, an archive or an entry)
+    OutsidePeriod,        // a respondent dated outside --from/--to: listed, not counted
 };
 
 struct CheckedFile

@@ -16,6 +16,8 @@ QString statusName(Status status)
         return QStringLiteral("copy");
     case Status::Unreadable:
         return QStringLiteral("unreadable");
+    case Status::OutsidePeriod:
+        return QStringLiteral("outside_period");
     }
     return QString();
 }
@@ -52,8 +54,16 @@ void Summary::count(const CheckedFile &file)
     case Status::Unreadable:
         ++unreadable;
         break;
+    case Status::OutsidePeriod:
+        ++outsidePeriod;
+        break;
     }
     if (file.isRespondent()) {
+        const QDate date = file.header.date;
+        if (!earliest.isValid() || date < earliest)
+            earliest = date;
+        if (!latest.isValid() || date > latest)
+            latest = date;
         ++respondents[{file.header.questionnaireCode, file.header.territory}];
         if (file.identicalTo >= 0)
             ++identical;
@@ -69,6 +79,7 @@ std::vector<std::pair<const char *, int>> Summary::fileCounts() const
         {"Отклонено", rejected},
         {"Копии", copies},
         {"Не прочитано", unreadable},
+        {"Вне периода --from/--to", outsidePeriod},
         {"Совпадающие ответы", identical},
     };
 }

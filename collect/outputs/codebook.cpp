@@ -1,5 +1,7 @@
 #include "outputs/codebook.h"
 
+#include "outputs/widetable.h"
+
 #include "questionnaire/answertexts.h"
 #include "questionnaire/presentation.h"
 #include "setup/setupcodes.h"
@@ -41,9 +43,7 @@ CodebookItem itemOf(const QuestionItem &row, int n)
         option.control = shown.control == RowPresentation::DropDown ? CodebookOption::DropDown
                                                                     : CodebookOption::CheckBox;
         option.freeText = answertexts::isFreeText(option.text);
-        option.variable = QStringLiteral("i%1_%2").arg(n).arg(k);
-        if (option.freeText)
-            option.textVariable = option.variable + QStringLiteral("_text");
+        option.why = item.kind == '1' && answertexts::isWhyOption(option.text);
         item.options += option;
     }
     return item;
@@ -109,6 +109,16 @@ Codebook Codebook::load()
         std::tie(questionnaire.survey, questionnaire.category) = surveyAndCategory(code);
         for (int index = 0; index <= questionnaire.table.lastQuestion(); ++index)
             questionnaire.items += itemOf(questionnaire.table.row(index), index + 1);
+        // The two parts of a pair differ by the stance that the first line
+        // of their hints names.
+        for (int n = 0; n < questionnaire.items.size(); ++n) {
+            CodebookItem &item = questionnaire.items[n];
+            const bool firstPart =
+                n + 1 < questionnaire.items.size() && questionnaire.items.at(n + 1).kind == '5';
+            if (item.kind == '5' || firstPart)
+                item.leadIn = item.comment.section(QLatin1Char('\r'), 0, 0).trimmed();
+            nameVariables(item);
+        }
         for (const setup::AgeGroup &group : setup::ageGroups(code))
             questionnaire.ageGroupCodes += group.code;
         codebook.m_questionnaires.emplace(code, std::move(questionnaire));

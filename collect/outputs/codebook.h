@@ -22,17 +22,22 @@ struct CodebookOption
     QString label;  // as the screen shows it ("другое")
     Control control = CheckBox;
     bool freeText = false;
-    QString variable;     // "i9_5": the tick (0/1) or the chosen entry
+    bool why = false; // "Почему?" beside a single choice: a comment on it, not a category
+    // The wide table's variable that holds the option's answer (see
+    // widetable.h): "i9_5" for a tick or an entry, "i1" for an option of a
+    // single choice, the text variable for an option known by its text alone.
+    QString variable;
     QString textVariable; // "i9_5_text" for a free-text option, else empty
 };
 
 struct CodebookItem
 {
-    int item = 0;        // 1-based
-    char kind = 0;       // '1'..'8'
-    QString label;       // "Вопрос 9а.", empty for the closing comment
-    QString wording;     // the question
-    QString comment;     // the hint
+    int item = 0;    // 1-based
+    char kind = 0;   // '1'..'8'
+    QString label;   // "Вопрос 9а.", empty for the closing comment
+    QString wording; // the question
+    QString comment; // the hint
+    QString leadIn; // of either part of an а/б pair: "- такое взаимодействие не нужно, так как:"
     QStringList entries; // of the drop-down lists, empty for a check-box item
     QList<CodebookOption> options;
 

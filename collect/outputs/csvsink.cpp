@@ -4,10 +4,11 @@
 
 #include "outputs/csvfile.h"
 #include "outputs/outputs.h"
+#include "outputs/outputtexts.h"
+#include "outputs/widetable.h"
 #include "outputs/writeerror.h"
 
 #include <QSemaphore>
-#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 
@@ -25,41 +26,7 @@ QString isoDate(const QDate &date)
     return date.toString(Qt::ISODate);
 }
 
-QString kindName(char kind)
-{
-    switch (kind) {
-    case '1':
-        return QStringLiteral("один ответ");
-    case '2':
-        return QStringLiteral("несколько ответов");
-    case '3':
-        return QStringLiteral("матрица оценок");
-    case '4':
-        return QStringLiteral("ранжирование");
-    case '5':
-        return QStringLiteral("вторая часть пары а/б");
-    case '6':
-        return QStringLiteral("первый вариант исключает остальные");
-    case '7':
-        return QStringLiteral("комментарий");
-    case '8':
-        return QStringLiteral("не более трёх ответов");
-    default:
-        return QString();
-    }
-}
-
-QString valuesOf(const QStringList &entries)
-{
-    QStringList values;
-    for (int i = 0; i < entries.size(); ++i)
-        values += QStringLiteral("%1=%2").arg(i + 1).arg(entries.at(i));
-    return values.join(QStringLiteral("; "));
-}
-
-// A questionnaire as the tables write it: its texts encoded once, and the
-// columns of its wide table, one per option (its tick or its entry) and a
-// second one for the text of a free-text option.
+// A questionnaire's texts as the long table writes them, encoded once.
 struct Layout
 {
     struct Item
@@ -68,29 +35,16 @@ struct Layout
         std::array<QByteArray, QuestionItem::OptionCount> options;
         std::vector<QByteArray> entries;
     };
-    struct Column
-    {
-        int item;
-        int option;
-        bool text; // the free text rather than the tick
-        bool tick; // 0 or 1; blank when the item has no answer at all
-    };
 
-    Layout(const CodebookQuestionnaire &questionnaire, const CsvRows &encoder)
+    Layout(const CodebookQuestionnaire &questionnaire, const Codebook &codebook,
+           const CsvRows &encoder)
+        : wide(questionnaire, codebook)
     {
         for (const CodebookItem &item : questionnaire.items) {
             Item encoded;
             encoded.label = encoder.encoded(item.label);
-            for (const CodebookOption &option : item.options) {
+            for (const CodebookOption &option : item.options)
                 encoded.options.at(size_t(option.option - 1)) = encoder.encoded(option.label);
-                columns.push_back(
-                    {item.item, option.option, false, option.control == CodebookOption::CheckBox});
-                names += option.variable;
-                if (option.freeText) {
-                    columns.push_back({item.item, option.option, true, false});
-                    names += option.textVariable;
-                }
-            }
             for (const QString &entry : item.entries)
                 encoded.entries.push_back(encoder.encoded(entry));
             items.push_back(std::move(encoded));
@@ -98,8 +52,7 @@ struct Layout
     }
 
     std::vector<Item> items;
-    std::vector<Column> columns;
-    QStringList names;
+    WideTable wide;
 };
 
 // The rows that a run of files adds to each table.
@@ -133,7 +86,8 @@ public:
     {
         const CsvRows encoder(dialect);
         for (const auto &[code, questionnaire] : codebook.questionnaires())
-            m_layouts.emplace(code, Layout(questionnaire, encoder));
+            m_layouts.emplace(std::piecewise_construct, std::forward_as_tuple(code),
+                              std::forward_as_tuple(questionnaire, codebook, encoder));
     }
 
     const Layout &layout(int code) const { return m_layouts.at(code); }
@@ -187,6 +141,8 @@ private:
         out.number(file.index + 1);
         out.text(file.source.path);
         out.text(file.source.provenance);
+        for (const QString &folder : folderLevels(file.source.provenance))
+            out.text(folder);
         out.text(file.source.name);
         out.text(statusName(file.status));
         out.text(isoDate(header.date));
@@ -237,32 +193,22 @@ private:
 
     void wideRow(const CheckedFile &file, CsvRows &out) const
     {
-        const Layout &columns = layout(file.header.questionnaireCode);
-        std::map<std::pair<int, int>, const Answer *> answers;
-        QSet<int> answeredItems;
-        for (const Answer &answer : file.answers) {
-            answers[{answer.item, answer.option}] = &answer;
-            answeredItems.insert(answer.item);
-        }
-        out.number(file.respondent);
-        out.number(file.index + 1);
-        out.text(file.source.path);
-        out.text(file.source.provenance);
-        out.text(isoDate(file.header.date));
-        out.number(file.header.ageGroupCode);
-        out.number(file.header.territory);
-        for (const Layout::Column &column : columns.columns) {
-            const auto found = answers.find({column.item, column.option});
-            if (found != answers.end()) {
-                const Answer &answer = *found->second;
-                if (column.text)
-                    out.text(answer.value);
-                else
-                    out.number(answer.kind == Answer::Entry ? answer.entry : 1);
-            } else if (column.tick && answeredItems.contains(column.item)) {
-                out.number(0);
-            } else {
+        std::vector<WideCell> cells;
+        layout(file.header.questionnaireCode).wide.fill(file, cells);
+        for (const WideCell &cell : cells) {
+            switch (cell.kind) {
+            case WideCell::Blank:
                 out.blank();
+                break;
+            case WideCell::Number:
+                out.number(cell.number);
+                break;
+            case WideCell::Text:
+                out.text(cell.text);
+                break;
+            case WideCell::Date:
+                out.text(isoDate(cell.date));
+                break;
             }
         }
         out.endRow();
@@ -290,7 +236,6 @@ public:
 
     bool begin(const Codebook &codebook) override
     {
-        m_codebook = &codebook;
         m_formatter = std::make_unique<Formatter>(codebook, m_options.csvDialect);
         const QDir &dir = m_options.directory;
         const QString error = removeEarlierFiles(dir, QStringLiteral("q[0-9]+(-codebook)?\\.csv"));
@@ -306,9 +251,13 @@ public:
         m_answers.row({"respondent", "file_id", "file", "provenance", "date", "questionnaire",
                        "age_group", "territory", "territory_name", "item", "item_label", "option",
                        "option_text", "value", "entry_text"});
-        m_respondents.row({"respondent", "file_id", "file", "provenance", "name", "status", "date",
-                           "questionnaire", "questionnaire_caption", "age_group", "age_group_text",
-                           "territory", "territory_name", "identical_to_file"});
+        QStringList respondentColumns{"respondent", "file_id", "file", "provenance"};
+        for (int level = 1; level <= FolderLevels; ++level)
+            respondentColumns += folderVariable(level);
+        m_respondents.row(respondentColumns
+                          + QStringList{"name", "status", "date", "questionnaire",
+                                        "questionnaire_caption", "age_group", "age_group_text",
+                                        "territory", "territory_name", "identical_to_file"});
         m_files.row({"file_id", "file", "provenance", "name", "size", "status", "copy_of_file",
                      "identical_to_file", "respondent", "findings"});
         m_findings.row({"file_id", "file", "line", "rule", "severity", "text"});
@@ -400,51 +349,44 @@ private:
         table = std::make_unique<CsvFile>(m_options.csvDialect);
         if (!table->open(m_options.directory.filePath(base + QStringLiteral(".csv"))))
             return fail(table->error());
-        table->row(QStringList{"respondent", "file_id", "file", "provenance", "date", "age_group",
-                               "territory"}
-                   + m_formatter->layout(code).names);
-        return writeCodebook(*m_codebook->questionnaire(code),
+        table->row(m_formatter->layout(code).wide.names());
+        return writeCodebook(m_formatter->layout(code).wide,
                              m_options.directory.filePath(base + QStringLiteral("-codebook.csv")));
     }
 
-    bool writeCodebook(const CodebookQuestionnaire &questionnaire, const QString &path)
+    bool writeCodebook(const WideTable &wide, const QString &path)
     {
         CsvFile codebook(m_options.csvDialect);
         if (!codebook.open(path))
             return fail(codebook.error());
-        codebook.row({"variable", "item", "item_label", "kind", "option", "option_text", "values",
-                      "wording"});
-        QStringList ageGroups;
-        for (int code : questionnaire.ageGroupCodes)
-            ageGroups += QStringLiteral("%1=%2").arg(code).arg(questionnaire.ageGroupLabel(code));
-        codebook.row({"age_group", "", "", "", "", "", ageGroups.join(QStringLiteral("; ")),
-                      "возрастная группа"});
-        QStringList territories;
-        for (int t = 1; t <= m_codebook->territories().size(); ++t)
-            territories += QStringLiteral("%1=%2").arg(t).arg(m_codebook->territoryName(t));
-        codebook.row({"territory", "", "", "", "", "", territories.join(QStringLiteral("; ")),
-                      "территория"});
-        for (const CodebookItem &item : questionnaire.items) {
-            for (const CodebookOption &option : item.options) {
-                const QString values = option.control == CodebookOption::DropDown
-                                           ? valuesOf(item.entries)
-                                           : QStringLiteral("1=отмечен; 0=не отмечен; пусто=нет "
-                                                            "ответа на вопрос");
-                const QStringList common{QString::number(item.item), item.label,
-                                         kindName(item.kind), QString::number(option.option),
-                                         option.label};
-                codebook.row(QStringList{option.variable} + common
-                             + QStringList{values, item.wording});
-                if (option.freeText)
-                    codebook.row(QStringList{option.textVariable} + common
-                                 + QStringList{QStringLiteral("текст ответа"), item.wording});
+        codebook.row({"variable", "label", "item", "item_label", "kind", "option", "option_text",
+                      "values", "wording"});
+        for (const WideColumn &column : wide.columns()) {
+            QStringList values;
+            for (const auto &[value, text] : column.values)
+                values += QStringLiteral("%1=%2").arg(value).arg(text);
+            if (column.item && column.option && column.option->control == CodebookOption::CheckBox
+                && column.type == WideColumn::Number)
+                values += QStringLiteral("пусто=нет ответа на вопрос");
+            if (column.item && column.type == WideColumn::Text)
+                values += QStringLiteral("текст ответа");
+            QStringList row{column.name, column.label};
+            if (column.item) {
+                const CodebookItem &item = *column.item;
+                row += {QString::number(item.item), item.label, kindName(item.kind),
+                        column.option ? QString::number(column.option->option) : QString(),
+                        column.option ? column.option->label : QString()};
+            } else {
+                row += {QString(), QString(), QString(), QString(), QString()};
             }
+            row +=
+                {values.join(QStringLiteral("; ")), column.item ? column.item->wording : QString()};
+            codebook.row(row);
         }
         return codebook.close() || fail(codebook.error());
     }
 
     OutputOptions m_options;
-    const Codebook *m_codebook = nullptr;
     std::unique_ptr<Formatter> m_formatter;
     CsvFile m_answers;
     CsvFile m_respondents;

@@ -6,6 +6,7 @@
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
 #include "outputs/tally.h"
+#include "outputs/widetable.h"
 #include "outputs/writeerror.h"
 
 #include <QLocale>
@@ -70,19 +71,92 @@ QString escaped(const QString &text)
     return text.toHtmlEscaped();
 }
 
+// The comments of one item as the report lists them: equal texts (blanks
+// around them and letter case aside) as one line with their count, each cut
+// to a length that reads at a glance, with the respondent who wrote it
+// first. Memory is bounded: beyond MaxGroups other texts are only counted.
+class CommentGroups
+{
+public:
+    static constexpr int ShownChars = 400;
+    static constexpr int MaxGroups = 300;
+
+    struct Group
+    {
+        QString text; // cut to ShownChars
+        bool cut = false;
+        int count = 0;
+        int order = 0;
+        QString respondent;
+        QString territory;
+    };
+
+    void add(const QString &respondent, const QString &territory, const QString &value)
+    {
+        ++m_total;
+        const QString trimmed = value.trimmed();
+        const size_t key = qHash(trimmed.toCaseFolded());
+        const auto found = m_groups.find(key);
+        if (found != m_groups.end()) {
+            ++found->second.count;
+            return;
+        }
+        if (int(m_groups.size()) >= MaxGroups) {
+            ++m_notShown;
+            return;
+        }
+        Group group;
+        group.cut = trimmed.size() > ShownChars;
+        if (group.cut) {
+            // At the last blank before the limit, where there is one.
+            int end = int(trimmed.lastIndexOf(QLatin1Char(' '), ShownChars));
+            if (end < ShownChars / 2)
+                end = ShownChars;
+            group.text = trimmed.left(end).trimmed();
+        } else {
+            group.text = trimmed;
+        }
+        group.count = 1;
+        group.order = int(m_groups.size());
+        group.respondent = respondent;
+        group.territory = territory;
+        m_groups.emplace(key, std::move(group));
+    }
+
+    // The most frequent first, then in the order they came.
+    std::vector<const Group *> byCount() const
+    {
+        std::vector<const Group *> groups;
+        for (const auto &[key, group] : m_groups)
+            groups.push_back(&group);
+        std::sort(groups.begin(), groups.end(), [](const Group *a, const Group *b) {
+            return a->count != b->count ? a->count > b->count : a->order < b->order;
+        });
+        return groups;
+    }
+
+    int total() const { return m_total; }
+    int notShown() const { return m_notShown; }
+
+private:
+    std::map<size_t, Group> m_groups;
+    int m_total = 0;
+    int m_notShown = 0;
+};
+
 class HtmlSink : public Sink
 {
 public:
     explicit HtmlSink(const OutputOptions &options)
         : m_path(options.directory.filePath(QStringLiteral("report.html"))),
-          m_byTerritory(options.byTerritory),
+          m_options(options),
           m_locale(QLocale::Russian)
     {}
 
     bool begin(const Codebook &codebook) override
     {
         m_codebook = &codebook;
-        m_tally = std::make_unique<Tally>(codebook, m_byTerritory);
+        m_tally = std::make_unique<Tally>(codebook, m_options.split, m_options.schoolLevel);
         const QString error = probeWritable(m_path);
         return error.isEmpty() || fail(error);
     }
@@ -93,27 +167,28 @@ public:
         if (!file.isRespondent())
             return true;
         for (const Answer &answer : file.answers) {
-            if (answer.kind != Answer::Text)
-                continue;
-            m_comments[{file.header.questionnaireCode, answer.item}] +=
-                QStringLiteral("<li>%1 <span class=\"where\">(%2, респондент %3)</span></li>\n")
-                    .arg(escaped(answer.value),
-                         escaped(m_codebook->territoryName(file.header.territory)),
-                         QString::number(file.respondent))
-                    .toUtf8();
+            if (answer.kind == Answer::Text)
+                m_comments[{file.header.questionnaireCode, answer.item}]
+                    .add(QString::number(file.respondent),
+                         m_codebook->territoryName(file.header.territory), answer.value);
         }
         return true;
     }
 
     bool finish(const Summary &summary) override
     {
+        const QString title = surveyTitle(m_options.region, *m_tally);
         Html html;
         html << "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
                 "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
                 "style-src 'unsafe-inline'\">\n"
                 "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                "<title>Результаты анкетирования</title>\n<style>"
-             << Style << "</style>\n</head>\n<body>\n<h1>Результаты анкетирования</h1>\n";
+                "<title>"
+             << escaped(title) << "</title>\n<style>" << Style << "</style>\n</head>\n<body>\n<h1>"
+             << escaped(title) << "</h1>\n<p class=\"period\">Период анкетирования: "
+             << escaped(surveyPeriod(summary.earliest, summary.latest))
+             << ". Дата сводки: " << QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
+             << ".</p>\n";
         writeSummary(html, summary);
         for (const auto &[code, tally] : m_tally->questionnaires())
             writeQuestionnaire(html, *m_codebook->questionnaire(code), tally);
@@ -168,6 +243,23 @@ private:
         for (const auto &[name, count] : summary.fileCounts())
             html << "<tr><td>" << name << "</td><td class=\"n\">" << number(count)
                  << "</td></tr>\n";
+        html << "</table>\n<h3>" << escaped(schoolsTitle(m_options.schoolLevel))
+             << "</h3>\n<table class=\"schools\">\n<tr><th>Школа</th>";
+        for (const auto &[code, count] : byCode)
+            html << "<th>q" << QString::number(code) << "</th>";
+        html << "<th>Всего</th></tr>\n";
+        for (const auto &[school, counts] : m_tally->schools()) {
+            html << "<tr><td>" << escaped(school.isEmpty() ? QStringLiteral("(без папки)") : school)
+                 << "</td>";
+            int total = 0;
+            for (const auto &[code, all] : byCode) {
+                const auto found = counts.find(code);
+                const int count = found == counts.end() ? 0 : found->second;
+                total += count;
+                html << "<td class=\"n\">" << number(count) << "</td>";
+            }
+            html << "<td class=\"n\"><b>" << number(total) << "</b></td></tr>\n";
+        }
         html << "</table>\n<h3>Анкеты</h3>\n<ul>\n";
         for (const auto &[code, tally] : m_tally->questionnaires())
             html << "<li><a href=\"#q" << QString::number(code) << "\">"
@@ -181,9 +273,10 @@ private:
     {
         html << "<section id=\"q" << QString::number(questionnaire.code) << "\">\n<h2>"
              << escaped(questionnaireTitle(questionnaire))
-             << "</h2>\n<p class=\"base\">Респондентов: " << number(tally.respondents) << "</p>\n";
-        const std::map<int, QuestionnaireTally> &territories =
-            m_tally->territories(questionnaire.code);
+             << "</h2>\n<p class=\"base\">Респондентов: " << number(tally.respondents)
+             << ". Проценты — от ответивших на вопрос; у вопроса с несколькими ответами их "
+                "сумма больше 100&nbsp;%.</p>\n";
+        const std::map<GroupKey, QuestionnaireTally> &groups = m_tally->groups(questionnaire.code);
         for (const CodebookItem &item : questionnaire.items) {
             html << "<div class=\"item\" id=\"q" << QString::number(questionnaire.code) << "-"
                  << QString::number(item.item) << "\">\n<h3>" << escaped(itemName(item))
@@ -191,19 +284,11 @@ private:
             if (!item.label.isEmpty())
                 html << "<p>" << escaped(oneLine(item.wording)) << "</p>\n";
             writeChart(html, item, tally.item(item.item));
-            if (!territories.empty()) {
-                html << "<details open><summary>По территориям</summary>\n";
-                for (const auto &[territory, part] : territories) {
-                    html << "<h4>" << escaped(m_codebook->territoryName(territory)) << "</h4>\n";
-                    writeChart(html, item, part.item(item.item));
-                }
-                html << "</details>\n";
-            }
+            if (!groups.empty())
+                writeCrossTable(html, item, groups, tally.item(item.item));
             const auto comments = m_comments.find({questionnaire.code, item.item});
-            if (comments != m_comments.end()) {
-                html << "<p class=\"base\">Комментарии:</p>\n<ul class=\"comments\">\n"
-                     << QString::fromUtf8(comments->second) << "</ul>\n";
-            }
+            if (comments != m_comments.end())
+                writeComments(html, comments->second);
             html << "</div>\n";
         }
         html << "</section>\n";
@@ -211,13 +296,81 @@ private:
 
     void writeChart(Html &html, const CodebookItem &item, const ItemTally &counts) const
     {
-        html << "<p class=\"base\">Ответили: " << number(counts.respondents) << "</p>\n";
-        if (item.entries.isEmpty())
+        html << "<p class=\"base\">Ответили на вопрос: " << number(counts.respondents) << "</p>\n";
+        switch (shapeOf(item)) {
+        case ItemShape::Comment:
+            break;
+        case ItemShape::Choice:
+        case ItemShape::Ticks:
             writeBars(html, item, counts);
-        else if (item.kind == '4')
-            writeRanking(html, item, counts);
-        else
-            writeMatrix(html, item, counts);
+            break;
+        case ItemShape::Entries:
+            if (item.kind == '4')
+                writeRanking(html, item, counts);
+            else
+                writeMatrix(html, item, counts);
+            break;
+        }
+    }
+
+    // Groups by answers: counts and row percentages, or a list item's mean
+    // entries, with the region's total as the last row.
+    void writeCrossTable(Html &html, const CodebookItem &item,
+                         const std::map<GroupKey, QuestionnaireTally> &groups,
+                         const ItemTally &total) const
+    {
+        const CrossTable table = crossTable(item);
+        if (table.columns.empty())
+            return;
+        html << "<table class=\"cross\">\n<caption>" << escaped(crossTableCaption(m_options.split))
+             << "</caption>\n<tr><th>" << escaped(splitTitle(m_options.split))
+             << "</th><th>Ответили на вопрос</th>";
+        for (const CrossColumn &column : table.columns)
+            html << "<th>" << escaped(column.heading) << "</th>";
+        html << "</tr>\n";
+        const auto line = [&](const QString &name, const ItemTally &counts, bool bold) {
+            html << (bold ? "<tr class=\"total\"><th>" : "<tr><td>") << escaped(name)
+                 << (bold ? "</th>" : "</td>") << "<td class=\"n\">" << number(counts.respondents)
+                 << "</td>";
+            for (const CrossColumn &column : table.columns) {
+                const double value = column.value(counts);
+                html << "<td class=\"n\">";
+                if (!table.percentages)
+                    html << (counts.option(column.option).entryCount > 0
+                                 ? m_locale.toString(value, 'f', 2)
+                                 : QStringLiteral("—"));
+                else
+                    html << number(int(value)) << " ("
+                         << percent(share(int(value), counts.respondents)) << ")";
+                html << "</td>";
+            }
+            html << "</tr>\n";
+        };
+        for (const auto &[key, part] : groups)
+            line(m_tally->groupName(key), part.item(item.item), false);
+        line(QStringLiteral("Всего"), total, true);
+        html << "</table>\n";
+    }
+
+    void writeComments(Html &html, const CommentGroups &comments) const
+    {
+        html << "<p class=\"base\">Комментарии (" << number(comments.total())
+             << "; одинаковые объединены, длинные сокращены — целиком они в листе «Комментарии» "
+                "results.xlsx, в answers.csv и results.sqlite):</p>\n<ul class=\"comments\">\n";
+        for (const CommentGroups::Group *group : comments.byCount()) {
+            html << "<li>" << escaped(group->text);
+            if (group->cut)
+                html << "…";
+            html << " <span class=\"where\">(";
+            if (group->count > 1)
+                html << "×" << number(group->count) << "; первый — ";
+            html << escaped(group->territory) << ", респондент " << escaped(group->respondent)
+                 << ")</span></li>\n";
+        }
+        html << "</ul>\n";
+        if (comments.notShown() > 0)
+            html << "<p class=\"base\">Ещё " << number(comments.notShown())
+                 << " комментариев с другими текстами здесь не показаны.</p>\n";
     }
 
     QString bar(double fraction, const char *colour = Palette[0]) const
@@ -234,9 +387,17 @@ private:
 
     void writeBars(Html &html, const CodebookItem &item, const ItemTally &counts) const
     {
-        html << "<table class=\"bars\">\n";
+        html << "<table class=\"bars\">\n<tr><th>Вариант ответа</th><th></th><th>Число</th>"
+                "<th>% от ответивших на вопрос</th></tr>\n";
         for (const CodebookOption &option : item.options) {
             const int ticked = counts.option(option.option).ticked;
+            if (option.why) {
+                // A comment on the choice: its count, not a bar of its own.
+                html << "<tr><td class=\"label\">" << escaped(oneLine(option.label))
+                     << "</td><td colspan=\"3\">комментариев к выбору: " << number(ticked)
+                     << "</td></tr>\n";
+                continue;
+            }
             const double fraction = share(ticked, counts.respondents);
             html << "<tr><td class=\"label\">" << escaped(oneLine(option.label)) << "</td><td>"
                  << bar(fraction) << "</td><td class=\"n\">" << number(ticked)
@@ -248,7 +409,7 @@ private:
     void writeRanking(Html &html, const CodebookItem &item, const ItemTally &counts) const
     {
         html << "<table class=\"bars\">\n<tr><th>Вариант</th><th>Средний ранг</th>"
-                "<th colspan=\"2\">На первом месте</th></tr>\n";
+                "<th colspan=\"2\">На первом месте (% от ответивших на вопрос)</th></tr>\n";
         for (const CodebookOption &option : item.options) {
             const OptionTally &count = counts.option(option.option);
             html << "<tr><td class=\"label\">" << escaped(oneLine(option.label)) << "</td>";
@@ -302,7 +463,8 @@ private:
             }
             html << "</svg></td></tr>\n";
         }
-        html << "</table>\n<table class=\"matrix\">\n<tr><th>Вариант</th>";
+        html << "</table>\n<table class=\"matrix\">\n<tr><th>Вариант (число и % от ответивших "
+                "на вопрос)</th>";
         for (int e = 0; e < entries; ++e)
             html << "<th>" << escaped(item.entries.at(e)) << "</th>";
         html << "</tr>\n";
@@ -320,11 +482,11 @@ private:
     }
 
     QString m_path;
-    bool m_byTerritory;
+    OutputOptions m_options;
     QLocale m_locale;
     const Codebook *m_codebook = nullptr;
     std::unique_ptr<Tally> m_tally;
-    std::map<std::pair<int, int>, QByteArray> m_comments; // (code, item) → list items
+    std::map<std::pair<int, int>, CommentGroups> m_comments; // by (code, item)
 };
 
 } // namespace

@@ -14,13 +14,78 @@ QString oneLine(const QString &text)
 
 QString itemName(const CodebookItem &item)
 {
-    return item.label.isEmpty() ? oneLine(item.wording) : oneLine(item.label);
+    QString name = item.label.isEmpty() ? oneLine(item.wording) : oneLine(item.label);
+    if (!item.leadIn.isEmpty())
+        name += QLatin1Char(' ') + oneLine(item.leadIn);
+    return name;
 }
 
 QString itemTitle(const CodebookItem &item)
 {
-    return item.label.isEmpty() ? oneLine(item.wording)
-                                : oneLine(item.label) + QLatin1Char(' ') + oneLine(item.wording);
+    return item.label.isEmpty() ? itemName(item)
+                                : itemName(item) + QLatin1Char(' ') + oneLine(item.wording);
+}
+
+QString variableLabel(const CodebookItem &item, const CodebookOption *option, bool text)
+{
+    if (!option)
+        return itemTitle(item);
+    // The item's number and the option first: a label cut to SPSS's length
+    // keeps what tells it apart, the lead-in of a pair's part after them.
+    QString label = (item.label.isEmpty() ? oneLine(item.wording) : oneLine(item.label))
+                    + QLatin1Char(' ') + oneLine(option->label);
+    if (text)
+        label += QStringLiteral(" (текст)");
+    if (!item.label.isEmpty()) {
+        label += QStringLiteral(" — ");
+        if (!item.leadIn.isEmpty())
+            label += oneLine(item.leadIn) + QLatin1Char(' ');
+        label += oneLine(item.wording);
+    }
+    return label;
+}
+
+QString kindName(char kind)
+{
+    switch (kind) {
+    case '1':
+        return QStringLiteral("один ответ");
+    case '2':
+        return QStringLiteral("несколько ответов");
+    case '3':
+        return QStringLiteral("матрица оценок");
+    case '4':
+        return QStringLiteral("ранжирование");
+    case '5':
+        return QStringLiteral("вторая часть пары а/б");
+    case '6':
+        return QStringLiteral("первый вариант исключает остальные");
+    case '7':
+        return QStringLiteral("комментарий");
+    case '8':
+        return QStringLiteral("не более трёх ответов");
+    default:
+        return QString();
+    }
+}
+
+QString statusText(Status status)
+{
+    switch (status) {
+    case Status::Accepted:
+        return QStringLiteral("принят");
+    case Status::AcceptedWithWarnings:
+        return QStringLiteral("принят с предупреждениями");
+    case Status::Rejected:
+        return QStringLiteral("отклонён");
+    case Status::Copy:
+        return QStringLiteral("копия");
+    case Status::Unreadable:
+        return QStringLiteral("не прочитан");
+    case Status::OutsidePeriod:
+        return QStringLiteral("вне периода");
+    }
+    return QString();
 }
 
 QString territoryTitle(const Codebook &codebook, int territory)

@@ -2,6 +2,7 @@
 
 // How the outputs name an item and an option to a reader.
 
+#include "checks/checkedfile.h"
 #include "outputs/codebook.h"
 
 #include <QString>
@@ -11,11 +12,23 @@ namespace collect {
 // The text on one line: carriage returns and line feeds as blanks.
 QString oneLine(const QString &text);
 
-// "Вопрос 9а.", or the wording of an item without a number ("Замечания и предложения").
+// "Вопрос 9а.", or the wording of an item without a number ("Замечания и
+// предложения"); the part of an а/б pair followed by its lead-in, which tells
+// the two parts apart: "Вопрос 9б. - такое взаимодействие не нужно, так как:".
 QString itemName(const CodebookItem &item);
 
-// "Вопрос 9а. Какие кружки … ?": the name and the wording on one line.
+// "Вопрос 9а. - … так как: Выскажите Ваше мнение …": the name and the wording on one line.
 QString itemTitle(const CodebookItem &item);
+
+// The label of a variable of the item: the item's title for a single choice
+// (option null), else "Вопрос 9а. другое (текст) — - … так как: wording".
+QString variableLabel(const CodebookItem &item, const CodebookOption *option, bool text);
+
+// "один ответ", "несколько ответов", …: an item's kind in Russian.
+QString kindName(char kind);
+
+// "принят", "отклонён", …: a file's status in Russian, for the workbook and the report.
+QString statusText(Status status);
 
 // "2. Белово г.": a territory's number and name, as the summaries show it.
 QString territoryTitle(const Codebook &codebook, int territory);

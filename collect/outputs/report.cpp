@@ -1,5 +1,7 @@
 #include "outputs/report.h"
 
+#include "outputs/tally.h"
+
 #include <map>
 
 namespace collect {
@@ -44,11 +46,23 @@ QString summaryText(const Summary &summary, const Codebook &codebook)
     text += QStringLiteral("  копий (учтены один раз): %1\n").arg(summary.copies);
     if (summary.unreadable > 0)
         text += QStringLiteral("  не прочитано: %1\n").arg(summary.unreadable);
+    if (summary.outsidePeriod > 0)
+        text += QStringLiteral("  вне периода --from/--to (не учтены): %1\n")
+                    .arg(summary.outsidePeriod);
     text += QStringLiteral("Респондентов: %1").arg(summary.respondentCount());
     if (summary.identical > 0)
         text += QStringLiteral(", из них с теми же ответами, что у другого файла: %1")
                     .arg(summary.identical);
     text += QLatin1Char('\n');
+    if (summary.earliest.isValid()) {
+        text += QStringLiteral("Период анкетирования: %1\n")
+                    .arg(surveyPeriod(summary.earliest, summary.latest));
+        const QStringList years = schoolYears(summary.earliest, summary.latest);
+        if (years.size() > 1)
+            text += QStringLiteral("Внимание: анкеты разных учебных лет (%1); чтобы взять одну "
+                                   "волну, укажите --from и --to\n")
+                        .arg(years.join(QStringLiteral(", ")));
+    }
 
     std::map<int, std::map<int, int>> byCode;
     for (const auto &[key, count] : summary.respondents)

@@ -21,7 +21,8 @@ bool RespondentSpool::add(const CheckedFile &file)
         part->stream.setDevice(&part->file);
     }
     QDataStream &out = part->stream;
-    out << qint32(file.respondent) << file.source.path << file.source.provenance << file.header.date
+    out << qint32(file.respondent) << qint32(file.index) << qint32(int(file.status))
+        << file.source.path << file.source.provenance << file.source.name << file.header.date
         << qint32(file.header.ageGroupCode) << qint32(file.header.territory)
         << qint32(file.answers.size());
     for (const Answer &answer : file.answers) {
@@ -65,7 +66,7 @@ int RespondentSpool::longestText(int code, int item, int option) const
     return longest == found->second->longest.end() ? 0 : longest->second;
 }
 
-bool RespondentSpool::read(int code, const std::function<void(const SpooledRespondent &)> &each)
+bool RespondentSpool::read(int code, const std::function<void(const CheckedFile &)> &each)
 {
     const auto found = m_parts.find(code);
     if (found == m_parts.end())
@@ -76,12 +77,15 @@ bool RespondentSpool::read(int code, const std::function<void(const SpooledRespo
         return false;
     }
     QDataStream in(&part.file);
-    SpooledRespondent respondent;
+    CheckedFile respondent;
+    respondent.hasHeader = true;
     for (int n = 0; n < part.count; ++n) {
-        qint32 number = 0, ageGroup = 0, territory = 0, answers = 0;
-        in >> number >> respondent.path >> respondent.provenance >> respondent.header.date
-            >> ageGroup >> territory >> answers;
+        qint32 number = 0, index = 0, status = 0, ageGroup = 0, territory = 0, answers = 0;
+        in >> number >> index >> status >> respondent.source.path >> respondent.source.provenance
+            >> respondent.source.name >> respondent.header.date >> ageGroup >> territory >> answers;
         respondent.respondent = number;
+        respondent.index = index;
+        respondent.status = Status(status);
         respondent.header.questionnaireCode = code;
         respondent.header.ageGroupCode = ageGroup;
         respondent.header.territory = territory;

@@ -16,15 +16,6 @@
 
 namespace collect {
 
-struct SpooledRespondent
-{
-    int respondent = 0;
-    QString path;
-    QString provenance;
-    Header header;
-    QList<Answer> answers; // line left out
-};
-
 class RespondentSpool
 {
 public:
@@ -37,8 +28,9 @@ public:
     // Longest free text of the option in UTF-8 bytes, 0 when none was given.
     int longestText(int code, int item, int option) const;
 
-    // Every respondent of the questionnaire in input order.
-    bool read(int code, const std::function<void(const SpooledRespondent &)> &each);
+    // Every respondent of the questionnaire in input order, as it was added
+    // but for its findings, digest and answer lines' numbers.
+    bool read(int code, const std::function<void(const CheckedFile &)> &each);
 
     QString error() const { return m_error; }
 

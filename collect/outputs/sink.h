@@ -7,6 +7,7 @@
 #include "checks/checkedfile.h"
 #include "outputs/codebook.h"
 
+#include <QDate>
 #include <QDir>
 #include <QString>
 
@@ -26,6 +27,8 @@ struct Summary
     int copies = 0;
     int unreadable = 0;
     int identical = 0; // respondents whose bytes equal an earlier respondent's
+    int outsidePeriod = 0;
+    QDate earliest, latest;                         // of the respondents' questionnaires
     std::map<std::pair<int, int>, int> respondents; // (questionnaire code, territory) → count
 
     int respondentCount() const { return accepted + withWarnings; }
@@ -44,12 +47,22 @@ enum class CsvDialect {
     Rfc4180, // UTF-8, ",", CR LF, the text as it is
 };
 
+// What the cross-tables of the report and the workbook split the respondents by.
+struct Split
+{
+    enum By { None, Territory, Folder };
+    By by = None;
+    int level = 0; // folder_N for By::Folder
+};
+
 // What every sink may need from the command line.
 struct OutputOptions
 {
     QDir directory;
     CsvDialect csvDialect = CsvDialect::Excel;
-    bool byTerritory = false; // the report's charts split by territory as well
+    Split split;         // --by
+    int schoolLevel = 0; // --school-level: the folder level of a school, 0 for the default
+    QString region;      // --region, for the report's title; empty: the top folder
 };
 
 class Sink

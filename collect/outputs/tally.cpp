@@ -1,8 +1,15 @@
 #include "outputs/tally.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "outputs/outputtexts.h"
+#include "outputs/widetable.h"
+
 namespace collect {
 
 QuestionnaireTally::QuestionnaireTally(const CodebookQuestionnaire &questionnaire)
+    : m_why(questionnaire.items.size() * QuestionItem::OptionCount, false)
 {
     items.resize(questionnaire.items.size());
     for (const CodebookItem &item : questionnaire.items) {
@@ -10,6 +17,9 @@ QuestionnaireTally::QuestionnaireTally(const CodebookQuestionnaire &questionnair
         tally.options.resize(QuestionItem::OptionCount);
         for (OptionTally &option : tally.options)
             option.entries.assign(item.entries.size(), 0);
+        for (const CodebookOption &option : item.options)
+            m_why[size_t(item.item - 1) * QuestionItem::OptionCount + size_t(option.option - 1)] =
+                option.why;
     }
 }
 
@@ -23,7 +33,9 @@ void QuestionnaireTally::add(const CheckedFile &file)
             || answer.option > QuestionItem::OptionCount)
             continue;
         ItemTally &item = items[answer.item - 1];
-        if (!counted[size_t(answer.item - 1)]) {
+        const bool why =
+            m_why[size_t(answer.item - 1) * QuestionItem::OptionCount + size_t(answer.option - 1)];
+        if (!why && !counted[size_t(answer.item - 1)]) {
             ++item.respondents;
             counted[size_t(answer.item - 1)] = true;
         }
@@ -40,9 +52,10 @@ void QuestionnaireTally::add(const CheckedFile &file)
     }
 }
 
-Tally::Tally(const Codebook &codebook, bool byTerritory)
+Tally::Tally(const Codebook &codebook, const Split &split, int schoolLevel)
     : m_codebook(codebook),
-      m_byTerritory(byTerritory)
+      m_split(split),
+      m_schoolLevel(schoolLevel)
 {}
 
 void Tally::add(const CheckedFile &file)
@@ -54,10 +67,26 @@ void Tally::add(const CheckedFile &file)
     if (!questionnaire)
         return;
     m_total.try_emplace(code, *questionnaire).first->second.add(file);
-    if (m_byTerritory)
-        m_byTerritoryTally[code]
-            .try_emplace(file.header.territory, *questionnaire)
-            .first->second.add(file);
+    const QStringList folders = folderLevels(file.source.provenance);
+    if (m_split.by != Split::None) {
+        const GroupKey key = m_split.by == Split::Territory
+                                 ? GroupKey{file.header.territory, QString()}
+                                 : GroupKey{0, folders.value(m_split.level - 1)};
+        m_groups[code].try_emplace(key, *questionnaire).first->second.add(file);
+    }
+    ++m_schools[schoolOf(folders, m_schoolLevel)][code];
+    // The input is the path before the folders below it and the name.
+    const Source &source = file.source;
+    const QString input =
+        source.path.left(source.path.size() - source.name.size()
+                         - (source.provenance.isEmpty() ? 0 : source.provenance.size() + 1));
+    if (m_input.isNull()) {
+        m_input = input;
+        // "." and "in/" name the folder they stand for.
+        m_topFolder = QFileInfo(QDir::cleanPath(QFileInfo(input).absoluteFilePath())).fileName();
+    } else if (input != m_input) {
+        m_severalInputs = true;
+    }
 }
 
 const QuestionnaireTally *Tally::questionnaire(int code) const
@@ -66,11 +95,99 @@ const QuestionnaireTally *Tally::questionnaire(int code) const
     return found == m_total.end() ? nullptr : &found->second;
 }
 
-const std::map<int, QuestionnaireTally> &Tally::territories(int code) const
+const std::map<GroupKey, QuestionnaireTally> &Tally::groups(int code) const
 {
-    static const std::map<int, QuestionnaireTally> none;
-    const auto found = m_byTerritoryTally.find(code);
-    return found == m_byTerritoryTally.end() ? none : found->second;
+    static const std::map<GroupKey, QuestionnaireTally> none;
+    const auto found = m_groups.find(code);
+    return found == m_groups.end() ? none : found->second;
+}
+
+QString Tally::groupName(const GroupKey &key) const
+{
+    if (m_split.by == Split::Territory)
+        return territoryTitle(m_codebook, key.first);
+    return key.second.isEmpty() ? QStringLiteral("(без папки)") : key.second;
+}
+
+QString schoolOf(const QStringList &folders, int level)
+{
+    int depth = 0; // folders in use
+    while (depth < folders.size() && !folders.at(depth).isEmpty())
+        ++depth;
+    const int at = level > 0 ? std::min(level, depth) : std::max(depth - 1, 1);
+    return folders.mid(0, std::min(at, depth)).join(QStringLiteral(" / "));
+}
+
+QString splitTitle(const Split &split)
+{
+    return split.by == Split::Territory ? QStringLiteral("Территория")
+                                        : QStringLiteral("Папка %1").arg(split.level);
+}
+
+CrossTable crossTable(const CodebookItem &item)
+{
+    CrossTable table;
+    const ItemShape shape = shapeOf(item);
+    if (shape == ItemShape::Comment)
+        return table;
+    table.percentages = shape != ItemShape::Entries;
+    for (const CodebookOption &option : item.options) {
+        if (shape == ItemShape::Entries && option.control == CodebookOption::DropDown)
+            table.columns.push_back(
+                {oneLine(option.label) + QStringLiteral(" (среднее)"), option.option, true});
+        else if (shape != ItemShape::Entries && !option.why)
+            table.columns.push_back({oneLine(option.label), option.option, false});
+    }
+    return table;
+}
+
+QString surveyTitle(const QString &region, const Tally &tally)
+{
+    const QString name = region.isEmpty() ? tally.topFolder() : region;
+    return name.isEmpty() ? QStringLiteral("Результаты анкетирования")
+                          : QStringLiteral("Результаты анкетирования: %1").arg(name);
+}
+
+QStringList schoolYears(const QDate &earliest, const QDate &latest)
+{
+    QStringList years;
+    if (!earliest.isValid())
+        return years;
+    // A school year begins on the first of September.
+    const auto yearOf = [](const QDate &date) {
+        return date.month() >= 9 ? date.year() : date.year() - 1;
+    };
+    for (int year = yearOf(earliest); year <= yearOf(latest); ++year)
+        years += QStringLiteral("%1/%2").arg(year).arg(year + 1);
+    return years;
+}
+
+QString surveyPeriod(const QDate &earliest, const QDate &latest)
+{
+    if (!earliest.isValid())
+        return QStringLiteral("нет анкет");
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    QString period = earliest.toString(format) + QStringLiteral(" — ") + latest.toString(format);
+    const QStringList years = schoolYears(earliest, latest);
+    if (years.size() > 1)
+        period += QStringLiteral(", анкеты %1 учебных лет: %2")
+                      .arg(years.size())
+                      .arg(years.join(QStringLiteral(", ")));
+    return period;
+}
+
+QString schoolsTitle(int schoolLevel)
+{
+    return schoolLevel > 0 ? QStringLiteral("Респонденты по школам (папка %1)").arg(schoolLevel)
+                           : QStringLiteral("Респонденты по школам (папка над папкой с файлами)");
+}
+
+QString crossTableCaption(const Split &split)
+{
+    return (split.by == Split::Territory ? QStringLiteral("по территориям")
+                                         : QStringLiteral("по папкам уровня %1").arg(split.level))
+           + QStringLiteral(": ответившие на вопрос, число и % строки; у оценок и рангов — "
+                            "среднее");
 }
 
 } // namespace collect

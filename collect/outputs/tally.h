@@ -5,6 +5,9 @@
 
 #include "checks/checkedfile.h"
 #include "outputs/codebook.h"
+#include "outputs/sink.h"
+
+#include <QDate>
 
 #include <map>
 #include <vector>
@@ -23,7 +26,9 @@ struct OptionTally
 
 struct ItemTally
 {
-    int respondents = 0;              // who gave the item at least one answer line
+    // The base of every percentage of the item: who answered it, a "Почему?"
+    // beside a single choice aside (a comment on the choice, not one).
+    int respondents = 0;
     std::vector<OptionTally> options; // index 0 is option 1
 
     const OptionTally &option(int n) const { return options.at(n - 1); }
@@ -37,28 +42,91 @@ struct QuestionnaireTally
     explicit QuestionnaireTally(const CodebookQuestionnaire &questionnaire);
     void add(const CheckedFile &file);
     const ItemTally &item(int n) const { return items.at(n - 1); }
+
+private:
+    std::vector<bool> m_why; // per (item, option): a "Почему?" beside a single choice
 };
 
-// A tally per questionnaire, and optionally per questionnaire and territory.
+// A group of respondents: a territory (its number) or a folder (its name).
+using GroupKey = std::pair<int, QString>;
+
+// A tally per questionnaire, and optionally per questionnaire and group;
+// respondents by school; the input they come from.
 class Tally
 {
 public:
-    Tally(const Codebook &codebook, bool byTerritory);
+    Tally(const Codebook &codebook, const Split &split, int schoolLevel);
 
     void add(const CheckedFile &file); // respondents only; others are ignored
 
     const std::map<int, QuestionnaireTally> &questionnaires() const { return m_total; }
     const QuestionnaireTally *questionnaire(int code) const;
-    // Territories with respondents of the questionnaire, each with its tally;
-    // empty unless split by territory.
-    const std::map<int, QuestionnaireTally> &territories(int code) const;
+    // Groups with respondents of the questionnaire, each with its tally;
+    // empty unless split.
+    const std::map<GroupKey, QuestionnaireTally> &groups(int code) const;
+    // "2. Белово г.", "Школа 5", "(без папки)"
+    QString groupName(const GroupKey &key) const;
+    const Split &split() const { return m_split; }
+
+    // School (its folders down to its level, " / " between them) → questionnaire code → count.
+    const std::map<QString, std::map<int, int>> &schools() const { return m_schools; }
+    // The name of the folder or archive given as the input that holds every
+    // respondent; empty when they come from several.
+    QString topFolder() const { return m_severalInputs ? QString() : m_topFolder; }
 
 private:
     const Codebook &m_codebook;
-    bool m_byTerritory;
+    Split m_split;
+    int m_schoolLevel;
     std::map<int, QuestionnaireTally> m_total;
-    std::map<int, std::map<int, QuestionnaireTally>> m_byTerritoryTally;
+    std::map<int, std::map<GroupKey, QuestionnaireTally>> m_groups;
+    std::map<QString, std::map<int, int>> m_schools;
+    QString m_input; // as the first respondent's path gives it
+    QString m_topFolder;
+    bool m_severalInputs = false;
 };
+
+// The school of a respondent's folders: the folder at the level (1-based),
+// by default the one above the folder that holds the file; with the folders
+// above it, " / " between them. Empty for a file outside any folder.
+QString schoolOf(const QStringList &folders, int level);
+
+// "Папка 2" or "Территория": what a split's groups are, for headings.
+QString splitTitle(const Split &split);
+
+// The columns of an item's cross-table: per category its count (the table
+// then adds row percentages), or for a list item per row its mean entry.
+struct CrossColumn
+{
+    QString heading;
+    int option = 0;
+    bool mean = false;
+
+    double value(const ItemTally &counts) const
+    {
+        const OptionTally &count = counts.option(option);
+        return mean ? count.meanEntry() : count.ticked;
+    }
+};
+
+struct CrossTable
+{
+    std::vector<CrossColumn> columns; // none for a closing comment
+    bool percentages = true;
+};
+
+CrossTable crossTable(const CodebookItem &item);
+
+// "Кемеровская область: анкетирование": the region from --region or the top folder.
+QString surveyTitle(const QString &region, const Tally &tally);
+// The school years from the one of the earliest date to that of the latest: "2015/2016".
+QStringList schoolYears(const QDate &earliest, const QDate &latest);
+// "14.03.2016 — 01.04.2017, анкеты 2 учебных лет: 2015/2016, 2016/2017"
+QString surveyPeriod(const QDate &earliest, const QDate &latest);
+// "Респонденты по школам (папка 2)" or "… (папка над папкой с файлами)"
+QString schoolsTitle(int schoolLevel);
+// "по территориям: число ответивших и % строки"
+QString crossTableCaption(const Split &split);
 
 // Share of a base, as a fraction; 0 for an empty base.
 inline double share(int count, int base)

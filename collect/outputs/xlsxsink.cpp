@@ -1,15 +1,22 @@
-// results.xlsx: the summary, per questionnaire its respondents and its
-// frequencies with a chart per item, the comments, the codebook and the
-// findings. The workbook is written in libxlsxwriter's constant-memory mode,
-// row by row as the respondents come; only the summary and the frequencies
-// wait for the end.
+// results.xlsx: the summary, per questionnaire with respondents its data, its
+// frequencies with a chart per item and, when split, its cross-tables; the
+// comments, the codebook and the findings. The workbook is written in
+// libxlsxwriter's constant-memory mode, row by row; the respondents and the
+// findings wait in temporary files until the end of the run, when the
+// questionnaires that have respondents are known and their sheets are made
+// in order.
 
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
+#include "outputs/respondentspool.h"
 #include "outputs/tally.h"
+#include "outputs/textlimits.h"
+#include "outputs/widetable.h"
 #include "outputs/writeerror.h"
 
+#include <QDataStream>
 #include <QDir>
+#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
@@ -20,15 +27,12 @@ namespace collect {
 namespace {
 
 constexpr lxw_row_t MaxRows = 1048576;
-constexpr int MaxCellChars = 32767;
-constexpr int DataHeaderRows = 2;
-constexpr int FixedColumns = 5; // respondent, file, date, territory, age group
 
 // XML allows no control characters but tab and line feed; a text longer
 // than a cell holds is cut to the cell.
 QByteArray cellText(const QString &text)
 {
-    QString clean = text.left(MaxCellChars);
+    QString clean = text.left(WorkbookCellChars);
     for (QChar &c : clean) {
         if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
             c = QChar(0xFFFD);
@@ -47,27 +51,28 @@ struct Formats
     lxw_format *title = nullptr;
 };
 
-// A sheet written row by row that goes on in a sheet "name (2)" when full.
+// A sheet written row by row under one or two heading rows, with frozen
+// headings and an autofilter, that goes on in a sheet "name (2)" when full.
 class RowSheet
 {
 public:
     RowSheet(lxw_workbook *workbook, const QString &name, QStringList headers,
-             std::vector<double> widths, const Formats &formats)
+             std::vector<double> widths, const Formats &formats, QStringList labels = {})
         : m_workbook(workbook),
           m_name(name),
           m_headers(std::move(headers)),
+          m_labels(std::move(labels)),
           m_widths(std::move(widths)),
           m_formats(formats)
     {
         open();
     }
 
-    lxw_worksheet *sheet() const { return m_sheet; }
-
     // The row to write next, in a new sheet when this one is full.
     lxw_row_t next()
     {
         if (m_row == MaxRows) {
+            filter();
             ++m_part;
             open();
         }
@@ -83,8 +88,18 @@ public:
     {
         worksheet_write_number(m_sheet, row, lxw_col_t(column), value, format);
     }
+    // Sets the autofilter of the last part; before the workbook is closed.
+    void close() { filter(); }
+
+    void date(lxw_row_t row, int column, const QDate &value)
+    {
+        lxw_datetime date{value.year(), value.month(), value.day(), 0, 0, 0};
+        worksheet_write_datetime(m_sheet, row, lxw_col_t(column), &date, m_formats.date);
+    }
 
 private:
+    lxw_row_t headingRows() const { return m_labels.isEmpty() ? 1 : 2; }
+
     void open()
     {
         const QString name =
@@ -95,40 +110,35 @@ private:
                                  m_widths[column] > 40 ? m_formats.wrap : nullptr);
         for (int column = 0; column < m_headers.size(); ++column)
             worksheet_write_string(m_sheet, 0, lxw_col_t(column),
-                                   m_headers.at(column).toUtf8().constData(), m_formats.header);
-        worksheet_freeze_panes(m_sheet, 1, 0);
-        m_row = 1;
+                                   cellText(m_headers.at(column)).constData(), m_formats.header);
+        if (!m_labels.isEmpty()) {
+            worksheet_set_row(m_sheet, 1, 60, nullptr);
+            for (int column = 0; column < m_labels.size(); ++column)
+                worksheet_write_string(m_sheet, 1, lxw_col_t(column),
+                                       cellText(m_labels.at(column)).constData(), m_formats.header);
+        }
+        worksheet_freeze_panes(m_sheet, headingRows(), m_labels.isEmpty() ? 0 : 1);
+        m_row = headingRows();
+    }
+
+    // The autofilter sits on the last heading row, over the rows written.
+    void filter()
+    {
+        if (m_headers.isEmpty())
+            return;
+        worksheet_autofilter(m_sheet, headingRows() - 1, 0, std::max(m_row, headingRows()) - 1,
+                             lxw_col_t(m_headers.size() - 1));
     }
 
     lxw_workbook *m_workbook;
     QString m_name;
     QStringList m_headers;
+    QStringList m_labels;
     std::vector<double> m_widths;
     const Formats &m_formats;
     lxw_worksheet *m_sheet = nullptr;
     lxw_row_t m_row = 0;
     int m_part = 1;
-};
-
-// One column of a questionnaire's data sheet.
-struct DataColumn
-{
-    const CodebookItem *item;
-    const CodebookOption *option;
-    bool text; // the free text of the option, else its tick or entry
-};
-
-// A questionnaire's data sheet being written, and its frequency sheet.
-struct DataSheet
-{
-    const CodebookQuestionnaire *questionnaire = nullptr;
-    std::vector<DataColumn> columns;
-    std::map<std::pair<int, int>, int> columnOf; // (item, option) → column of its tick or entry
-    lxw_worksheet *sheet = nullptr;
-    lxw_worksheet *frequencies = nullptr;
-    lxw_row_t row = 0;
-    int part = 0;
-    int respondents = 0;
 };
 
 QString xlsxReason(lxw_error error)
@@ -148,11 +158,66 @@ QString xlsxReason(lxw_error error)
     }
 }
 
+// The findings of the run, kept on disk until their sheet is written last.
+class FindingSpool
+{
+public:
+    bool add(const CheckedFile &file)
+    {
+        if (file.findings.isEmpty())
+            return true;
+        if (!m_file.isOpen()) {
+            m_file.setFileTemplate(QDir::tempPath() + QStringLiteral("/anketa-collect-XXXXXX"));
+            if (!m_file.open())
+                return false;
+            m_stream.setDevice(&m_file);
+        }
+        for (const Finding &finding : file.findings) {
+            m_stream << file.source.path << qint32(int(file.status)) << qint32(finding.line)
+                     << qint32(int(finding.severity)) << finding.rule << finding.text;
+            ++m_count;
+        }
+        return m_stream.status() == QDataStream::Ok;
+    }
+
+    template<typename Each>
+    bool read(Each each)
+    {
+        if (m_count == 0)
+            return true;
+        if (!m_file.flush() || !m_file.seek(0))
+            return false;
+        QDataStream in(&m_file);
+        QString path, rule, text;
+        qint32 status = 0, line = 0, severity = 0;
+        for (qint64 n = 0; n < m_count; ++n) {
+            in >> path >> status >> line >> severity >> rule >> text;
+            if (in.status() != QDataStream::Ok)
+                return false;
+            each(path, Status(status), line, Finding::Severity(severity), rule, text);
+        }
+        return true;
+    }
+
+    // Why the temporary file could not be written or read back.
+    QString error() const
+    {
+        return cannotWrite(m_file.isOpen() ? m_file.fileName() : m_file.fileTemplate(),
+                           fileErrorReason(m_file));
+    }
+
+private:
+    QTemporaryFile m_file;
+    QDataStream m_stream;
+    qint64 m_count = 0;
+};
+
 class XlsxSink : public Sink
 {
 public:
     explicit XlsxSink(const OutputOptions &options)
-        : m_path(options.directory.filePath(QStringLiteral("results.xlsx")))
+        : m_path(options.directory.filePath(QStringLiteral("results.xlsx"))),
+          m_options(options)
     {}
 
     ~XlsxSink() override
@@ -165,10 +230,21 @@ public:
     bool begin(const Codebook &codebook) override
     {
         m_codebook = &codebook;
-        m_tally = std::make_unique<Tally>(codebook, false);
+        m_tally = std::make_unique<Tally>(codebook, m_options.split, m_options.schoolLevel);
         const QString error = probeWritable(m_path);
-        if (!error.isEmpty())
-            return fail(error);
+        return error.isEmpty() || fail(error);
+    }
+
+    bool add(const CheckedFile &file) override
+    {
+        m_tally->add(file);
+        if (!m_findings.add(file))
+            return fail(m_findings.error());
+        return m_respondents.add(file) || fail(m_respondents.error());
+    }
+
+    bool finish(const Summary &summary) override
+    {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         options.use_zip64 = LXW_TRUE;
@@ -177,80 +253,75 @@ public:
         if (!m_workbook)
             return fail(cannotWrite(m_path, QStringLiteral("не создаётся рабочая книга")));
         makeFormats();
-        // Every sheet is made now, in its order, so that the respondents'
-        // rows go out as they come; the sheets of a questionnaire without
-        // respondents are hidden at the end.
-        m_summary = workbook_add_worksheet(m_workbook, "Свод");
-        for (const auto &[code, questionnaire] : codebook.questionnaires()) {
-            DataSheet &data = m_data[code];
-            data.questionnaire = &questionnaire;
-            data.columns = dataColumns(questionnaire);
-            for (int n = 0; n < int(data.columns.size()); ++n) {
-                if (!data.columns[n].text)
-                    data.columnOf[{data.columns[n].item->item, data.columns[n].option->option}] =
-                        FixedColumns + n;
-            }
-            openDataSheet(data);
-            data.frequencies = workbook_add_worksheet(
-                m_workbook, QStringLiteral("q%1 частоты").arg(code).toUtf8().constData());
-        }
-        m_comments =
-            std::make_unique<RowSheet>(m_workbook, QStringLiteral("Комментарии"),
-                                       QStringList{QStringLiteral("Анкета"),
-                                                   QStringLiteral("Вопрос"),
-                                                   QStringLiteral("Вариант ответа"),
-                                                   QStringLiteral("Территория"),
-                                                   QStringLiteral("Респондент"),
-                                                   QStringLiteral("Текст")},
-                                       std::vector<double>{8, 16, 30, 24, 11, 90}, m_formats);
-        writeCodebook();
-        m_findings =
-            std::make_unique<RowSheet>(m_workbook, QStringLiteral("Замечания проверки"),
-                                       QStringList{QStringLiteral("Файл"), QStringLiteral("Итог"),
-                                                   QStringLiteral("Строка"),
-                                                   QStringLiteral("Важность"),
-                                                   QStringLiteral("Правило"),
-                                                   QStringLiteral("Замечание")},
-                                       std::vector<double>{40, 12, 8, 10, 22, 80}, m_formats);
-        return true;
-    }
 
-    bool add(const CheckedFile &file) override
-    {
-        m_tally->add(file);
-        for (const Finding &finding : file.findings) {
-            const lxw_row_t row = m_findings->next();
-            m_findings->text(row, 0, file.source.path);
-            m_findings->text(row, 1, statusName(file.status));
-            m_findings->number(row, 2, finding.line);
-            m_findings->text(row, 3, severityName(finding.severity));
-            m_findings->text(row, 4, finding.rule);
-            m_findings->text(row, 5, finding.text, m_formats.wrap);
+        // Sheets stand in the order they are made.
+        lxw_worksheet *summarySheet = workbook_add_worksheet(m_workbook, "Свод");
+        std::vector<std::unique_ptr<WideTable>> tables;
+        std::vector<std::unique_ptr<RowSheet>> data;
+        std::vector<lxw_worksheet *> frequencies, crossTables;
+        for (int code : m_respondents.codes()) {
+            const CodebookQuestionnaire *questionnaire = m_codebook->questionnaire(code);
+            if (!questionnaire)
+                continue;
+            tables.push_back(std::make_unique<WideTable>(*questionnaire, *m_codebook));
+            data.push_back(dataSheet(*tables.back()));
+            frequencies.push_back(workbook_add_worksheet(
+                m_workbook, QStringLiteral("q%1 частоты").arg(code).toUtf8().constData()));
+            if (m_options.split.by != Split::None)
+                crossTables.push_back(
+                    workbook_add_worksheet(m_workbook,
+                                           crossTableSheetName(code).toUtf8().constData()));
         }
-        if (!file.isRespondent())
-            return true;
-        const auto data = m_data.find(file.header.questionnaireCode);
-        if (data == m_data.end())
-            return true;
-        writeRow(data->second, file);
-        for (const Answer &answer : file.answers) {
-            if (answer.kind == Answer::Text)
-                writeComment(*data->second.questionnaire, file, answer);
-        }
-        return true;
-    }
+        RowSheet comments(m_workbook, QStringLiteral("Комментарии"),
+                          {QStringLiteral("Анкета"), QStringLiteral("Вопрос"),
+                           QStringLiteral("Вариант ответа"), QStringLiteral("Территория"),
+                           QStringLiteral("Респондент"), QStringLiteral("Текст")},
+                          {8, 30, 30, 24, 11, 90}, m_formats);
+        writeCodebook(tables);
+        RowSheet findings(m_workbook, QStringLiteral("Замечания проверки"),
+                          {QStringLiteral("Файл"), QStringLiteral("Итог"), QStringLiteral("Строка"),
+                           QStringLiteral("Важность"), QStringLiteral("Правило"),
+                           QStringLiteral("Замечание")},
+                          {40, 14, 8, 12, 22, 80}, m_formats);
 
-    bool finish(const Summary &summary) override
-    {
-        writeSummary(summary);
-        for (auto &[code, data] : m_data) {
-            if (data.respondents > 0) {
-                writeFrequencies(data);
-            } else {
-                worksheet_hide(data.sheet);
-                worksheet_hide(data.frequencies);
-            }
+        writeSummary(summarySheet, summary);
+        std::vector<WideCell> cells;
+        for (size_t n = 0; n < tables.size(); ++n) {
+            const WideTable &wide = *tables[n];
+            RowSheet &sheet = *data[n];
+            const bool read =
+                m_respondents.read(wide.questionnaire().code, [&](const CheckedFile &respondent) {
+                    wide.fill(respondent, cells);
+                    writeRow(sheet, cells);
+                    for (const Answer &answer : respondent.answers) {
+                        if (answer.kind == Answer::Text)
+                            writeComment(comments, wide.questionnaire(), respondent, answer);
+                    }
+                });
+            if (!read)
+                return fail(m_respondents.error());
+            writeFrequencies(frequencies[n], wide.questionnaire());
+            if (!crossTables.empty())
+                writeCrossTables(crossTables[n], wide.questionnaire());
         }
+        const bool read = m_findings.read([&](const QString &path, Status status, int line,
+                                              Finding::Severity severity, const QString &rule,
+                                              const QString &text) {
+            const lxw_row_t row = findings.next();
+            findings.text(row, 0, path);
+            findings.text(row, 1, statusText(status));
+            findings.number(row, 2, line);
+            findings.text(row, 3, severityText(severity));
+            findings.text(row, 4, rule);
+            findings.text(row, 5, text, m_formats.wrap);
+        });
+        if (!read)
+            return fail(m_findings.error());
+        for (const std::unique_ptr<RowSheet> &sheet : data)
+            sheet->close();
+        comments.close();
+        findings.close();
+
         const lxw_error error = workbook_close(m_workbook);
         m_workbook = nullptr;
         if (error != LXW_NO_ERROR)
@@ -259,6 +330,26 @@ public:
     }
 
 private:
+    static QString severityText(Finding::Severity severity)
+    {
+        switch (severity) {
+        case Finding::Note:
+            return QStringLiteral("примечание");
+        case Finding::Warning:
+            return QStringLiteral("предупреждение");
+        case Finding::Error:
+            return QStringLiteral("ошибка");
+        }
+        return QString();
+    }
+
+    QString crossTableSheetName(int code) const
+    {
+        return m_options.split.by == Split::Territory
+                   ? QStringLiteral("q%1 по территориям").arg(code)
+                   : QStringLiteral("q%1 по папке %2").arg(code).arg(m_options.split.level);
+    }
+
     void makeFormats()
     {
         m_formats.bold = workbook_add_format(m_workbook);
@@ -282,230 +373,190 @@ private:
         format_set_font_size(m_formats.title, 13);
     }
 
-    void writeSummary(const Summary &summary)
+    void text(lxw_worksheet *sheet, lxw_row_t row, int column, const QString &value,
+              lxw_format *format = nullptr)
     {
-        lxw_worksheet *sheet = m_summary;
-        worksheet_set_column(sheet, 0, 0, 34, nullptr);
-        const std::map<int, std::map<int, int>> byTerritory = summary.respondentsByTerritory();
-        std::map<int, int> byCode = summary.respondentsByQuestionnaire();
-        std::vector<int> codes;
-        codes.reserve(byCode.size());
-        for (const auto &[code, count] : byCode)
-            codes.push_back(code);
-        worksheet_set_column(sheet, 1, lxw_col_t(codes.size() + 1), 14, nullptr);
+        worksheet_write_string(sheet, row, lxw_col_t(column), cellText(value).constData(), format);
+    }
 
-        lxw_row_t row = 0;
-        worksheet_write_string(sheet, row++, 0, "Респонденты по территориям и анкетам",
-                               m_formats.title);
-        worksheet_write_string(sheet, row, 0, "Территория", m_formats.header);
+    // A table of respondents by the rows' names and the questionnaires, with totals.
+    lxw_row_t writeCounts(lxw_worksheet *sheet, lxw_row_t row, const QString &corner,
+                          const std::vector<std::pair<QString, std::map<int, int>>> &rows,
+                          const std::vector<int> &codes)
+    {
+        text(sheet, row, 0, corner, m_formats.header);
         for (size_t n = 0; n < codes.size(); ++n) {
             const CodebookQuestionnaire *questionnaire = m_codebook->questionnaire(codes[n]);
-            const QString name = questionnaire ? questionnaireTitle(*questionnaire)
-                                               : QStringLiteral("q%1").arg(codes[n]);
-            worksheet_write_string(sheet, row, lxw_col_t(n + 1), name.toUtf8().constData(),
-                                   m_formats.header);
+            text(sheet, row, int(n + 1),
+                 questionnaire ? questionnaireTitle(*questionnaire)
+                               : QStringLiteral("q%1").arg(codes[n]),
+                 m_formats.header);
         }
-        worksheet_write_string(sheet, row, lxw_col_t(codes.size() + 1), "Всего", m_formats.header);
+        text(sheet, row, int(codes.size() + 1), QStringLiteral("Всего"), m_formats.header);
         ++row;
-        for (const auto &[territory, counts] : byTerritory) {
-            const QString name = territoryTitle(*m_codebook, territory);
-            worksheet_write_string(sheet, row, 0, name.toUtf8().constData(), nullptr);
+        std::map<int, int> totals;
+        int all = 0;
+        for (const auto &[name, counts] : rows) {
+            text(sheet, row, 0, name);
             int total = 0;
             for (size_t n = 0; n < codes.size(); ++n) {
                 const auto found = counts.find(codes[n]);
                 const int count = found == counts.end() ? 0 : found->second;
                 worksheet_write_number(sheet, row, lxw_col_t(n + 1), count, nullptr);
                 total += count;
+                totals[codes[n]] += count;
             }
             worksheet_write_number(sheet, row, lxw_col_t(codes.size() + 1), total, m_formats.bold);
+            all += total;
             ++row;
         }
-        worksheet_write_string(sheet, row, 0, "Всего", m_formats.bold);
+        text(sheet, row, 0, QStringLiteral("Всего"), m_formats.bold);
         for (size_t n = 0; n < codes.size(); ++n)
-            worksheet_write_number(sheet, row, lxw_col_t(n + 1), byCode[codes[n]], m_formats.bold);
-        worksheet_write_number(sheet, row, lxw_col_t(codes.size() + 1), summary.respondentCount(),
-                               m_formats.bold);
-        row += 2;
+            worksheet_write_number(sheet, row, lxw_col_t(n + 1), totals[codes[n]], m_formats.bold);
+        worksheet_write_number(sheet, row, lxw_col_t(codes.size() + 1), all, m_formats.bold);
+        return row + 2;
+    }
 
-        worksheet_write_string(sheet, row++, 0, "Файлы", m_formats.title);
+    void writeSummary(lxw_worksheet *sheet, const Summary &summary)
+    {
+        worksheet_set_column(sheet, 0, 0, 34, nullptr);
+        std::vector<int> codes;
+        for (const auto &[code, count] : summary.respondentsByQuestionnaire())
+            codes.push_back(code);
+        worksheet_set_column(sheet, 1, lxw_col_t(codes.size() + 1), 14, nullptr);
+
+        lxw_row_t row = 0;
+        text(sheet, row++, 0, surveyTitle(m_options.region, *m_tally), m_formats.title);
+        text(sheet, row, 0, QStringLiteral("Период анкетирования"));
+        text(sheet, row++, 1, surveyPeriod(summary.earliest, summary.latest));
+        text(sheet, row, 0, QStringLiteral("Дата сводки"));
+        text(sheet, row++, 1, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+        ++row;
+        text(sheet, row++, 0, QStringLiteral("Респонденты по территориям и анкетам"),
+             m_formats.title);
+        std::vector<std::pair<QString, std::map<int, int>>> territories;
+        for (const auto &[territory, counts] : summary.respondentsByTerritory())
+            territories.emplace_back(territoryTitle(*m_codebook, territory), counts);
+        row = writeCounts(sheet, row, QStringLiteral("Территория"), territories, codes);
+
+        text(sheet, row++, 0, schoolsTitle(m_options.schoolLevel), m_formats.title);
+        const std::vector<std::pair<QString, std::map<int, int>>>
+            schools(m_tally->schools().begin(), m_tally->schools().end());
+        row = writeCounts(sheet, row, QStringLiteral("Школа"), schools, codes);
+
+        text(sheet, row++, 0, QStringLiteral("Файлы"), m_formats.title);
         for (const auto &[name, count] : summary.fileCounts()) {
             worksheet_write_string(sheet, row, 0, name, nullptr);
             worksheet_write_number(sheet, row++, 1, count, nullptr);
         }
     }
 
-    static std::vector<DataColumn> dataColumns(const CodebookQuestionnaire &questionnaire)
+    std::unique_ptr<RowSheet> dataSheet(const WideTable &wide)
     {
-        std::vector<DataColumn> columns;
-        for (const CodebookItem &item : questionnaire.items) {
-            for (const CodebookOption &option : item.options) {
-                columns.push_back({&item, &option, false});
-                if (option.freeText)
-                    columns.push_back({&item, &option, true});
-            }
+        QStringList names, labels;
+        std::vector<double> widths;
+        for (const WideColumn &column : wide.columns()) {
+            names += column.name;
+            labels += column.label;
+            widths.push_back(column.type == WideColumn::Text ? (column.item ? 30 : 24)
+                             : column.item                   ? 10
+                                                             : 12);
         }
-        return columns;
+        return std::make_unique<RowSheet>(m_workbook,
+                                          QStringLiteral("q%1 данные")
+                                              .arg(wide.questionnaire().code),
+                                          names, widths, m_formats, labels);
     }
 
-    // The data sheet of a questionnaire, or its next part when one is full.
-    void openDataSheet(DataSheet &data)
+    static void writeRow(RowSheet &sheet, const std::vector<WideCell> &cells)
     {
-        ++data.part;
-        QString name = QStringLiteral("q%1 данные").arg(data.questionnaire->code);
-        if (data.part > 1)
-            name += QStringLiteral(" (%1)").arg(data.part);
-        lxw_worksheet *sheet = workbook_add_worksheet(m_workbook, name.toUtf8().constData());
-        data.sheet = sheet;
-        const QStringList fixed{QStringLiteral("Респондент"), QStringLiteral("Файл"),
-                                QStringLiteral("Дата"), QStringLiteral("Территория"),
-                                QStringLiteral("Возрастная группа")};
-        const double widths[FixedColumns] = {11, 40, 11, 24, 22};
-        const std::vector<DataColumn> &columns = data.columns;
-        for (int n = 0; n < FixedColumns; ++n)
-            worksheet_set_column(sheet, lxw_col_t(n), lxw_col_t(n), widths[n], nullptr);
-        for (int n = 0; n < int(columns.size()); ++n)
-            worksheet_set_column(sheet, lxw_col_t(FixedColumns + n), lxw_col_t(FixedColumns + n),
-                                 columns[n].text ? 30 : 14, nullptr);
-        // Constant-memory mode writes a row once the next one begins.
-        for (int n = 0; n < FixedColumns; ++n)
-            worksheet_write_string(sheet, 0, lxw_col_t(n), fixed.at(n).toUtf8().constData(),
-                                   m_formats.header);
-        for (int n = 0; n < int(columns.size()); ++n) {
-            const DataColumn &column = columns[n];
-            const QString variable =
-                column.text ? column.option->textVariable : column.option->variable;
-            worksheet_write_string(sheet, 0, lxw_col_t(FixedColumns + n),
-                                   variable.toUtf8().constData(), m_formats.header);
-        }
-        worksheet_set_row(sheet, 1, 60, nullptr);
-        for (int n = 0; n < FixedColumns; ++n)
-            worksheet_write_string(sheet, 1, lxw_col_t(n), "", m_formats.header);
-        for (int n = 0; n < int(columns.size()); ++n) {
-            const DataColumn &column = columns[n];
-            QString heading =
-                itemName(*column.item) + QLatin1Char(' ') + oneLine(column.option->label);
-            if (column.text)
-                heading += QStringLiteral(" (текст)");
-            worksheet_write_string(sheet, 1, lxw_col_t(FixedColumns + n),
-                                   cellText(heading).constData(), m_formats.header);
-        }
-        worksheet_freeze_panes(sheet, DataHeaderRows, 1);
-        data.row = DataHeaderRows;
-    }
-
-    void writeRow(DataSheet &data, const CheckedFile &file)
-    {
-        if (data.row == MaxRows)
-            openDataSheet(data);
-        ++data.respondents;
-        lxw_worksheet *sheet = data.sheet;
-        const lxw_row_t row = data.row++;
-        const Header &header = file.header;
-        const CodebookQuestionnaire &questionnaire = *data.questionnaire;
-        worksheet_write_number(sheet, row, 0, file.respondent, nullptr);
-        worksheet_write_string(sheet, row, 1, cellText(file.source.path).constData(), nullptr);
-        lxw_datetime date{header.date.year(), header.date.month(), header.date.day(), 0, 0, 0};
-        worksheet_write_datetime(sheet, row, 2, &date, m_formats.date);
-        worksheet_write_string(sheet, row, 3,
-                               cellText(territoryTitle(*m_codebook, header.territory)).constData(),
-                               nullptr);
-        worksheet_write_string(sheet, row, 4,
-                               cellText(questionnaire.ageGroupLabel(header.ageGroupCode))
-                                   .constData(),
-                               nullptr);
-        // An item answered at all shows its unticked boxes as 0; an item
-        // left out stays blank.
-        m_answered.assign(questionnaire.items.size() + 1, false);
-        for (const Answer &answer : file.answers) {
-            if (answer.item >= 1 && answer.item < int(m_answered.size()))
-                m_answered[answer.item] = true;
-        }
-        for (int n = 0; n < int(data.columns.size()); ++n) {
-            const DataColumn &column = data.columns[n];
-            if (!column.text && column.option->control == CodebookOption::CheckBox
-                && m_answered[column.item->item])
-                worksheet_write_number(sheet, row, lxw_col_t(FixedColumns + n), 0, nullptr);
-        }
-        for (const Answer &answer : file.answers) {
-            const auto found = data.columnOf.find({answer.item, answer.option});
-            if (found == data.columnOf.end())
-                continue;
-            const lxw_col_t column = lxw_col_t(found->second);
-            if (answer.kind == Answer::Entry) {
-                worksheet_write_number(sheet, row, column, answer.entry, nullptr);
-            } else {
-                worksheet_write_number(sheet, row, column, 1, nullptr);
-                if (answer.kind == Answer::Text)
-                    worksheet_write_string(sheet, row, column + 1,
-                                           cellText(answer.value).constData(), nullptr);
+        const lxw_row_t row = sheet.next();
+        for (int n = 0; n < int(cells.size()); ++n) {
+            const WideCell &cell = cells[size_t(n)];
+            switch (cell.kind) {
+            case WideCell::Blank:
+                break;
+            case WideCell::Number:
+                sheet.number(row, n, double(cell.number));
+                break;
+            case WideCell::Text:
+                sheet.text(row, n, cell.text);
+                break;
+            case WideCell::Date:
+                sheet.date(row, n, cell.date);
+                break;
             }
         }
     }
 
-    void writeComment(const CodebookQuestionnaire &questionnaire, const CheckedFile &file,
-                      const Answer &answer)
+    void writeComment(RowSheet &sheet, const CodebookQuestionnaire &questionnaire,
+                      const CheckedFile &respondent, const Answer &answer)
     {
         const CodebookItem *item = questionnaire.item(answer.item);
         const CodebookOption *option = item ? item->option(answer.option) : nullptr;
-        const lxw_row_t row = m_comments->next();
-        m_comments->text(row, 0, QStringLiteral("q%1").arg(questionnaire.code));
-        m_comments->text(row, 1, item ? itemName(*item) : QString::number(answer.item));
-        m_comments->text(row, 2, option ? oneLine(option->label) : QString::number(answer.option));
-        m_comments->text(row, 3, territoryTitle(*m_codebook, file.header.territory));
-        m_comments->number(row, 4, file.respondent);
-        m_comments->text(row, 5, answer.value, m_formats.wrap);
+        const lxw_row_t row = sheet.next();
+        sheet.text(row, 0, QStringLiteral("q%1").arg(questionnaire.code));
+        sheet.text(row, 1, item ? itemName(*item) : QString::number(answer.item));
+        sheet.text(row, 2, option ? oneLine(option->label) : QString::number(answer.option));
+        sheet.text(row, 3, territoryTitle(*m_codebook, respondent.header.territory));
+        sheet.number(row, 4, respondent.respondent);
+        sheet.text(row, 5, answer.value, m_formats.wrap);
     }
 
-    void writeFrequencies(const DataSheet &data)
+    // The heading of an item's table: its title on a row that grows to show it.
+    lxw_row_t writeItemTitle(lxw_worksheet *sheet, lxw_row_t row, const CodebookItem &item)
     {
-        const CodebookQuestionnaire &questionnaire = *data.questionnaire;
+        const QString title = itemTitle(item);
+        const int lines = 1 + int(title.size()) / 55;
+        worksheet_set_row(sheet, row, 15.0 * lines, nullptr);
+        text(sheet, row, 0, title, m_formats.header);
+        return row + 1;
+    }
+
+    void writeFrequencies(lxw_worksheet *sheet, const CodebookQuestionnaire &questionnaire)
+    {
         const QByteArray sheetName = QStringLiteral("q%1 частоты").arg(questionnaire.code).toUtf8();
-        lxw_worksheet *sheet = data.frequencies;
         const QuestionnaireTally &tally = *m_tally->questionnaire(questionnaire.code);
         worksheet_set_column(sheet, 0, 0, 50, m_formats.wrap);
         worksheet_set_column(sheet, 1, 40, 11, nullptr);
 
         lxw_row_t row = 0;
-        worksheet_write_string(sheet, row++, 0,
-                               cellText(questionnaireTitle(questionnaire)).constData(),
-                               m_formats.title);
+        text(sheet, row++, 0, questionnaireTitle(questionnaire), m_formats.title);
         worksheet_write_string(sheet, row, 0, "Респондентов", nullptr);
         worksheet_write_number(sheet, row++, 1, tally.respondents, nullptr);
+        worksheet_write_string(sheet, row++, 0,
+                               "Проценты — от ответивших на вопрос; у вопроса с несколькими "
+                               "ответами их сумма больше 100 %",
+                               nullptr);
         ++row;
         for (const CodebookItem &item : questionnaire.items) {
             const ItemTally &counts = tally.item(item.item);
+            const ItemShape shape = shapeOf(item);
             const lxw_row_t top = row;
-            // A long wording wraps in column A: the row grows to show it.
-            const QString title = itemTitle(item);
-            const int lines = 1 + int(title.size()) / 55;
-            worksheet_set_row(sheet, row, 15.0 * lines, nullptr);
-            worksheet_write_string(sheet, row++, 0, cellText(title).constData(), m_formats.header);
+            row = writeItemTitle(sheet, row, item);
             worksheet_write_string(sheet, row, 0, "Ответили на вопрос", nullptr);
             worksheet_write_number(sheet, row++, 1, counts.respondents, nullptr);
-            const bool dropDown = !item.entries.isEmpty();
-            const bool ranking = item.kind == '4';
             int columns = 0;
+            if (shape == ItemShape::Comment) {
+                row = std::max(row, top + 2) + 1;
+                continue;
+            }
             worksheet_write_string(sheet, row, 0, "Вариант ответа", m_formats.header);
-            if (!dropDown) {
+            if (shape != ItemShape::Entries) {
                 worksheet_write_string(sheet, row, 1, "Число", m_formats.header);
-                worksheet_write_string(sheet, row, 2, "%", m_formats.header);
+                worksheet_write_string(sheet, row, 2, "% от ответивших на вопрос",
+                                       m_formats.header);
                 columns = 3;
             } else {
-                // Per entry its count, then its percent; a free-text option's ticks last.
+                // Per entry its count, then its percent.
                 const int entries = item.entries.size();
                 for (int e = 0; e < entries; ++e) {
-                    worksheet_write_string(sheet, row, lxw_col_t(1 + e),
-                                           cellText(item.entries.at(e)).constData(),
-                                           m_formats.header);
-                    worksheet_write_string(sheet, row, lxw_col_t(1 + entries + e),
-                                           cellText(item.entries.at(e) + QStringLiteral(", %"))
-                                               .constData(),
-                                           m_formats.header);
+                    text(sheet, row, 1 + e, item.entries.at(e), m_formats.header);
+                    text(sheet, row, 1 + entries + e, item.entries.at(e) + QStringLiteral(", %"),
+                         m_formats.header);
                 }
                 columns = 1 + 2 * entries;
-                worksheet_write_string(sheet, row, lxw_col_t(columns++), "Отмечено (текст)",
-                                       m_formats.header);
-                if (ranking) {
+                if (item.kind == '4') {
                     worksheet_write_string(sheet, row, lxw_col_t(columns++), "Средний ранг",
                                            m_formats.header);
                     worksheet_write_string(sheet, row, lxw_col_t(columns++), "Первое место, %",
@@ -514,30 +565,36 @@ private:
             }
             ++row;
             const lxw_row_t firstOption = row;
+            // The categories: a "Почему?" and, in a list item, a free-text
+            // row follow as counts of their own.
+            std::vector<const CodebookOption *> aside;
             for (const CodebookOption &option : item.options) {
+                const bool category = shape == ItemShape::Entries
+                                          ? option.control == CodebookOption::DropDown
+                                          : !option.why;
+                if (!category) {
+                    aside.push_back(&option);
+                    continue;
+                }
                 const OptionTally &count = counts.option(option.option);
-                worksheet_write_string(sheet, row, 0, cellText(oneLine(option.label)).constData(),
-                                       m_formats.wrap);
-                if (!dropDown) {
+                text(sheet, row, 0, oneLine(option.label), m_formats.wrap);
+                if (shape != ItemShape::Entries) {
                     worksheet_write_number(sheet, row, 1, count.ticked, nullptr);
                     worksheet_write_number(sheet, row, 2, share(count.ticked, counts.respondents),
                                            m_formats.percent);
                 } else {
                     const int entries = item.entries.size();
-                    lxw_col_t column = 1;
                     for (int e = 0; e < entries; ++e) {
-                        const int chosen = option.freeText ? 0 : count.entries[e];
-                        worksheet_write_number(sheet, row, column + e, chosen, nullptr);
-                        worksheet_write_number(sheet, row, column + entries + e,
-                                               share(chosen, counts.respondents),
+                        worksheet_write_number(sheet, row, lxw_col_t(1 + e), count.entries[e],
+                                               nullptr);
+                        worksheet_write_number(sheet, row, lxw_col_t(1 + entries + e),
+                                               share(count.entries[e], counts.respondents),
                                                m_formats.percent);
                     }
-                    column = lxw_col_t(1 + 2 * entries);
-                    worksheet_write_number(sheet, row, column++, count.ticked, nullptr);
-                    if (ranking && !option.freeText) {
-                        worksheet_write_number(sheet, row, column++, count.meanEntry(),
-                                               m_formats.decimal);
-                        worksheet_write_number(sheet, row, column++,
+                    if (item.kind == '4') {
+                        worksheet_write_number(sheet, row, lxw_col_t(1 + 2 * entries),
+                                               count.meanEntry(), m_formats.decimal);
+                        worksheet_write_number(sheet, row, lxw_col_t(2 + 2 * entries),
                                                share(count.entries.empty() ? 0 : count.entries[0],
                                                      counts.respondents),
                                                m_formats.percent);
@@ -546,15 +603,26 @@ private:
                 ++row;
             }
             const lxw_row_t lastOption = row - 1;
-            const int chartRows = std::max(14, int(item.options.size()) * 2 + 4);
-            if (!item.options.isEmpty())
-                insertChart(sheet, sheetName, item, firstOption, lastOption, top, columns);
+            for (const CodebookOption *option : aside) {
+                text(sheet, row, 0,
+                     oneLine(option->label)
+                         + (option->why ? QStringLiteral(" (комментарии к выбору)")
+                                        : QStringLiteral(" (отмечено)")));
+                worksheet_write_number(sheet, row++, 1, counts.option(option->option).ticked,
+                                       nullptr);
+            }
+            const int categories = int(lastOption + 1 - firstOption);
+            const int chartRows = std::max(14, categories * 2 + 4);
+            if (categories > 0)
+                insertChart(sheet, sheetName, item, firstOption, lastOption, top, columns,
+                            categories);
             row = std::max(row, top + lxw_row_t(chartRows)) + 1;
         }
     }
 
     void insertChart(lxw_worksheet *sheet, const QByteArray &sheetName, const CodebookItem &item,
-                     lxw_row_t firstOption, lxw_row_t lastOption, lxw_row_t top, int columns)
+                     lxw_row_t firstOption, lxw_row_t lastOption, lxw_row_t top, int columns,
+                     int categories)
     {
         const bool dropDown = !item.entries.isEmpty();
         lxw_chart *chart =
@@ -584,54 +652,107 @@ private:
         lxw_chart_options options{};
         options.x_offset = 10;
         options.x_scale = 1.6;
-        options.y_scale = std::max(1.0, (item.options.size() * 2 + 4) * 20.0 / 288.0);
+        options.y_scale = std::max(1.0, (categories * 2 + 4) * 20.0 / 288.0);
         worksheet_insert_chart_opt(sheet, top, lxw_col_t(columns + 1), chart, &options);
     }
 
-    void writeCodebook()
+    // Per item one table of the groups by the answers: counts, then row
+    // percentages, and the region's total as the last row.
+    void writeCrossTables(lxw_worksheet *sheet, const CodebookQuestionnaire &questionnaire)
     {
-        RowSheet sheet(m_workbook, QStringLiteral("Кодовая книга"),
-                       {QStringLiteral("Анкета"), QStringLiteral("Вопрос"), QStringLiteral("Вид"),
-                        QStringLiteral("Формулировка"), QStringLiteral("Вариант"),
-                        QStringLiteral("Текст варианта"), QStringLiteral("Переменная"),
-                        QStringLiteral("Переменная текста"), QStringLiteral("Значения")},
-                       {28, 16, 6, 60, 9, 40, 12, 16, 60}, m_formats);
-        for (const auto &[code, questionnaire] : m_codebook->questionnaires()) {
-            for (const CodebookItem &item : questionnaire.items) {
-                QStringList values;
-                for (int e = 0; e < item.entries.size(); ++e)
-                    values += QStringLiteral("%1 = %2").arg(e + 1).arg(item.entries.at(e));
-                for (const CodebookOption &option : item.options) {
-                    const lxw_row_t row = sheet.next();
-                    sheet.text(row, 0, questionnaireTitle(questionnaire));
-                    sheet.text(row, 1, itemName(item));
-                    sheet.text(row, 2, QString(QLatin1Char(item.kind)));
-                    sheet.text(row, 3, oneLine(item.wording), m_formats.wrap);
-                    sheet.number(row, 4, option.option);
-                    sheet.text(row, 5, oneLine(option.label), m_formats.wrap);
-                    sheet.text(row, 6, option.variable);
-                    sheet.text(row, 7, option.textVariable);
-                    const bool entries = option.control == CodebookOption::DropDown;
-                    sheet.text(row, 8,
-                               entries ? values.join(QStringLiteral("; "))
-                                       : QStringLiteral("1 = отмечен; 0 = не отмечен"),
-                               m_formats.wrap);
-                }
+        const QuestionnaireTally &total = *m_tally->questionnaire(questionnaire.code);
+        const std::map<GroupKey, QuestionnaireTally> &groups = m_tally->groups(questionnaire.code);
+        worksheet_set_column(sheet, 0, 0, 34, m_formats.wrap);
+        worksheet_set_column(sheet, 1, 40, 12, m_formats.wrap);
+        lxw_row_t row = 0;
+        text(sheet, row++, 0,
+             questionnaireTitle(questionnaire) + QStringLiteral(": ")
+                 + crossTableCaption(m_options.split),
+             m_formats.title);
+        ++row;
+        for (const CodebookItem &item : questionnaire.items) {
+            const CrossTable table = crossTable(item);
+            if (table.columns.empty())
+                continue;
+            row = writeItemTitle(sheet, row, item);
+            text(sheet, row, 0, splitTitle(m_options.split), m_formats.header);
+            text(sheet, row, 1, QStringLiteral("Ответили на вопрос"), m_formats.header);
+            const int n = int(table.columns.size());
+            for (int c = 0; c < n; ++c) {
+                text(sheet, row, 2 + c, table.columns[size_t(c)].heading, m_formats.header);
+                if (table.percentages)
+                    text(sheet, row, 2 + n + c,
+                         table.columns[size_t(c)].heading + QStringLiteral(", % строки"),
+                         m_formats.header);
             }
+            ++row;
+            const auto line = [&](const QString &name, const ItemTally &counts, lxw_format *f) {
+                text(sheet, row, 0, name, f);
+                worksheet_write_number(sheet, row, 1, counts.respondents, f);
+                for (int c = 0; c < n; ++c) {
+                    const CrossColumn &column = table.columns[size_t(c)];
+                    const double value = column.value(counts);
+                    if (!table.percentages) {
+                        if (counts.option(column.option).entryCount > 0)
+                            worksheet_write_number(sheet, row, lxw_col_t(2 + c), value,
+                                                   m_formats.decimal);
+                        continue;
+                    }
+                    worksheet_write_number(sheet, row, lxw_col_t(2 + c), value, f);
+                    worksheet_write_number(sheet, row, lxw_col_t(2 + n + c),
+                                           share(int(value), counts.respondents),
+                                           m_formats.percent);
+                }
+                ++row;
+            };
+            for (const auto &[key, part] : groups)
+                line(m_tally->groupName(key), part.item(item.item), nullptr);
+            line(QStringLiteral("Всего"), total.item(item.item), m_formats.bold);
+            ++row;
         }
     }
 
+    void writeCodebook(const std::vector<std::unique_ptr<WideTable>> &tables)
+    {
+        RowSheet sheet(m_workbook, QStringLiteral("Кодовая книга"),
+                       {QStringLiteral("Анкета"), QStringLiteral("Переменная"),
+                        QStringLiteral("Метка"), QStringLiteral("Вопрос"), QStringLiteral("Вид"),
+                        QStringLiteral("Вариант"), QStringLiteral("Значения"),
+                        QStringLiteral("Формулировка")},
+                       {10, 14, 60, 16, 22, 9, 50, 60}, m_formats);
+        for (const std::unique_ptr<WideTable> &wide : tables) {
+            for (const WideColumn &column : wide->columns()) {
+                const lxw_row_t row = sheet.next();
+                sheet.text(row, 0, QStringLiteral("q%1").arg(wide->questionnaire().code));
+                sheet.text(row, 1, column.name);
+                sheet.text(row, 2, column.label, m_formats.wrap);
+                QStringList values;
+                for (const auto &[value, label] : column.values)
+                    values += QStringLiteral("%1 = %2").arg(value).arg(label);
+                if (column.type == WideColumn::Text && column.item)
+                    values += QStringLiteral("текст ответа");
+                sheet.text(row, 6, values.join(QStringLiteral("; ")), m_formats.wrap);
+                if (!column.item)
+                    continue;
+                sheet.text(row, 3, itemName(*column.item));
+                sheet.text(row, 4, kindName(column.item->kind));
+                if (column.option)
+                    sheet.number(row, 5, column.option->option);
+                sheet.text(row, 7, oneLine(column.item->wording), m_formats.wrap);
+            }
+        }
+        sheet.close();
+    }
+
     QString m_path;
+    OutputOptions m_options;
     QByteArray m_temporary = QDir::tempPath().toUtf8();
     const Codebook *m_codebook = nullptr;
     std::unique_ptr<Tally> m_tally;
+    RespondentSpool m_respondents;
+    FindingSpool m_findings;
     lxw_workbook *m_workbook = nullptr;
     Formats m_formats;
-    lxw_worksheet *m_summary = nullptr;
-    std::map<int, DataSheet> m_data;
-    std::unique_ptr<RowSheet> m_comments;
-    std::unique_ptr<RowSheet> m_findings;
-    std::vector<bool> m_answered; // per item of the row being written
 };
 
 } // namespace

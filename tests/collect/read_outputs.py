@@ -34,8 +34,8 @@ class Report(html.parser.HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.tables, self.comments, self.elements, self.links = [], [], set(), []
-        self.meta = []
-        self._row = self._cell = self._comment = None
+        self.meta, self.title = [], ""
+        self._row = self._cell = self._comment = self._title = None
         self._uls = []  # classes of the lists open around the text
 
     def handle_starttag(self, tag, attrs):
@@ -56,6 +56,9 @@ class Report(html.parser.HTMLParser):
             self._comment = ""
         if tag == "ul":
             self._uls.append(attrs.get("class", ""))
+        if tag == "title":
+            self._title = ""
+
 
     def handle_endtag(self, tag):
         if tag in ("td", "th") and self._cell is not None:
@@ -69,12 +72,16 @@ class Report(html.parser.HTMLParser):
             self._comment = None
         elif tag == "ul" and self._uls:
             self._uls.pop()
+        elif tag == "title":
+            self.title, self._title = self._title, None
 
     def handle_data(self, data):
         if self._cell is not None:
             self._cell += data
         if self._comment is not None:
             self._comment += data
+        if self._title is not None:
+            self._title += data
 
 
 def report(path):
@@ -82,7 +89,8 @@ def report(path):
     with open(path, encoding="utf-8") as page:
         parser.feed(page.read())
     return {"tables": parser.tables, "comments": parser.comments,
-            "elements": sorted(parser.elements), "links": parser.links, "meta": parser.meta}
+            "elements": sorted(parser.elements), "links": parser.links, "meta": parser.meta,
+            "title": parser.title}
 
 
 if __name__ == "__main__":

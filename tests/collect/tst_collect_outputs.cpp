@@ -26,11 +26,17 @@ private Q_SLOTS:
     void spss_data();
     void spss();
     void spssLongText();
+    void longCommentCut();
     void reportTables_data();
     void reportTables();
     void reportComments();
     void reportInBrowser();
-    void reportByTerritory();
+    void crossTables();
+    void waves();
+    void folderLevels();
+    void hostileFolderName();
+    void badLayoutOptions_data();
+    void badLayoutOptions();
     void outputThatCannotBeWritten();
 
 private:
@@ -38,10 +44,11 @@ private:
     {
         int exitCode = -1;
         QString err;
+        QString out;
     };
     Run collect(const QStringList &arguments, const QString &locale = QStringLiteral("C.UTF-8"));
     QJsonObject read(const QString &kind, const QString &path);
-    QString pspp(const QString &syntax);
+    QString pspp(const QString &syntax, const QString &folder = QStringLiteral("out"));
     QString out(const QString &name) const { return m_dir.filePath(QStringLiteral("out/") + name); }
 
     QTemporaryDir m_dir;
@@ -107,9 +114,12 @@ QStringList respondent10(bool reversedRanks, int scale, const QString &place)
         lines += QString::fromLatin1(line);
     for (int k = 1; k <= 16; ++k)
         lines += QStringLiteral("28,%1,%2").arg(k).arg(k % scale + 1);
-    for (const char *line : {"29,1,1", "30,1,1", "31,1,1", "32,1,1", "33,1,1", "34,1,1"})
+    for (const char *line : {"29,1,1", "30,1,1", "31,1,1", "32,1,1", "33,1,1"})
         lines += QString::fromLatin1(line);
-    lines += QStringLiteral("35,1,") + place;
+    // A reason beside the single choice: a comment on it, not a category.
+    if (reversedRanks)
+        lines += QStringLiteral("33,7,дорого");
+    lines += {QStringLiteral("34,1,1"), QStringLiteral("35,1,") + place};
     return lines;
 }
 
@@ -163,7 +173,8 @@ TestCollectOutputs::Run TestCollectOutputs::collect(const QStringList &arguments
     process.start(QStringLiteral(COLLECT_PROGRAM), arguments);
     if (!process.waitForFinished(60000))
         return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError()),
+            QString::fromUtf8(process.readAllStandardOutput())};
 }
 
 QJsonObject TestCollectOutputs::read(const QString &kind, const QString &path)
@@ -178,7 +189,7 @@ QJsonObject TestCollectOutputs::read(const QString &kind, const QString &path)
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
 }
 
-QString TestCollectOutputs::pspp(const QString &syntax)
+QString TestCollectOutputs::pspp(const QString &syntax, const QString &folder)
 {
     const QString script = m_dir.filePath(QStringLiteral("check.sps"));
     const QString output = m_dir.filePath(QStringLiteral("check.csv"));
@@ -194,7 +205,7 @@ QString TestCollectOutputs::pspp(const QString &syntax)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(m_dir.filePath(QStringLiteral("out")));
+    process.setWorkingDirectory(m_dir.filePath(folder));
     process.start(QStringLiteral("pspp"), {QStringLiteral("-O"), QStringLiteral("format=csv"),
                                            QStringLiteral("-o"), output, script});
     if (!process.waitForFinished(60000))
@@ -236,13 +247,22 @@ void TestCollectOutputs::workbookSheets()
     QStringList names;
     for (const QJsonValue name : m_workbook.value(QStringLiteral("names")).toArray())
         names += name.toString();
-    // The sheets of questionnaires without respondents are hidden.
-    QCOMPARE(names, QStringList({"Свод", "q10 данные", "q10 частоты", "q28 данные", "q28 частоты",
-                                 "Комментарии", "Кодовая книга", "Замечания проверки"}));
-    // A chart for every item: 35 of questionnaire 10, 45 of questionnaire 28.
+    // Only the questionnaires with respondents have sheets, none hidden.
+    const QStringList expected{"Свод",        "q10 данные",  "q10 частоты",   "q28 данные",
+                               "q28 частоты", "Комментарии", "Кодовая книга", "Замечания проверки"};
+    QCOMPARE(names, expected);
     const QJsonObject sheets = m_workbook.value(QStringLiteral("sheets")).toObject();
+    QCOMPARE(sheets.keys().size(), expected.size());
+    // A chart for every item but the closing comment: 35 of questionnaire 10, 44 of 28.
     QCOMPARE(sheets.value(QStringLiteral("q10 частоты")).toObject().value("charts").toInt(), 35);
-    QCOMPARE(sheets.value(QStringLiteral("q28 частоты")).toObject().value("charts").toInt(), 45);
+    QCOMPARE(sheets.value(QStringLiteral("q28 частоты")).toObject().value("charts").toInt(), 44);
+    // The codebook covers those questionnaires only.
+    QSet<QString> codebook;
+    const QList<QStringList> rows =
+        cellsOf(sheets.value(QStringLiteral("Кодовая книга")).toObject());
+    for (int r = 1; r < rows.size(); ++r)
+        codebook.insert(rows.at(r).value(0));
+    QCOMPARE(codebook, QSet<QString>({"q10", "q28"}));
 }
 
 void TestCollectOutputs::workbookCells_data()
@@ -266,21 +286,30 @@ void TestCollectOutputs::workbookCells_data()
     QTest::newRow("files rejected") << "Свод" << "" << "Отклонено" << "1" << "1" << "n";
     QTest::newRow("copies") << "Свод" << "" << "Копии" << "1" << "1" << "n";
 
-    QTest::newRow("data date") << "q28 данные" << "Территория" << "1. Анжеро-Судженск г." << "Дата" << "14.03.2017" << "d";
-    QTest::newRow("data tick") << "q28 данные" << "Территория" << "1. Анжеро-Судженск г." << "i1_1" << "1" << "n";
-    QTest::newRow("data no tick") << "q28 данные" << "Территория" << "1. Анжеро-Судженск г." << "i1_2" << "0" << "n";
-    QTest::newRow("data formula stays text") << "q28 данные" << "Территория" << "1. Анжеро-Судженск г." << "i45_1_text" << Formula << "s";
-    QTest::newRow("data markup stays text") << "q28 данные" << "Территория" << "2. Белово г." << "i45_1_text" << Markup << "s";
+    QTest::newRow("data date") << "q28 данные" << "territory" << "1" << "date" << "14.03.2017" << "d";
+    QTest::newRow("data folders") << "q28 данные" << "territory" << "1" << "folder_2" << "Школа 1" << "s";
+    QTest::newRow("data folder below the tree") << "q28 данные" << "territory" << "1" << "folder_3" << "" << "s";
+    QTest::newRow("data single choice") << "q28 данные" << "territory" << "2" << "i1" << "3" << "n";
+    QTest::newRow("data formula stays text") << "q28 данные" << "territory" << "1" << "i45_1_text" << Formula << "s";
+    QTest::newRow("data markup stays text") << "q28 данные" << "territory" << "2" << "i45_1_text" << Markup << "s";
+    QTest::newRow("data label of a single choice") << "q28 данные" << "territory" << "Территория" << "i1" << "Вопрос 1. Имеет хорошие и прочные знания по всем предметам" << "s";
+    QTest::newRow("data label of the а part") << "q10 данные" << "territory" << "Территория" << "i9_5" << "Вопрос 9а. другое — - такое взаимодействие необходимо, так как: Выскажите Ваше мнение о необходимости взаимодействия общего и дополнительного образования в реализации профильного обучения" << "s";
+    QTest::newRow("data label of the б part") << "q10 данные" << "territory" << "Территория" << "i10_5" << "Вопрос 9б. другое — - такое взаимодействие не нужно, так как: Выскажите Ваше мнение о необходимости взаимодействия общего и дополнительного образования в реализации профильного обучения" << "s";
     QTest::newRow("data rank") << "q10 данные" << "i1_9_text" << "лего" << "i1_1" << "8" << "n";
     QTest::newRow("data free-text tick") << "q10 данные" << "i1_9_text" << "лего" << "i1_9" << "1" << "n";
     QTest::newRow("data matrix entry") << "q10 данные" << "i1_9_text" << "лего" << "i28_5" << "6" << "n";
     QTest::newRow("data item answered, box not ticked") << "q10 данные" << "i1_9_text" << "лего" << "i3_2" << "0" << "n";
     QTest::newRow("data item left out") << "q10 данные" << "i1_9_text" << "лего" << "i9_1" << "" << "n";
+    QTest::newRow("data choice beside its reason") << "q10 данные" << "i1_9_text" << "лего" << "i33" << "1" << "n";
+    QTest::newRow("data reason") << "q10 данные" << "i1_9_text" << "лего" << "i33_7_text" << "дорого" << "s";
     QTest::newRow("data long text whole") << "q10 данные" << "i1_9_text" << "лего" << "i35_1_text" << longText() << "s";
 
     QTest::newRow("comment with its item") << "Комментарии" << "Текст" << Formula << "Вопрос" << "Замечания и предложения" << "s";
     QTest::newRow("comment with its territory") << "Комментарии" << "Текст" << "шахматы" << "Территория" << "40. ККРМОРФ" << "s";
-    QTest::newRow("finding of the bad date") << "Замечания проверки" << "Итог" << "rejected" << "Строка" << "1" << "n";
+    QTest::newRow("finding of the bad date") << "Замечания проверки" << "Итог" << "отклонён" << "Строка" << "1" << "n";
+    QTest::newRow("finding's severity in Russian") << "Замечания проверки" << "Итог" << "отклонён" << "Важность" << "ошибка" << "s";
+    QTest::newRow("codebook: values of a single choice") << "Кодовая книга" << "Переменная" << "i1" << "Значения" << "1 = Да; 2 = Скорее да, чем нет; 3 = В зависимости от ситуации; 4 = Скорее нет, чем да; 5 = Нет" << "s";
+    QTest::newRow("codebook: kind in Russian") << "Кодовая книга" << "Переменная" << "i9_1" << "Вид" << "несколько ответов" << "s";
     // clang-format on
 }
 
@@ -324,20 +353,47 @@ void TestCollectOutputs::workbookFrequencies_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QList<QStringList>>("expected"); // the rows after the item's heading
 
-    QTest::newRow("single choice") << "q28 частоты"
-                                   << "Вопрос 1. Имеет хорошие и прочные знания по всем предметам"
-                                   << QList<QStringList>{{"Ответили на вопрос", "2"},
-                                                         {"Вариант ответа", "Число", "%"},
-                                                         {"Да", "1", "0.5"},
-                                                         {"Скорее да, чем нет", "0", "0"},
-                                                         {"В зависимости от ситуации", "1", "0.5"},
-                                                         {"Скорее нет, чем да", "0", "0"},
-                                                         {"Нет", "0", "0"}};
-    QTest::newRow("closing comment") << "q28 частоты"
-                                     << "Замечания и предложения"
-                                     << QList<QStringList>{{"Ответили на вопрос", "2"},
-                                                           {"Вариант ответа", "Число", "%"},
-                                                           {"Комментарий:", "2", "1"}};
+    QTest::newRow("single choice")
+        << "q28 частоты"
+        << "Вопрос 1. Имеет хорошие и прочные знания по всем предметам"
+        << QList<QStringList>{{"Ответили на вопрос", "2"},
+                              {"Вариант ответа", "Число", "% от ответивших на вопрос"},
+                              {"Да", "1", "0.5"},
+                              {"Скорее да, чем нет", "0", "0"},
+                              {"В зависимости от ситуации", "1", "0.5"},
+                              {"Скорее нет, чем да", "0", "0"},
+                              {"Нет", "0", "0"}};
+    QTest::newRow("closing comment")
+        << "q28 частоты"
+        << "Замечания и предложения" << QList<QStringList>{{"Ответили на вопрос", "2"}};
+    // "Почему?" is counted apart, never a category of the percentages.
+    QTest::newRow("single choice with its reason")
+        << "q10 частоты"
+        << "Вопрос 30. Рекомендовали бы Вы данную ОДО  знакомым для получения там качественного "
+           "дополнительного образования:"
+        << QList<QStringList>{{"Ответили на вопрос", "2"},
+                              {"Вариант ответа", "Число", "% от ответивших на вопрос"},
+                              {"да", "2", "1"},
+                              {"скорее да, чем  нет", "0", "0"},
+                              {"и да, и нет", "0", "0"},
+                              {"скорее нет, чем да", "0", "0"},
+                              {"нет", "0", "0"},
+                              {"затрудняюсь ответить", "0", "0"},
+                              {"Почему? (комментарии к выбору)", "1"}};
+    // The а part answered by one of the two respondents: its base is that one.
+    QTest::newRow("а part answered by some")
+        << "q10 частоты"
+        << "Вопрос 9а. - такое взаимодействие необходимо, так как: Выскажите Ваше мнение о "
+           "необходимости взаимодействия общего и дополнительного образования в реализации "
+           "профильного обучения"
+        << QList<QStringList>{{"Ответили на вопрос", "1"},
+                              {"Вариант ответа", "Число", "% от ответивших на вопрос"},
+                              {"ДО обеспечивает  углубленное  изучение  отдельных предметов "
+                               "программы школьного образования",
+                               "1", "1"},
+                              {"ДО дает возможность учащимся реализовать себя в  соответствии с  "
+                               "индивидуальными способностями, склонностями, потребностями",
+                               "0", "0"}};
 }
 
 void TestCollectOutputs::workbookFrequencies()
@@ -365,31 +421,45 @@ void TestCollectOutputs::spss_data()
     QTest::addColumn<QStringList>("expected"); // lines of PSPP's CSV output
 
     QTest::newRow("labels of questionnaire 28")
-        << "GET FILE='q28.sav'.\nDISPLAY DICTIONARY /VARIABLES=i1_1 i45_1_text territory.\n"
-        << QStringList{"i1_1,7,Вопрос 1. Да — Имеет хорошие и прочные знания по всем предметам,"
-                       "Nominal,Input,8,Right,F8.0,F8.0",
-                       "Вопрос 1. Да — Имеет хорошие и прочные знания по всем предметам,0,не "
-                       "отмечен",
-                       ",1,отмечен", ",40,ККРМОРФ"};
+        << "GET FILE='q28.sav'.\nDISPLAY DICTIONARY /VARIABLES=i1 i45_1_text territory "
+           "folder_2.\n"
+        << QStringList{"folder_2,5,Папка 2,Nominal,Input,8,Left,A",
+                       QString("i1,11,Вопрос 1. Имеет хорошие и прочные знания по всем ")
+                           + "предметам,Nominal,Input,8,Right,F8.0,F8.0",
+                       "i45_1_text,55,Замечания и предложения Комментарий: (текст),Nominal",
+                       ",40,ККРМОРФ",
+                       "Вопрос 1. Имеет хорошие и прочные знания по всем предметам,1,Да",
+                       ",2,\"Скорее да, чем нет\"",
+                       ",3,В зависимости от ситуации",
+                       ",4,\"Скорее нет, чем да\"",
+                       ",5,Нет"};
     QTest::newRow("frequencies of questionnaire 28, as in the workbook")
-        << "GET FILE='q28.sav'.\nFREQUENCIES i1_1 i1_3.\n"
-        << QStringList{"Valid,не отмечен,1,50.0%,50.0%,50.0%", ",отмечен,1,50.0%,50.0%,100.0%",
-                       "Total,,2,100.0%,,"};
-    QTest::newRow("scale of questionnaire 10 with its missing value")
+        << "GET FILE='q28.sav'.\nFREQUENCIES i1.\n"
+        << QStringList{"Valid,Да,1,50.0%,50.0%,50.0%",
+                       ",В зависимости от ситуации,1,50.0%,50.0%,100.0%", "Total,,2,100.0%,,"};
+    // "затрудняюсь ответить" is in the base, as in the workbook and the report.
+    QTest::newRow("scale of questionnaire 10")
         << "GET FILE='q10.sav'.\nDISPLAY DICTIONARY /VARIABLES=i28_5.\nFREQUENCIES i28_5.\n"
-        << QStringList{",6[a],затрудняюсь ответить", ",1,очень важно", ",4,не важно",
-                       "Valid,очень важно,1,50.0%,100.0%,100.0%",
-                       "Missing,затрудняюсь ответить,1,50.0%,,"};
+        << QStringList{",6,затрудняюсь ответить", ",1,очень важно", ",4,не важно",
+                       "Valid,очень важно,1,50.0%,50.0%,50.0%",
+                       ",затрудняюсь ответить,1,50.0%,50.0%,100.0%"};
+    QTest::newRow("single choice beside its reason, and the а part answered by some")
+        << "GET FILE='q10.sav'.\nFREQUENCIES i33 i9_1.\nLIST VARIABLES=i33_7_text.\n"
+        << QStringList{"Valid,да,2,100.0%,100.0%,100.0%", "Valid,отмечен,1,50.0%,100.0%,100.0%",
+                       "Missing,.,1,50.0%,,", "дорого"};
     QTest::newRow("ranking, date and age group of questionnaire 10")
         << "GET FILE='q10.sav'.\nLIST VARIABLES=i1_1 i1_8 date.\nDISPLAY DICTIONARY "
-           "/VARIABLES=agegroup.\n"
+           "/VARIABLES=age_group.\n"
         << QStringList{"8,1,01-APR-2015", "1,8,01-APR-2015",
                        "Возрастная группа,1,возраст не указывается"};
-    QTest::newRow("multiple-response set of the а part")
-        << "GET FILE='q10.sav'.\nINCLUDE FILE='q10.sps'.\nMRSETS /DISPLAY NAME=[$i9].\n"
-        << QStringList{"$i9,Вопрос 9а. Выскажите Ваше мнение о необходимости взаимодействия общего "
-                       "и дополнительного образования в реализации профильного "
-                       "обучения,Dichotomies,1,\"i9_1\ni9_2\ni9_3\ni9_4\ni9_5\""};
+    QTest::newRow("multiple-response sets of the а and б parts")
+        << "GET FILE='q10.sav'.\nINCLUDE FILE='q10.sps'.\nMRSETS /DISPLAY NAME=[$i9 $i10].\n"
+        << QStringList{"$i9,\"Вопрос 9а. - такое взаимодействие необходимо, так как: Выскажите "
+                       "Ваше мнение о необходимости взаимодействия общего и дополнительного "
+                       "образ\",Dichotomies,1,\"i9_1\ni9_2\ni9_3\ni9_4\ni9_5\"",
+                       "$i10,\"Вопрос 9б. - такое взаимодействие не нужно, так как: Выскажите "
+                       "Ваше мнение о необходимости взаимодействия общего и дополнительного "
+                       "образова\",Dichotomies,1,"};
 }
 
 void TestCollectOutputs::spss()
@@ -419,6 +489,61 @@ void TestCollectOutputs::spssLongText()
              QStringLiteral("\"") + longText().trimmed() + QStringLiteral("\""));
 }
 
+// A comment of 2 million characters: PSPP opens the data without a warning,
+// the workbook and the .sav hold what they can, a finding says so, and the
+// CSV keeps the text whole.
+void TestCollectOutputs::longCommentCut()
+{
+    const QString comment = QStringLiteral("Очень длинный отзыв. ").repeated(100000).left(2000000);
+    write(m_dir.filePath(QStringLiteral("long-in/01/10000001.dat")),
+          windows1251(respondent28(1, 1, 1, comment)));
+    const Run run =
+        collect({QStringLiteral("long-in"), QStringLiteral("-o"), QStringLiteral("long"),
+                 QStringLiteral("--formats"), QStringLiteral("csv,xlsx,sav")});
+    QCOMPARE(run.exitCode, 0);
+    const QString csv = m_dir.filePath(QStringLiteral("long.csv"));
+    QProcess process;
+    process.setWorkingDirectory(m_dir.filePath(QStringLiteral("long")));
+    QFile syntax(m_dir.filePath(QStringLiteral("long.sps")));
+    QVERIFY(syntax.open(QIODevice::WriteOnly));
+    syntax.write(QStringLiteral("GET FILE='q28.sav'.\nSAVE TRANSLATE /OUTFILE='%1' /TYPE=CSV "
+                                "/KEEP=i45_1_text /REPLACE.\n")
+                     .arg(csv)
+                     .toUtf8());
+    syntax.close();
+    process.start(QStringLiteral("pspp"), {syntax.fileName()});
+    QVERIFY(process.waitForFinished(60000));
+    const QString log =
+        QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    QVERIFY2(!log.contains(QStringLiteral("warning")) && !log.contains(QStringLiteral("error")),
+             qPrintable(log.left(2000)));
+    QFile saved(csv);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    // 36 segments of 255 bytes, 9 180: the phrase of 38 bytes 241 times, then 21 bytes of it.
+    QCOMPARE(QString::fromUtf8(saved.readAll()).trimmed(),
+             QStringLiteral("Очень длинный отзыв. ").repeated(241) + QStringLiteral("Очень длинн"));
+
+    QFile findings(m_dir.filePath(QStringLiteral("long/findings.csv")));
+    QVERIFY(findings.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(findings.readAll())
+                .contains(QStringLiteral(
+                    "1;long-in/01/10000001.dat;49;output.cut;note;\"текст ответа на вопрос 45 "
+                    "(вариант 1, 2000000 знаков) обрезан в results.xlsx (до 32767 знаков) и "
+                    "q28.sav (до 9180 байт); целиком он в answers.csv, q28.csv и "
+                    "results.sqlite\"\r\n")));
+    QFile wide(m_dir.filePath(QStringLiteral("long/q28.csv")));
+    QVERIFY(wide.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(wide.readAll()).contains(comment));
+    const QJsonObject workbook =
+        read(QStringLiteral("workbook"), m_dir.filePath(QStringLiteral("long/results.xlsx")));
+    const QList<QStringList> rows = cellsOf(workbook.value(QStringLiteral("sheets"))
+                                                .toObject()
+                                                .value(QStringLiteral("q28 данные"))
+                                                .toObject());
+    QCOMPARE(rows.value(2).value(rows.value(0).indexOf(QStringLiteral("i45_1_text"))),
+             comment.left(32767));
+}
+
 void TestCollectOutputs::reportTables_data()
 {
     QTest::addColumn<QStringList>("row");
@@ -432,6 +557,17 @@ void TestCollectOutputs::reportTables_data()
     QTest::newRow("ranking: mean rank and first")
         << QStringList{"позволяет занять  свободное время", "4,50", "",
                        QString("1 (50,0") + nbsp + "%)"};
+    // The а part of a pair, answered by one of the two: its base is that one.
+    QTest::newRow("several choices answered by some")
+        << QStringList{"ДО обеспечивает  углубленное  изучение  отдельных предметов программы "
+                       "школьного образования",
+                       "", "1", QString("100,0") + nbsp + "%"};
+    QTest::newRow("the base stated")
+        << QStringList{"Вариант ответа", "", "Число", "% от ответивших на вопрос"};
+    QTest::newRow("reason beside a single choice, not a category")
+        << QStringList{"Почему?", "комментариев к выбору: 1"};
+    QTest::newRow("the single choice beside it")
+        << QStringList{"да", "", "2", QString("100,0") + nbsp + "%"};
     QTest::newRow("ranking's free-text option") << QStringList{"другое(указать)", "отмечено: 1"};
     const QString matrixRow =
         QStringLiteral("возможность подготовки к успешному взаимодействию с социальной средой");
@@ -466,7 +602,11 @@ void TestCollectOutputs::reportComments()
         comments += comment.toString();
     QVERIFY(comments.contains(Markup + QStringLiteral(" (Белово г., респондент 2)")));
     QVERIFY(comments.contains(Formula + QStringLiteral(" (Анжеро-Судженск г., респондент 1)")));
-    QVERIFY(comments.contains(longText() + QStringLiteral(" (ККРМОРФ, респондент 3)")));
+    // A long comment cut at the last blank before 400 characters; whole in the workbook.
+    const QString cut = QStringLiteral("Длинный отзыв, ")
+                        + QStringLiteral("учитель объясняет хорошо? да, ").repeated(12)
+                        + QStringLiteral("учитель объясняет хорошо?… (ККРМОРФ, респондент 3)");
+    QVERIFY2(comments.contains(cut), qPrintable(comments.join('\n')));
     QStringList elements;
     for (const QJsonValue element : m_report.value(QStringLiteral("elements")).toArray())
         elements += element.toString();
@@ -524,28 +664,286 @@ void TestCollectOutputs::reportInBrowser()
     QVERIFY(bar);
 }
 
-void TestCollectOutputs::reportByTerritory()
+// Three respondents of questionnaire 28 in two territories and three schools.
+void TestCollectOutputs::crossTables()
 {
-    const Run run = collect({QStringLiteral("in"), QStringLiteral("-o"), QStringLiteral("split"),
-                             QStringLiteral("--formats"), QStringLiteral("html"),
-                             QStringLiteral("--by"), QStringLiteral("territory")},
-                            QStringLiteral("ru_RU.UTF-8"));
+    const QString in = m_dir.filePath(QStringLiteral("split-in/"));
+    write(in + QStringLiteral("01 Анжеро-Судженск г./Школа 1/ПК 1/20000001.dat"),
+          windows1251(respondent28(1, 1, 1, QStringLiteral("Спасибо!"))));
+    write(in + QStringLiteral("01 Анжеро-Судженск г./Школа 2/ПК 1/20000002.dat"),
+          windows1251(respondent28(2, 1, 1, QStringLiteral("  СПАСИБО! "))));
+    write(in + QStringLiteral("02 Белово г./Школа 3/ПК 2/20000003.dat"),
+          windows1251(respondent28(3, 1, 2, QStringLiteral("Всё хорошо"))));
+    const Run run =
+        collect({QStringLiteral("split-in"), QStringLiteral("-o"), QStringLiteral("split"),
+                 QStringLiteral("--formats"), QStringLiteral("xlsx,html"), QStringLiteral("--by"),
+                 QStringLiteral("territory"), QStringLiteral("--region"),
+                 QStringLiteral("Кемеровская область")},
+                QStringLiteral("ru_RU.UTF-8"));
     QCOMPARE(run.exitCode, 0);
     const QJsonObject report =
         read(QStringLiteral("report"), m_dir.filePath(QStringLiteral("split/report.html")));
-    // Item 1 of questionnaire 28 once for all and once per territory.
-    const QStringList row{"Да", "", "1", QString("100,0") + QChar(0x00A0) + "%"};
-    int found = 0;
+    const QJsonObject workbook =
+        read(QStringLiteral("workbook"), m_dir.filePath(QStringLiteral("split/results.xlsx")));
+    QList<QStringList> reportRows;
     for (const QJsonValue table : report.value(QStringLiteral("tables")).toArray()) {
         for (const QJsonValue cells : table.toArray()) {
             QStringList texts;
             for (const QJsonValue cell : cells.toArray())
                 texts += cell.toString();
-            found += texts == row;
+            reportRows += texts;
         }
     }
-    // Questionnaire 28's territory 1 answered "Да" on item 1, as on every other.
-    QCOMPARE(found, 44);
+    const auto percent = [](const char *number) {
+        return QString::fromUtf8(number) + QChar(0x00A0) + QLatin1Char('%');
+    };
+    // Item 1: counts and row percentages per territory, the region's total last.
+    const QList<QStringList> item1{{"Территория", "Ответили на вопрос", "Да", "Скорее да, чем нет",
+                                    "В зависимости от ситуации", "Скорее нет, чем да", "Нет"},
+                                   {"1. Анжеро-Судженск г.", "2", "1 (" + percent("50,0") + ")",
+                                    "1 (" + percent("50,0") + ")", "0 (" + percent("0,0") + ")",
+                                    "0 (" + percent("0,0") + ")", "0 (" + percent("0,0") + ")"},
+                                   {"2. Белово г.", "1", "0 (" + percent("0,0") + ")",
+                                    "0 (" + percent("0,0") + ")", "1 (" + percent("100,0") + ")",
+                                    "0 (" + percent("0,0") + ")", "0 (" + percent("0,0") + ")"},
+                                   {"Всего", "3", "1 (" + percent("33,3") + ")",
+                                    "1 (" + percent("33,3") + ")", "1 (" + percent("33,3") + ")",
+                                    "0 (" + percent("0,0") + ")", "0 (" + percent("0,0") + ")"}};
+    const int at = int(reportRows.indexOf(item1.first()));
+    QVERIFY2(at >= 0, "no cross-table in the report");
+    QCOMPARE(reportRows.mid(at, 4), item1);
+    // Respondents by school: the folder above the one that holds the files.
+    QVERIFY(reportRows.contains(QStringList({"01 Анжеро-Судженск г. / Школа 2", "1", "1"})));
+    QVERIFY(reportRows.contains(QStringList({"02 Белово г. / Школа 3", "1", "1"})));
+    // The title names the region; equal comments are one line with their count.
+    QStringList comments;
+    for (const QJsonValue comment : report.value(QStringLiteral("comments")).toArray())
+        comments += comment.toString();
+    QVERIFY2(comments.contains(
+                 QStringLiteral("Спасибо! (×2; первый — Анжеро-Судженск г., респондент 1)")),
+             qPrintable(comments.join('\n')));
+    QVERIFY(comments.contains(QStringLiteral("Всё хорошо (Белово г., респондент 3)")));
+    QCOMPARE(report.value(QStringLiteral("title")).toString(),
+             QStringLiteral("Результаты анкетирования: Кемеровская область"));
+
+    const QList<QStringList> sheet = cellsOf(workbook.value(QStringLiteral("sheets"))
+                                                 .toObject()
+                                                 .value(QStringLiteral("q28 по территориям"))
+                                                 .toObject());
+    const QStringList heading{"Территория",
+                              "Ответили на вопрос",
+                              "Да",
+                              "Скорее да, чем нет",
+                              "В зависимости от ситуации",
+                              "Скорее нет, чем да",
+                              "Нет",
+                              "Да, % строки"};
+    int row = 0;
+    while (row < sheet.size() && sheet.at(row).mid(0, heading.size()) != heading)
+        ++row;
+    QVERIFY2(row < sheet.size(),
+             qPrintable("no cross-table in the workbook: " + sheet.value(3).join(" | ")));
+    QCOMPARE(sheet.value(row + 1).mid(0, 12),
+             QStringList({"1. Анжеро-Судженск г.", "2", "1", "1", "0", "0", "0", "0.5", "0.5", "0",
+                          "0", "0"}));
+    QCOMPARE(sheet.value(row + 2).mid(0, 12),
+             QStringList({"2. Белово г.", "1", "0", "0", "1", "0", "0", "0", "0", "1", "0", "0"}));
+    QCOMPARE(sheet.value(row + 3).mid(0, 7), QStringList({"Всего", "3", "1", "1", "1", "0", "0"}));
+    const QList<QStringList> summary = cellsOf(workbook.value(QStringLiteral("sheets"))
+                                                   .toObject()
+                                                   .value(QStringLiteral("Свод"))
+                                                   .toObject());
+    QCOMPARE(summary.value(0).value(0),
+             QStringLiteral("Результаты анкетирования: Кемеровская область"));
+    QCOMPARE(summary.value(1).mid(0, 2),
+             QStringList({"Период анкетирования", "14.03.2017 — 14.03.2017"}));
+    QVERIFY(summary.contains(QStringList({"01 Анжеро-Судженск г. / Школа 1", "1", "1"})));
+
+    // By the schools' folders instead.
+    QCOMPARE(collect({QStringLiteral("split-in"), QStringLiteral("-o"), QStringLiteral("split-2"),
+                      QStringLiteral("--formats"), QStringLiteral("html"), QStringLiteral("--by"),
+                      QStringLiteral("folder_2")})
+                 .exitCode,
+             0);
+    const QJsonObject bySchool =
+        read(QStringLiteral("report"), m_dir.filePath(QStringLiteral("split-2/report.html")));
+    QList<QStringList> schoolRows;
+    for (const QJsonValue table : bySchool.value(QStringLiteral("tables")).toArray()) {
+        for (const QJsonValue cells : table.toArray()) {
+            QStringList texts;
+            for (const QJsonValue cell : cells.toArray())
+                texts += cell.toString();
+            schoolRows += texts;
+        }
+    }
+    QVERIFY(schoolRows.contains(
+        QStringList({"Папка 2", "Ответили на вопрос", "Да", "Скорее да, чем нет",
+                     "В зависимости от ситуации", "Скорее нет, чем да", "Нет"})));
+    QVERIFY(schoolRows.contains(
+        QStringList({"Школа 2", "1", "0 (" + percent("0,0") + ")", "1 (" + percent("100,0") + ")",
+                     "0 (" + percent("0,0") + ")", "0 (" + percent("0,0") + ")",
+                     "0 (" + percent("0,0") + ")"})));
+}
+
+// Files of two school years: the summary says so, and --from/--to take one.
+void TestCollectOutputs::waves()
+{
+    const QString in = m_dir.filePath(QStringLiteral("waves-in/"));
+    const auto dated = [](const char *date) {
+        QStringList lines = respondent28(1, 1, 1, QStringLiteral("нет"));
+        lines[0] = QString::fromLatin1(date);
+        return windows1251(lines);
+    };
+    write(in + QStringLiteral("30000001.dat"), dated("14.03.2016"));
+    write(in + QStringLiteral("30000002.dat"), dated("05.09.2016"));
+    write(in + QStringLiteral("30000003.dat"), dated("14.03.2017"));
+    const Run all =
+        collect({QStringLiteral("waves-in"), QStringLiteral("-o"), QStringLiteral("waves-all"),
+                 QStringLiteral("--formats"), QStringLiteral("csv")});
+    QCOMPARE(all.exitCode, 0);
+    QVERIFY2(all.out.contains(QStringLiteral(
+                 "Период анкетирования: 14.03.2016 — 14.03.2017, анкеты 2 учебных лет: "
+                 "2015/2016, 2016/2017\nВнимание: анкеты разных учебных лет (2015/2016, "
+                 "2016/2017); чтобы взять одну волну, укажите --from и --to\n")),
+             qPrintable(all.out));
+    QVERIFY(all.out.contains(QStringLiteral("Респондентов: 3")));
+
+    const Run one = collect(
+        {QStringLiteral("waves-in"), QStringLiteral("-o"), QStringLiteral("waves-one"),
+         QStringLiteral("--formats"), QStringLiteral("csv,html"), QStringLiteral("--from"),
+         QStringLiteral("01.09.2016"), QStringLiteral("--to"), QStringLiteral("2017-08-31")});
+    QCOMPARE(one.exitCode, 0);
+    QVERIFY2(one.out.contains(QStringLiteral("  вне периода --from/--to (не учтены): 1\n"
+                                             "Респондентов: 2\n"
+                                             "Период анкетирования: 05.09.2016 — 14.03.2017\n")),
+             qPrintable(one.out));
+    QVERIFY(!one.out.contains(QStringLiteral("Внимание")));
+    QFile files(m_dir.filePath(QStringLiteral("waves-one/files.csv")));
+    QVERIFY(files.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(files.readAll())
+                .contains(QStringLiteral("1;waves-in/30000001.dat;;30000001.dat;")
+                          + QString::number(dated("14.03.2016").size())
+                          + QStringLiteral(";outside_period;;;;0\r\n")));
+    const QJsonObject report =
+        read(QStringLiteral("report"), m_dir.filePath(QStringLiteral("waves-one/report.html")));
+    QCOMPARE(report.value(QStringLiteral("title")).toString(),
+             QStringLiteral("Результаты анкетирования: waves-in"));
+}
+
+void TestCollectOutputs::badLayoutOptions_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a date that does not exist")
+        << QStringList{"--from", "31.02.2016"}
+        << "anketa-collect: --from: дата дд.мм.гггг или гггг-мм-дд, а не «31.02.2016»\n";
+    QTest::newRow("a split by something else")
+        << QStringList{"--by", "school"}
+        << "anketa-collect: --by знает territory и folder_1 … folder_4, а не «school»\n";
+    QTest::newRow("a folder level beyond the last")
+        << QStringList{"--by", "folder_5"}
+        << "anketa-collect: --by знает territory и folder_1 … folder_4, а не «folder_5»\n";
+    QTest::newRow("a school level that is not a number")
+        << QStringList{"--school-level", "два"}
+        << "anketa-collect: --school-level: число от 1 до 4, а не «два»\n";
+}
+
+void TestCollectOutputs::badLayoutOptions()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+    const Run run =
+        collect(QStringList{QStringLiteral("in"), QStringLiteral("-o"), QStringLiteral("never")}
+                    + options,
+                QStringLiteral("ru_RU.UTF-8"));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, message);
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("never"))));
+}
+
+// A nested tree, a shallower one, a deeper one and a zip inside a folder:
+// their folders as levels in the CSV and the .sav, never a shifted column.
+void TestCollectOutputs::folderLevels()
+{
+    const QString in = m_dir.filePath(QStringLiteral("levels-in/"));
+    const QByteArray file = windows1251(respondent28(1, 1, 1, QStringLiteral("нет")));
+    write(in + QStringLiteral("01 Анжеро-Судженск г./Школа 1/ПК 1/40000001.dat"), file);
+    write(in + QStringLiteral("02 Белово г./40000002.dat"), file);
+    write(in + QStringLiteral("04/a/b/c/d/40000004.dat"), file);
+    write(m_dir.filePath(QStringLiteral("x.dat")), windows1251(respondent28(2, 1, 1, "zip")));
+    QVERIFY(QDir().mkpath(in + QStringLiteral("03 Гурьевский р-н")));
+    QProcess zip;
+    zip.setWorkingDirectory(m_dir.path());
+    zip.start(QStringLiteral("/usr/bin/python3"),
+              {QStringLiteral(COLLECT_TESTS "/make_zip.py"),
+               QStringLiteral("levels-in/03 Гурьевский р-н/школа-5.zip"),
+               QStringLiteral("utf8:школа-5/ПК 2/40000003.dat=x.dat")});
+    QVERIFY(zip.waitForFinished(30000));
+    QCOMPARE(zip.exitCode(), 0);
+    const Run run =
+        collect({QStringLiteral("levels-in"), QStringLiteral("-o"), QStringLiteral("levels"),
+                 QStringLiteral("--formats"), QStringLiteral("csv,sav"),
+                 QStringLiteral("--csv-dialect"), QStringLiteral("rfc4180")});
+    QCOMPARE(run.exitCode, 0);
+    QFile wide(m_dir.filePath(QStringLiteral("levels/q28.csv")));
+    QVERIFY(wide.open(QIODevice::ReadOnly));
+    QStringList rows;
+    for (const QByteArray &line : wide.readAll().split('\n'))
+        rows += QString::fromUtf8(line).section(QLatin1Char(','), 3, 6);
+    QCOMPARE(rows.mid(0, 5), QStringList({"folder_1,folder_2,folder_3,folder_4",
+                                          "01 Анжеро-Судженск г.,Школа 1,ПК 1,", "02 Белово г.,,,",
+                                          "03 Гурьевский р-н,школа-5,ПК 2,", "04,a,b,c/d"}));
+    const QString listed =
+        pspp(QStringLiteral("GET FILE='q28.sav'.\nLIST VARIABLES=folder_1 TO folder_4 i1.\n"),
+             QStringLiteral("levels"));
+    for (const char *line : {"01 Анжеро-Судженск г.,Школа 1,ПК 1,,1", "02 Белово г.,,,,1",
+                             "03 Гурьевский р-н,школа-5,ПК 2,,2", "04,a,b,c/d,1"})
+        QVERIFY2(listed.contains(QString::fromUtf8(line)), qPrintable(listed));
+}
+
+// A folder whose name holds a formula, ";", quotes and a line break stays
+// whole and inert as a level in every output.
+void TestCollectOutputs::hostileFolderName()
+{
+    const QString name = QStringLiteral("=СУММ(1;2) \"школа\"\nновая");
+    write(m_dir.filePath(QStringLiteral("hostile-in/") + name + QStringLiteral("/50000001.dat")),
+          windows1251(respondent28(1, 1, 1, QStringLiteral("нет"))));
+    const Run run =
+        collect({QStringLiteral("hostile-in"), QStringLiteral("-o"), QStringLiteral("hostile"),
+                 QStringLiteral("--formats"), QStringLiteral("csv,xlsx,sav,html")});
+    QCOMPARE(run.exitCode, 0);
+    // Excel's dialect: quoted, the quotes doubled, the formula guarded by "'".
+    QFile wide(m_dir.filePath(QStringLiteral("hostile/q28.csv")));
+    QVERIFY(wide.open(QIODevice::ReadOnly));
+    QVERIFY(
+        QString::fromUtf8(wide.readAll())
+            .contains(QStringLiteral("hostile-in/=СУММ(1;2) \"\"школа\"\"\nновая/50000001.dat\";"
+                                     "\"'=СУММ(1;2) \"\"школа\"\"\nновая\";;;;2017-03-14;")));
+    const QJsonObject workbook =
+        read(QStringLiteral("workbook"), m_dir.filePath(QStringLiteral("hostile/results.xlsx")));
+    const QJsonArray row = workbook.value(QStringLiteral("sheets"))
+                               .toObject()
+                               .value(QStringLiteral("q28 данные"))
+                               .toObject()
+                               .value(QStringLiteral("rows"))
+                               .toArray()
+                               .at(2)
+                               .toArray();
+    QCOMPARE(row.at(3).toArray().at(0).toString(), name);
+    QCOMPARE(row.at(3).toArray().at(1).toString(), QStringLiteral("s"));
+    const QString listed =
+        pspp(QStringLiteral("GET FILE='q28.sav'.\nLIST VARIABLES=folder_1 folder_2.\n"),
+             QStringLiteral("hostile"));
+    QVERIFY2(listed.contains(QStringLiteral("\"=СУММ(1;2) \"\"школа\"\"\nновая\",")),
+             qPrintable(listed));
+    const QJsonObject report =
+        read(QStringLiteral("report"), m_dir.filePath(QStringLiteral("hostile/report.html")));
+    bool school = false;
+    for (const QJsonValue table : report.value(QStringLiteral("tables")).toArray()) {
+        for (const QJsonValue cells : table.toArray())
+            school = school || cells.toArray().at(0).toString() == name;
+    }
+    QVERIFY(school);
 }
 
 void TestCollectOutputs::outputThatCannotBeWritten()

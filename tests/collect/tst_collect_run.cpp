@@ -275,8 +275,9 @@ void TestCollectRun::databaseAndTables()
         QCOMPARE(wide10.size(), 2);
         const QStringList &header = wide10.first();
         const QStringList &row = wide10.at(1);
-        QCOMPARE(header.mid(0, 7), QStringList({"respondent", "file_id", "file", "provenance",
-                                                "date", "age_group", "territory"}));
+        QCOMPARE(header.mid(0, 10),
+                 QStringList({"respondent", "file_id", "file", "folder_1", "folder_2", "folder_3",
+                              "folder_4", "date", "age_group", "territory"}));
         const auto cell = [&](const char *variable) {
             return row.value(header.indexOf(variable), "no such column");
         };
@@ -284,26 +285,28 @@ void TestCollectRun::databaseAndTables()
         QCOMPARE(cell("i1_8"), "1");
         QCOMPARE(cell("i1_9"), "1");
         QCOMPARE(cell("i1_9_text"), "лего");
-        QCOMPARE(cell("i2_1"), "1");
-        QCOMPARE(cell("i2_2"), "0");
+        QCOMPARE(cell("i2"), "1");
+        QCOMPARE(cell("i3_1"), "1"); // several choices: a tick per option
+        QCOMPARE(cell("i3_2"), "0");
         QCOMPARE(cell("i9_5"), "0");
         QCOMPARE(cell("i9_5_text"), "");
         QCOMPARE(cell("i28_10"), "5");
         QCOMPARE(cell("i33_7_text"), "дорого");
-        QCOMPARE(cell("i35_2"), "0");
+        QCOMPARE(cell("i33"), "1"); // a single choice: the option chosen
+        QCOMPARE(cell("i35"), "1");
+        QCOMPARE(cell("i35_2_text"), "");
 
         const QList<QStringList> wide28 = csv(dir + "/q28.csv", dialect);
         QCOMPARE(wide28.size(), 2);
         const QStringList &header28 = wide28.first();
-        QCOMPARE(header28.size(), 7 + 44 * 5 + 2);
-        QCOMPARE(wide28.at(1).value(header28.indexOf("i1_1")), "1");
-        QCOMPARE(wide28.at(1).value(header28.indexOf("i1_2")), "0");
-        QCOMPARE(wide28.at(1).value(header28.indexOf("i45_1")), ""); // no comment: blank, not 0
+        QCOMPARE(header28.size(), 10 + 44 + 1); // one variable per statement, and the comment
+        QCOMPARE(wide28.at(1).value(header28.indexOf("i1")), "1");
+        QCOMPARE(wide28.at(1).value(header28.indexOf("i45_1_text"), "no such column"), "");
 
         const QList<QStringList> codebook = csv(dir + "/q10-codebook.csv", dialect);
         const QList<QStringList> variable = rowsStarting(codebook, 0, "i28_10");
         QCOMPARE(variable.size(), 1);
-        QCOMPARE(variable.first().mid(1, 6),
+        QCOMPARE(variable.first().mid(2, 6),
                  QStringList(
                      {"28", "Вопрос 25.", "матрица оценок", "10",
                       QString("использование современных образовательных технологий, "

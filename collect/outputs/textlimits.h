@@ -1,0 +1,23 @@
+#pragma once
+
+// The longest texts that the workbook and the SPSS data hold, and the
+// findings that say where a longer answer is cut and where it stays whole.
+
+#include "checks/checkedfile.h"
+
+namespace collect {
+
+// Characters of a workbook cell.
+constexpr int WorkbookCellChars = 32767;
+
+// Bytes of an SPSS string. SPSS itself takes 32 767, in segments of 255 bytes
+// named after the variable; ReadStat names more than 36 segments of one
+// variable alike, and PSPP renames them with a warning, so a string is kept
+// to 36 segments.
+constexpr int SpssStringBytes = 36 * 255;
+
+// A note per free text of the respondent that an output cuts: which item,
+// which output, where it stays whole.
+QList<Finding> cutTextFindings(const CheckedFile &file);
+
+} // namespace collect

@@ -1,0 +1,97 @@
+#pragma once
+
+// The rule of a wide table, written once for the wide CSV, the workbook's data
+// sheets and the .sav: one row per respondent, the respondent's own columns
+// first, then the variables of the questionnaire's items, and what each cell
+// holds.
+//
+// What an item gives, by its shape:
+//   single choice (kind 1)   one variable iN, the number of the option chosen,
+//                            its values labelled with the option texts; each
+//                            free-text option (a "Почему?" among them) adds
+//                            its text iN_K_text beside it
+//   several choices          one variable iN_K per option: 1 ticked, 0 not
+//   (kinds 2, 5, 6, 8)       ticked on an answered item, blank when the item
+//                            has no answer at all; iN_K_text for a free text
+//   matrix, ranking          one variable iN_K per row: the entry chosen (the
+//   (kinds 3, 4)             rating, the rank); a free-text row is a tick and
+//                            its text
+//   closing comment (kind 7) its text iN_K_text alone
+
+#include "checks/checkedfile.h"
+#include "outputs/codebook.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+namespace collect {
+
+enum class ItemShape { Choice, Ticks, Entries, Comment };
+
+ItemShape shapeOf(const CodebookItem &item);
+
+// Sets each option's variable and text variable by the item's shape.
+void nameVariables(CodebookItem &item);
+
+// The folders between an input and a file as levels folder_1 … folder_N: an
+// archive counts as the folder of its name without the extension, which its
+// own top folder of the same name does not repeat; folders deeper than the
+// last level are kept in it, joined by "/". Always FolderLevels entries,
+// blank where the tree is shallower.
+constexpr int FolderLevels = 4;
+QStringList folderLevels(const QString &provenance);
+
+// "folder_2"
+QString folderVariable(int level);
+
+struct WideCell
+{
+    enum Kind { Blank, Number, Text, Date };
+    Kind kind = Blank;
+    qint64 number = 0;
+    QString text;
+    QDate date;
+};
+
+struct WideColumn
+{
+    enum Type { Number, Text, Date };
+    enum Measure { Scale, Nominal, Ordinal };
+
+    QString name;  // the variable's name, alike in every output
+    QString label; // tells it apart from every other variable of the questionnaire
+    Type type = Number;
+    Measure measure = Nominal;
+    std::vector<std::pair<int, QString>> values; // value labels, in order
+    const CodebookItem *item = nullptr;          // null for a respondent's own column
+    const CodebookOption *option = nullptr;      // null for the variable of a single choice
+};
+
+class WideTable
+{
+public:
+    WideTable(const CodebookQuestionnaire &questionnaire, const Codebook &codebook);
+
+    const CodebookQuestionnaire &questionnaire() const { return *m_questionnaire; }
+    const std::vector<WideColumn> &columns() const { return m_columns; }
+    QStringList names() const;
+
+    // One cell per column for the respondent; cells is reused from row to row.
+    void fill(const CheckedFile &respondent, std::vector<WideCell> &cells) const;
+
+private:
+    void addItem(const CodebookItem &item);
+
+    const CodebookQuestionnaire *m_questionnaire;
+    std::vector<WideColumn> m_columns;
+    int m_respondentColumns = 0;
+    // Per (item, option): the column of its number (tick, entry, choice) and of its text.
+    std::vector<std::pair<int, int>> m_columnOf;
+    std::vector<std::vector<int>> m_ticksOf; // per item: columns that an answered item sets to 0
+};
+
+} // namespace collect

@@ -1,0 +1,125 @@
+#include "outputs/codebook.h"
+#include "outputs/textlimits.h"
+#include "outputs/widetable.h"
+
+#include <QSet>
+#include <QtTest>
+
+using namespace collect;
+
+// The wide-table rule over the program's own questionnaires: the shape each
+// kind of item gives, labels that tell every variable apart, folder levels.
+class TestCollectLayout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { m_codebook = Codebook::load(); }
+    void columns_data();
+    void columns();
+    void labelsTellVariablesApart();
+    void folderLevels_data();
+    void folderLevels();
+
+private:
+    Codebook m_codebook;
+};
+
+void TestCollectLayout::columns_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("names"); // after the respondent's own ten columns
+
+    // Questionnaire 28: 44 statements, one variable each, and the comment.
+    QStringList q28;
+    for (int n = 1; n <= 44; ++n)
+        q28 += QStringLiteral("i%1").arg(n);
+    q28 += QStringLiteral("i45_1_text");
+    QTest::newRow("statements and a comment") << 28 << q28;
+    // Questionnaire 10: a ranking with a free-text row, single choices, a
+    // several-choices а/б pair, a single choice with "Почему?", a single
+    // choice between two free-text options.
+    QTest::newRow("every kind") << 10
+                                << QStringList{"i1_1", "i1_2", "i1_3", "i1_4",      "i1_5", "i1_6",
+                                               "i1_7", "i1_8", "i1_9", "i1_9_text", "i2"};
+    QTest::newRow("а/б pair") << 10
+                              << QStringList{"i9_1",      "i9_2",       "i9_3",  "i9_4",  "i9_5",
+                                             "i9_5_text", "i10_1",      "i10_2", "i10_3", "i10_4",
+                                             "i10_5",     "i10_5_text", "i11"};
+    QTest::newRow("reason, then two free texts")
+        << 10 << QStringList{"i33", "i33_7_text", "i34", "i35", "i35_1_text", "i35_2_text"};
+}
+
+void TestCollectLayout::columns()
+{
+    QFETCH(int, code);
+    QFETCH(QStringList, names);
+    const WideTable wide(*m_codebook.questionnaire(code), m_codebook);
+    const QStringList all = wide.names();
+    QCOMPARE(all.mid(0, 10),
+             QStringList({"respondent", "file_id", "file", "folder_1", "folder_2", "folder_3",
+                          "folder_4", "date", "age_group", "territory"}));
+    if (code == 28) {
+        QCOMPARE(all.mid(10), names);
+        return;
+    }
+    const int at = int(all.indexOf(names.first()));
+    QVERIFY2(at >= 0, qPrintable(names.first()));
+    QCOMPARE(all.mid(at, names.size()), names);
+}
+
+// No two variables of a questionnaire share a label, whole or cut to the
+// 255 bytes of an SPSS label.
+void TestCollectLayout::labelsTellVariablesApart()
+{
+    // Every code that the setup screen opens: 10 to 36 but 15, 21 and 24.
+    QCOMPARE(int(m_codebook.questionnaires().size()), 24);
+    for (const auto &[code, questionnaire] : m_codebook.questionnaires()) {
+        const WideTable wide(questionnaire, m_codebook);
+        QSet<QByteArray> labels;
+        QSet<QString> names;
+        for (const WideColumn &column : wide.columns()) {
+            QByteArray label = column.label.toUtf8();
+            int end = std::min(int(label.size()), 255);
+            while (end < label.size() && (uchar(label.at(end)) & 0xC0) == 0x80)
+                --end;
+            label.truncate(end);
+            QVERIFY2(!labels.contains(label),
+                     qPrintable(
+                         QStringLiteral("q%1 %2: %3").arg(code).arg(column.name, column.label)));
+            labels.insert(label);
+            QVERIFY2(!names.contains(column.name), qPrintable(column.name));
+            names.insert(column.name);
+        }
+    }
+}
+
+void TestCollectLayout::folderLevels_data()
+{
+    QTest::addColumn<QString>("provenance");
+    QTest::addColumn<QStringList>("levels");
+
+    QTest::newRow("territory, school, workstation")
+        << "02 Белово г./Школа 3/ПК 2" << QStringList{"02 Белово г.", "Школа 3", "ПК 2", ""};
+    QTest::newRow("shallower: blank levels after")
+        << "02 Белово г." << QStringList{"02 Белово г.", "", "", ""};
+    QTest::newRow("no folder") << "" << QStringList{"", "", "", ""};
+    QTest::newRow("an archive in a folder, its own top folder not repeated")
+        << "03 Гурьевский р-н/школа-5.zip/школа-5/ПК 1"
+        << QStringList{"03 Гурьевский р-н", "школа-5", "ПК 1", ""};
+    QTest::newRow("an archive whose folder is another")
+        << "школа-5.ZIP/ПК 1" << QStringList{"школа-5", "ПК 1", "", ""};
+    QTest::newRow("a zip inside a zip") << "t.zip/s.zip/ПК" << QStringList{"t", "s", "ПК", ""};
+    QTest::newRow("deeper: the rest in the last level")
+        << "a/b/c/d/e" << QStringList{"a", "b", "c", "d/e"};
+}
+
+void TestCollectLayout::folderLevels()
+{
+    QFETCH(QString, provenance);
+    QFETCH(QStringList, levels);
+    QCOMPARE(collect::folderLevels(provenance), levels);
+}
+
+QTEST_GUILESS_MAIN(TestCollectLayout)
+#include "tst_collect_layout.moc"
