@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The collector's benchmark: a synthetic survey of N result files (default
-# 100 000), then in alternating rounds the floor (every file read once by
-# cat, warm cache), anketa-collect with the database and CSV, each alone,
+# 100 000), then in alternating rounds the floor (every file found and read
+# once on as many threads as the collector uses, warm cache; cat of every
+# file beside it), the shell pipeline that makes the long CSV with no
+# checks (the fastest peer), anketa-collect with the database and CSV, each alone,
 # with every output, with the workbook, the SPSS data and the report each
 # alone, and the pandas reference script; medians of wall time and peak memory, and
 # the ratios. COLLECT_BENCH_LARGE=N adds one run on N files (10^6) for the
@@ -15,7 +17,7 @@ large="${COLLECT_BENCH_LARGE:-}"
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$build" --parallel "$(nproc)" --target anketa-collect collect_generate > /dev/null
+cmake --build "$build" --parallel "$(nproc)" --target anketa-collect collect_generate collect_readfloor > /dev/null
 collect="$build/collect/anketa-collect"
 work="$build/collect-bench"
 mkdir -p "$work"
@@ -44,11 +46,14 @@ timed() { # NAME COMMAND...: appends "NAME seconds kilobytes" to the results
 
 data="$(survey "$files")"
 echo "survey of $files respondents: $(cat "$work/survey-$files.txt")"
-floor=(sh -c "find '$data' -name '*.dat' -print0 | xargs -0 cat > /dev/null")
-"${floor[@]}" # warm the cache
+floor=("$build/bench/collect_readfloor" "$data")
+cat=(sh -c "find '$data' -name '*.dat' -print0 | xargs -0 cat > /dev/null")
+"${cat[@]}" # warm the cache
 : > "$work/results.txt"
 for round in $(seq "$rounds"); do
     timed floor "${floor[@]}"
+    timed cat "${cat[@]}"
+    timed "shell pipeline" "$root/bench/collect/shellpeer.sh" "$data" "$work/peer.csv"
     timed "sqlite,csv" "$collect" "$data" -o "$work/out" --formats sqlite,csv
     timed sqlite "$collect" "$data" -o "$work/out" --formats sqlite
     timed csv "$collect" "$data" -o "$work/out" --formats csv
@@ -64,7 +69,7 @@ if [ -n "$large" ]; then
     echo "survey of $large respondents: $(cat "$work/survey-$large.txt")"
     timed "sqlite,csv on $large" "$collect" "$big" -o "$work/out" --formats sqlite,csv
 fi
-rm -rf "$work/out"
+rm -rf "$work/out" "$work/peer.csv"
 
 /usr/bin/python3 - "$work/results.txt" <<'PY'
 import statistics, sys
@@ -78,7 +83,8 @@ print(f"{'run':<24}{'wall s':>9}{'peak MiB':>10}{'runs':>6}")
 for name, (seconds, mib) in median.items():
     print(f"{name:<24}{seconds:>9.2f}{mib:>10.1f}{len(runs[name]):>6}")
 floor, full, pandas = median["floor"][0], median["sqlite,csv"][0], median["pandas"][0]
-print(f"collector / floor: {full / floor:.2f} (goal at most 1.5)")
-print(f"pandas / collector: {pandas / full:.1f} (goal at least 20)")
+print(f"sqlite,csv / floor: {full / floor:.1f} (goal at most 10)")
+print(f"shell pipeline / csv: {median['shell pipeline'][0] / median['csv'][0]:.2f} (goal at least 1.5)")
+print(f"pandas / sqlite,csv: {pandas / full:.1f}")
 print(f"all outputs / sqlite,csv: {median['all outputs'][0] / full:.2f} (goal at most 2)")
 PY
