@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <vector>
 
 #include <sqlite3.h>
@@ -37,7 +38,8 @@ CREATE TABLE respondents (respondent INTEGER PRIMARY KEY, file_id INTEGER NOT NU
     code INTEGER NOT NULL, date TEXT NOT NULL, age_group INTEGER NOT NULL,
     territory INTEGER NOT NULL);
 CREATE TABLE answers (respondent INTEGER NOT NULL, item INTEGER NOT NULL,
-    option INTEGER NOT NULL, value TEXT NOT NULL, entry INTEGER, line INTEGER NOT NULL);
+    option INTEGER NOT NULL, value TEXT NOT NULL, entry INTEGER, line INTEGER NOT NULL,
+    PRIMARY KEY (respondent, item, option)) WITHOUT ROWID;
 CREATE VIEW answer_texts AS
     SELECT a.respondent, r.code, r.territory, a.item, i.label AS item_label, i.wording,
            a.option, o.label AS option_text, a.value, e.text AS entry_text
@@ -197,7 +199,16 @@ public:
                  .bind(6, header.territory)
                  .run())
             return failed();
-        for (const Answer &answer : file.answers) {
+        // In the order of the key, so that every row is appended to the table's B-tree.
+        std::vector<const Answer *> inKeyOrder;
+        inKeyOrder.reserve(size_t(file.answers.size()));
+        for (const Answer &answer : file.answers)
+            inKeyOrder.push_back(&answer);
+        std::sort(inKeyOrder.begin(), inKeyOrder.end(), [](const Answer *a, const Answer *b) {
+            return std::pair(a->item, a->option) < std::pair(b->item, b->option);
+        });
+        for (const Answer *each : inKeyOrder) {
+            const Answer &answer = *each;
             const bool text = answer.kind == Answer::Text;
             m_pending.push_back({file.respondent, answer.item, answer.option, text,
                                  text ? answer.value.toUtf8() : QByteArray(), answer.entry,
@@ -216,8 +227,9 @@ public:
                 return false;
         }
         m_pending.clear();
-        if (!exec("CREATE INDEX findings_of_file ON findings (file_id);"
-                  "CREATE INDEX answers_of_respondent ON answers (respondent); COMMIT;"))
+        // The answers are kept in the order of their key, which leads with
+        // the respondent: they need no index of their own.
+        if (!exec("CREATE INDEX findings_of_file ON findings (file_id); COMMIT;"))
             return false;
         finalizeStatements();
         const int status = sqlite3_close(m_db);
