@@ -24,6 +24,8 @@ namespace {
 
 using SharedFile = std::shared_ptr<const CheckedFile>;
 
+constexpr size_t FilesPerTask = 32;
+
 // Files read and checked so far; handed on strictly in input order.
 class InOrder
 {
@@ -33,7 +35,9 @@ public:
         QMutexLocker lock(&m_mutex);
         const int index = file.index;
         m_waiting.emplace(index, std::move(file));
-        m_changed.wakeAll();
+        // Only the file waited for wakes the taker, not each of those after it.
+        if (index == m_wanted)
+            m_changed.wakeAll();
     }
 
     void scanned(int total)
@@ -47,6 +51,7 @@ public:
     std::optional<CheckedFile> take(int index)
     {
         QMutexLocker lock(&m_mutex);
+        m_wanted = index;
         for (;;) {
             const auto ready = m_waiting.find(index);
             if (ready != m_waiting.end()) {
@@ -65,6 +70,7 @@ private:
     QWaitCondition m_changed;
     std::map<int, CheckedFile> m_waiting;
     int m_total = -1;
+    int m_wanted = 0;
 };
 
 // One output in a thread of its own, fed through a bounded queue.
@@ -100,24 +106,35 @@ public:
 
 private:
     static constexpr int Capacity = 256;
+    static constexpr int FreedTogether = 32;
 
     void run(const Codebook &codebook)
     {
         m_ok = m_sink.begin(codebook);
+        // Every file queued is taken at once, and its places are freed in
+        // runs: one wake of the feeding thread for each run, not each file.
+        std::deque<SharedFile> taken;
         for (;;) {
-            SharedFile file;
             {
                 QMutexLocker lock(&m_mutex);
                 while (m_queue.empty() && !m_ending)
                     m_changed.wait(&m_mutex);
                 if (m_queue.empty())
                     break;
-                file = std::move(m_queue.front());
-                m_queue.pop_front();
+                taken.swap(m_queue);
             }
-            m_free.release();
-            if (m_ok)
-                m_ok = m_sink.add(*file);
+            int done = 0;
+            for (SharedFile &file : taken) {
+                if (m_ok)
+                    m_ok = m_sink.add(*file);
+                file.reset();
+                if (++done == FreedTogether) {
+                    m_free.release(done);
+                    done = 0;
+                }
+            }
+            m_free.release(done);
+            taken.clear();
         }
         if (m_ok)
             m_ok = m_sink.finish(m_summary);
@@ -216,13 +233,29 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     std::atomic<int> found{0};
 
     std::unique_ptr<QThread> scanner(QThread::create([&] {
-        scanInputs(inputs, skip, [&](FoundFile &&file) {
-            inFlight.acquire();
-            const int index = found.fetch_add(1);
-            checkers.start([&, index, file = std::move(file)]() mutable {
-                inOrder.put(readAndCheck(file, index, codebook));
+        // Files go to the checkers in runs: one task, and one wake of a
+        // checker, for each run rather than for each file.
+        std::vector<std::pair<int, FoundFile>> run;
+        const auto startRun = [&] {
+            if (run.empty())
+                return;
+            checkers.start([&, files = std::move(run)]() mutable {
+                for (auto &[index, file] : files)
+                    inOrder.put(readAndCheck(file, index, codebook));
             });
+            run = {};
+        };
+        scanInputs(inputs, skip, [&](FoundFile &&file) {
+            // The files of a run not yet started never keep the next one waiting.
+            if (!inFlight.tryAcquire()) {
+                startRun();
+                inFlight.acquire();
+            }
+            run.emplace_back(found.fetch_add(1), std::move(file));
+            if (run.size() == FilesPerTask)
+                startRun();
         });
+        startRun();
         inOrder.scanned(found.load());
     }));
     scanner->start();

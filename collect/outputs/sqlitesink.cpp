@@ -204,9 +204,11 @@ public:
         inKeyOrder.reserve(size_t(file.answers.size()));
         for (const Answer &answer : file.answers)
             inKeyOrder.push_back(&answer);
-        std::sort(inKeyOrder.begin(), inKeyOrder.end(), [](const Answer *a, const Answer *b) {
+        const auto keyLess = [](const Answer *a, const Answer *b) {
             return std::pair(a->item, a->option) < std::pair(b->item, b->option);
-        });
+        };
+        if (!std::is_sorted(inKeyOrder.begin(), inKeyOrder.end(), keyLess))
+            std::sort(inKeyOrder.begin(), inKeyOrder.end(), keyLess);
         for (const Answer *each : inKeyOrder) {
             const Answer &answer = *each;
             const bool text = answer.kind == Answer::Text;
