@@ -3,6 +3,7 @@
 #include "outputs/formats.h"
 #include "pipeline.h"
 #include "outputs/report.h"
+#include "outputs/qualityreport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -80,7 +81,17 @@ int main(int argc, char *argv[])
                                 QStringLiteral("territory: диаграммы отчёта ещё и по каждой "
                                                "территории"),
                                 QStringLiteral("SPLIT"));
-    parser.addOptions({output, formatsOption, dialect, strict, force, by});
+    const QCommandLineOption exclude(QStringLiteral("exclude"),
+                                     QStringLiteral("не учитывать в частотах отчёта и книги "
+                                                    "респондентов с этими отметками качества, "
+                                                    "через запятую: near_duplicate, straightline, "
+                                                    "incomplete, territory, pace"),
+                                     QStringLiteral("FLAGS"));
+    const QCommandLineOption pace(QStringLiteral("pace"),
+                                  QStringLiteral("секунд на вопрос, быстрее которых анкету не "
+                                                 "заполнить (по умолчанию 3)"),
+                                  QStringLiteral("SECONDS"), QStringLiteral("3"));
+    parser.addOptions({output, formatsOption, dialect, strict, force, by, exclude, pace});
     parser.process(app);
 
     const QStringList inputs = parser.positionalArguments();
@@ -104,6 +115,24 @@ int main(int argc, char *argv[])
             return Fatal;
         }
         options.byTerritory = true;
+    }
+    QualityOptions quality;
+    quality.byTerritory = options.byTerritory;
+    QString unknownFlag;
+    const std::optional<quint8> excluded = parseQualityFlags(parser.value(exclude), &unknownFlag);
+    if (!excluded) {
+        printError(QStringLiteral("неизвестная отметка качества «%1»: бывают near_duplicate, "
+                                  "straightline, incomplete, territory, pace")
+                       .arg(unknownFlag));
+        return Fatal;
+    }
+    quality.exclude = *excluded;
+    bool paceRead = false;
+    quality.secondsPerItem = parser.value(pace).toInt(&paceRead);
+    if (!paceRead || quality.secondsPerItem < 0 || quality.secondsPerItem > 3600) {
+        printError(QStringLiteral("--pace ждёт число секунд от 0 до 3600, а не «%1»")
+                       .arg(parser.value(pace)));
+        return Fatal;
     }
     QString unknown;
     const std::optional<std::vector<const Format *>> chosen =
@@ -144,10 +173,12 @@ int main(int argc, char *argv[])
                      terminal ? Progress([&bar](int done, int found, bool scanning) {
                          bar.show(done, found, scanning);
                      })
-                              : Progress());
+                              : Progress(),
+                     quality);
     bar.clear();
 
     std::fputs(summaryText(outcome.summary, codebook).toLocal8Bit().constData(), stdout);
+    std::fputs(qualitySummaryText(outcome.quality).toLocal8Bit().constData(), stdout);
     std::fflush(stdout);
     for (const QString &error : outcome.errors)
         printError(error);

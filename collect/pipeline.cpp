@@ -84,12 +84,14 @@ public:
         m_changed.wakeOne();
     }
 
-    // Hands over the summary and waits until the output is complete.
-    bool finish(const Summary &summary)
+    // Hands over the summary and the quality flags, and waits until the
+    // output is complete.
+    bool finish(const Summary &summary, const QualityResults &quality)
     {
         {
             QMutexLocker lock(&m_mutex);
             m_summary = summary;
+            m_quality = &quality;
             m_ending = true;
             m_changed.wakeOne();
         }
@@ -119,6 +121,8 @@ private:
                 m_ok = m_sink.add(*file);
         }
         if (m_ok)
+            m_ok = m_sink.addQuality(*m_quality);
+        if (m_ok)
             m_ok = m_sink.finish(m_summary);
     }
 
@@ -129,6 +133,7 @@ private:
     QSemaphore m_free{Capacity};
     std::deque<SharedFile> m_queue;
     Summary m_summary;
+    const QualityResults *m_quality = nullptr;
     bool m_ending = false;
     bool m_ok = true;
 };
@@ -204,7 +209,7 @@ CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
 
 RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                         const Codebook &codebook, std::vector<std::unique_ptr<Sink>> &sinks,
-                        const Progress &progress)
+                        const Progress &progress, const QualityOptions &qualityOptions)
 {
     useUtf8ArchiveNames();
     QThreadPool checkers;
@@ -233,6 +238,7 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
 
     RunOutcome outcome;
     Duplicates duplicates;
+    QualityCheck quality(codebook, qualityOptions);
     int respondents = 0;
     for (int index = 0;; ++index) {
         std::optional<CheckedFile> file = inOrder.take(index);
@@ -248,6 +254,7 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                 file->source.path + QStringLiteral(": ") + file->findings.value(0).text;
         }
         outcome.summary.count(*file);
+        quality.add(*file);
         const SharedFile shared = std::make_shared<const CheckedFile>(std::move(*file));
         for (const std::unique_ptr<SinkThread> &output : outputs)
             output->add(shared);
@@ -259,8 +266,15 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     if (progress)
         progress(outcome.summary.found, outcome.summary.found, false);
 
+    // Flags need every accepted respondent: worked out while the outputs
+    // drain their queues, and handed to each before it finishes.
+    outcome.quality = quality.results(QThread::idealThreadCount());
+    if (!quality.ok()) {
+        outcome.outputFailed = true;
+        outcome.errors += quality.error();
+    }
     for (size_t i = 0; i < outputs.size(); ++i) {
-        if (!outputs[i]->finish(outcome.summary)) {
+        if (!outputs[i]->finish(outcome.summary, outcome.quality)) {
             outcome.outputFailed = true;
             outcome.errors += sinks[i]->error();
         }

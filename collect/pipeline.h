@@ -5,6 +5,7 @@
 // apart and passes each file to every output, each output in a thread of its
 // own. Memory holds only the files in flight and a digest per file.
 
+#include "checks/quality.h"
 #include "outputs/sink.h"
 
 #include <QStringList>
@@ -18,6 +19,7 @@ namespace collect {
 struct RunOutcome
 {
     Summary summary;
+    QualityResults quality;
     QStringList errors; // unreadable inputs and outputs that failed, in Russian
     bool inputUnreadable = false;
     bool outputFailed = false;
@@ -28,6 +30,6 @@ using Progress = std::function<void(int done, int found, bool scanning)>;
 
 RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                         const Codebook &codebook, std::vector<std::unique_ptr<Sink>> &sinks,
-                        const Progress &progress);
+                        const Progress &progress, const QualityOptions &quality = {});
 
 } // namespace collect

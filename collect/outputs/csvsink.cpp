@@ -5,9 +5,11 @@
 #include "outputs/csvfile.h"
 #include "outputs/outputs.h"
 #include "outputs/writeerror.h"
+#include "checks/quality.h"
 
 #include <QSemaphore>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QThreadPool>
 
@@ -113,7 +115,8 @@ struct Rows
     {}
 
     CsvRows answers, respondents, files, findings;
-    std::map<int, CsvRows> wide; // by questionnaire code
+    std::vector<int> respondentRowBytes; // of each respondent row, its row end included
+    std::map<int, CsvRows> wide;         // by questionnaire code
 };
 
 void optionalNumber(CsvRows &rows, int index)
@@ -153,7 +156,9 @@ public:
         }
         if (!file.isRespondent())
             return;
+        const size_t before = rows.respondents.bytes().size();
         respondentRow(file, rows.respondents);
+        rows.respondentRowBytes.push_back(int(rows.respondents.bytes().size() - before));
         answerRows(file, rows.answers);
         const auto [wide, added] = rows.wide.try_emplace(file.header.questionnaireCode, m_dialect);
         wideRow(file, wide->second);
@@ -306,9 +311,18 @@ public:
         m_answers.row({"respondent", "file_id", "file", "provenance", "date", "questionnaire",
                        "age_group", "territory", "territory_name", "item", "item_label", "option",
                        "option_text", "value", "entry_text"});
-        m_respondents.row({"respondent", "file_id", "file", "provenance", "name", "status", "date",
-                           "questionnaire", "questionnaire_caption", "age_group", "age_group_text",
-                           "territory", "territory_name", "identical_to_file"});
+        QStringList respondentColumns{"respondent", "file_id", "file", "provenance", "name",
+                                      "status", "date", "questionnaire", "questionnaire_caption",
+                                      "age_group", "age_group_text", "territory",
+                                      "territory_name", "identical_to_file", "quality_flags"};
+        for (const QualityColumn &column : qualityNumberColumns())
+            respondentColumns += column.name;
+        m_respondents.row(respondentColumns);
+        m_respondentRows.setFileTemplate(QDir::tempPath()
+                                         + QStringLiteral("/anketa-collect-XXXXXX"));
+        if (!m_respondentRows.open())
+            return fail(cannotWrite(m_respondentRows.fileTemplate(),
+                                    fileErrorReason(m_respondentRows)));
         m_files.row({"file_id", "file", "provenance", "name", "size", "status", "copy_of_file",
                      "identical_to_file", "respondent", "findings"});
         m_findings.row({"file_id", "file", "line", "rule", "severity", "text"});
@@ -328,8 +342,57 @@ public:
         return true;
     }
 
+    // Quality: the respondents' rows, held back until now, get their flag
+    // columns; the flags' findings follow the other findings.
+    bool addQuality(const QualityResults &quality) override
+    {
+        submit();
+        while (!m_jobs.empty()) {
+            if (!writeFirstJob())
+                return false;
+        }
+        if (!m_respondentRows.seek(0))
+            return fail(cannotWrite(m_respondentRows.fileName(), fileErrorReason(m_respondentRows)));
+        const QByteArray rowEnd("\r\n");
+        for (size_t n = 0; n < m_respondentRowBytes.size(); ++n) {
+            QByteArray row = m_respondentRows.read(m_respondentRowBytes[n]);
+            if (row.size() != m_respondentRowBytes[n] || !row.endsWith(rowEnd))
+                return fail(cannotWrite(m_respondentRows.fileName(),
+                                        fileErrorReason(m_respondentRows)));
+            row.chop(rowEnd.size());
+            CsvRows flags(m_options.csvDialect);
+            const RespondentQuality *respondent = quality.of(m_respondentNumbers[n]);
+            flags.text(qualityFlagsText(respondent ? respondent->flags : 0));
+            for (const std::optional<qint64> &value : qualityNumbers(respondent)) {
+                if (value)
+                    flags.number(*value);
+                else
+                    flags.blank();
+            }
+            flags.endRow();
+            m_respondents.write(row.toStdString() + flags.separator() + flags.bytes());
+        }
+        m_respondentRowBytes.clear();
+        m_respondentNumbers.clear();
+        m_qualityAdded = true;
+        CsvRows findings(m_options.csvDialect);
+        for (const QualityFinding &finding : quality.findings) {
+            findings.number(finding.fileIndex + 1);
+            findings.text(finding.path);
+            findings.number(0);
+            findings.text(finding.rule);
+            findings.text(severityName(Finding::Note));
+            findings.text(finding.text);
+            findings.endRow();
+        }
+        m_findings.write(findings.bytes());
+        return true;
+    }
+
     bool finish(const Summary &) override
     {
+        if (!m_qualityAdded && !addQuality(QualityResults()))
+            return false;
         submit();
         while (!m_jobs.empty()) {
             if (!writeFirstJob())
@@ -354,6 +417,7 @@ private:
     {
         explicit Job(CsvDialect dialect) : rows(dialect) {}
         std::vector<CheckedFile> files;
+        std::vector<int> respondents; // the numbers of its respondent rows
         Rows rows;
         QSemaphore done;
     };
@@ -364,6 +428,10 @@ private:
             return;
         auto job = std::make_shared<Job>(m_options.csvDialect);
         job->files = std::move(m_batch);
+        for (const CheckedFile &file : job->files) {
+            if (file.isRespondent())
+                job->respondents.push_back(file.respondent);
+        }
         // A moved-from vector is valid but unspecified: emptied for the next batch.
         // cppcheck-suppress accessMoved
         m_batch.clear();
@@ -382,7 +450,14 @@ private:
         m_jobs.pop_front();
         job->done.acquire();
         m_answers.write(job->rows.answers.bytes());
-        m_respondents.write(job->rows.respondents.bytes());
+        const std::string &respondents = job->rows.respondents.bytes();
+        if (m_respondentRows.write(respondents.data(), qint64(respondents.size()))
+            != qint64(respondents.size()))
+            return fail(cannotWrite(m_respondentRows.fileName(), fileErrorReason(m_respondentRows)));
+        m_respondentRowBytes.insert(m_respondentRowBytes.end(), job->rows.respondentRowBytes.begin(),
+                                    job->rows.respondentRowBytes.end());
+        m_respondentNumbers.insert(m_respondentNumbers.end(), job->respondents.begin(),
+                                   job->respondents.end());
         m_files.write(job->rows.files.bytes());
         m_findings.write(job->rows.findings.bytes());
         for (auto &[code, rows] : job->rows.wide) {
@@ -450,6 +525,11 @@ private:
     CsvFile m_respondents;
     CsvFile m_files;
     CsvFile m_findings;
+    // The respondents' rows until their flags are known, and their lengths and numbers.
+    QTemporaryFile m_respondentRows;
+    std::vector<int> m_respondentRowBytes;
+    std::vector<int> m_respondentNumbers;
+    bool m_qualityAdded = false;
     std::map<int, std::unique_ptr<CsvFile>> m_wide;
     std::vector<CheckedFile> m_batch;
     std::deque<std::shared_ptr<Job>> m_jobs;

@@ -6,6 +6,7 @@
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
 #include "outputs/tally.h"
+#include "outputs/qualityreport.h"
 #include "outputs/writeerror.h"
 
 #include <QLocale>
@@ -105,6 +106,15 @@ public:
         return true;
     }
 
+    // Quality: the section «Качество данных», and with --exclude the tallies
+    // of the respondents kept.
+    bool addQuality(const QualityResults &quality) override
+    {
+        m_quality = qualityReportSection(quality, *m_codebook);
+        m_keptTally = quality.keptTally;
+        return true;
+    }
+
     bool finish(const Summary &summary) override
     {
         Html html;
@@ -115,7 +125,8 @@ public:
                 "<title>Результаты анкетирования</title>\n<style>"
              << Style << "</style>\n</head>\n<body>\n<h1>Результаты анкетирования</h1>\n";
         writeSummary(html, summary);
-        for (const auto &[code, tally] : m_tally->questionnaires())
+        html << QString::fromUtf8(m_quality);
+        for (const auto &[code, tally] : shownTally().questionnaires())
             writeQuestionnaire(html, *m_codebook->questionnaire(code), tally);
         html << "</body>\n</html>\n";
 
@@ -129,6 +140,7 @@ public:
     }
 
 private:
+    const Tally &shownTally() const { return m_keptTally ? *m_keptTally : *m_tally; }
     QString number(int value) const { return m_locale.toString(value); }
     QString percent(double fraction) const
     {
@@ -169,7 +181,7 @@ private:
             html << "<tr><td>" << name << "</td><td class=\"n\">" << number(count)
                  << "</td></tr>\n";
         html << "</table>\n<h3>Анкеты</h3>\n<ul>\n";
-        for (const auto &[code, tally] : m_tally->questionnaires())
+        for (const auto &[code, tally] : shownTally().questionnaires())
             html << "<li><a href=\"#q" << QString::number(code) << "\">"
                  << escaped(questionnaireTitle(*m_codebook->questionnaire(code)))
                  << "</a>: " << number(tally.respondents) << "</li>\n";
@@ -183,7 +195,7 @@ private:
              << escaped(questionnaireTitle(questionnaire))
              << "</h2>\n<p class=\"base\">Респондентов: " << number(tally.respondents) << "</p>\n";
         const std::map<int, QuestionnaireTally> &territories =
-            m_tally->territories(questionnaire.code);
+            shownTally().territories(questionnaire.code);
         for (const CodebookItem &item : questionnaire.items) {
             html << "<div class=\"item\" id=\"q" << QString::number(questionnaire.code) << "-"
                  << QString::number(item.item) << "\">\n<h3>" << escaped(itemName(item))
@@ -324,6 +336,8 @@ private:
     QLocale m_locale;
     const Codebook *m_codebook = nullptr;
     std::unique_ptr<Tally> m_tally;
+    std::shared_ptr<const Tally> m_keptTally; // without the respondents --exclude leaves out
+    QByteArray m_quality;
     std::map<std::pair<int, int>, QByteArray> m_comments; // (code, item) → list items
 };
 

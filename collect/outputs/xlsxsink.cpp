@@ -7,6 +7,7 @@
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
 #include "outputs/tally.h"
+#include "checks/quality.h"
 #include "outputs/writeerror.h"
 
 #include <QDir>
@@ -240,6 +241,45 @@ public:
         return true;
     }
 
+    // Quality: a sheet of every respondent's flags (the data sheets have
+    // gone out row by row already), its findings beside the others, and with
+    // --exclude the frequencies of the respondents kept.
+    bool addQuality(const QualityResults &quality) override
+    {
+        QStringList headers{QStringLiteral("Респондент"), QStringLiteral("Номер файла"),
+                            QStringLiteral("quality_flags")};
+        std::vector<double> widths{11, 12, 30};
+        for (const QualityColumn &column : qualityNumberColumns()) {
+            headers += column.name;
+            widths.push_back(14);
+        }
+        RowSheet sheet(m_workbook, QStringLiteral("Качество данных"), headers, widths, m_formats);
+        for (const QualityFinding &finding : quality.findings) {
+            const lxw_row_t row = m_findings->next();
+            m_findings->text(row, 0, finding.path);
+            m_findings->number(row, 2, 0);
+            m_findings->text(row, 3, severityName(Finding::Note));
+            m_findings->text(row, 4, finding.rule);
+            m_findings->text(row, 5, finding.text, m_formats.wrap);
+        }
+        for (const RespondentQuality &respondent : quality.respondents) {
+            if (respondent.respondent == 0)
+                continue;
+            const lxw_row_t row = sheet.next();
+            sheet.number(row, 0, respondent.respondent);
+            sheet.number(row, 1, respondent.fileIndex + 1);
+            sheet.text(row, 2, qualityFlagsText(respondent.flags));
+            int column = 3;
+            for (const std::optional<qint64> &value : qualityNumbers(&respondent)) {
+                if (value)
+                    sheet.number(row, column, double(*value));
+                ++column;
+            }
+        }
+        m_keptTally = quality.keptTally;
+        return true;
+    }
+
     bool finish(const Summary &summary) override
     {
         writeSummary(summary);
@@ -461,7 +501,8 @@ private:
         const CodebookQuestionnaire &questionnaire = *data.questionnaire;
         const QByteArray sheetName = QStringLiteral("q%1 частоты").arg(questionnaire.code).toUtf8();
         lxw_worksheet *sheet = data.frequencies;
-        const QuestionnaireTally &tally = *m_tally->questionnaire(questionnaire.code);
+        const QuestionnaireTally &tally =
+            *(m_keptTally ? *m_keptTally : *m_tally).questionnaire(questionnaire.code);
         worksheet_set_column(sheet, 0, 0, 50, m_formats.wrap);
         worksheet_set_column(sheet, 1, 40, 11, nullptr);
 
@@ -625,6 +666,7 @@ private:
     QByteArray m_temporary = QDir::tempPath().toUtf8();
     const Codebook *m_codebook = nullptr;
     std::unique_ptr<Tally> m_tally;
+    std::shared_ptr<const Tally> m_keptTally; // without the respondents --exclude leaves out
     lxw_workbook *m_workbook = nullptr;
     Formats m_formats;
     lxw_worksheet *m_summary = nullptr;
