@@ -10,6 +10,7 @@
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
 #include "outputs/respondentspool.h"
+#include "checks/quality.h"
 #include "outputs/writeerror.h"
 
 #include <QFile>
@@ -96,6 +97,14 @@ public:
         widths.provenance =
             std::max(widths.provenance, int(file.source.provenance.toUtf8().size()));
         return m_respondents.add(file) || fail(m_respondents.error());
+    }
+
+    // Quality: kept until the data files are written from the spool, each
+    // respondent with its flag variables after the answers.
+    bool addQuality(const QualityResults &quality) override
+    {
+        m_quality = &quality;
+        return true;
     }
 
     bool finish(const Summary &) override
@@ -245,6 +254,14 @@ private:
             }
         }
 
+        // Quality: the flag variables, after the answers.
+        readstat_variable_t *qualityFlags =
+            addString(writer, "quality_flags", 120, QStringLiteral("Отметки качества данных"));
+        std::vector<readstat_variable_t *> qualityVariables;
+        for (const QualityColumn &column : qualityNumberColumns())
+            qualityVariables.push_back(
+                addNumber(writer, column.name, column.label, nullptr, READSTAT_MEASURE_SCALE));
+
         readstat_error_t status =
             readstat_begin_writing_sav(writer, &file, m_respondents.count(code));
         std::vector<bool> answered;
@@ -290,6 +307,19 @@ private:
                 if (status != READSTAT_OK)
                     return;
             }
+            // Quality: the respondent's flags.
+            const RespondentQuality *quality =
+                m_quality ? m_quality->of(spooled.respondent) : nullptr;
+            readstat_insert_string_value(
+                writer, qualityFlags,
+                qualityFlagsText(quality ? quality->flags : 0).toUtf8().constData());
+            const std::vector<std::optional<qint64>> numbers = qualityNumbers(quality);
+            for (size_t n = 0; n < numbers.size() && status == READSTAT_OK; ++n)
+                status = numbers[n] ? readstat_insert_double_value(writer, qualityVariables[n],
+                                                                   double(*numbers[n]))
+                                    : readstat_insert_missing_value(writer, qualityVariables[n]);
+            if (status != READSTAT_OK)
+                return;
             status = readstat_end_row(writer);
         });
         if (status == READSTAT_OK && read)
@@ -342,6 +372,7 @@ private:
     const Codebook *m_codebook = nullptr;
     RespondentSpool m_respondents;
     std::map<int, Widths> m_widths;
+    const QualityResults *m_quality = nullptr; // given before finish, alive until the run ends
 };
 
 } // namespace
