@@ -277,6 +277,7 @@ void QualityCheck::add(const CheckedFile &file)
     for (const Answer &answer : file.answers) {
         if (!items.contains(answer.item))
             items += answer.item;
+        kept.hasText = kept.hasText || (answer.kind == Answer::Text && !answer.value.isEmpty());
     }
     kept.itemsPresent = int(items.size());
     for (const Finding &finding : file.findings) {
@@ -428,9 +429,13 @@ QualityResults QualityCheck::results(int threads)
         q.codes.clear();
         q.codes.shrink_to_fit();
     }
-    // The same answers under another name: the extreme case, whatever the threshold.
+    // The same bytes under another name: the extreme case. Where even complete
+    // agreement is no surprise (few options, like-minded respondents) only a
+    // free text typed alike tells a copy from chance.
     for (const Kept &kept : m_kept) {
         if (kept.identicalTo < 0 || !m_respondentOfFile.contains(kept.identicalTo))
+            continue;
+        if (results.questionnaires.at(kept.code).threshold > 1.0 && !kept.hasText)
             continue;
         const Kept &first = keptOf(m_respondentOfFile.value(kept.identicalTo));
         for (const auto &[one, another] : {std::pair{&kept, &first}, {&first, &kept}})

@@ -165,6 +165,7 @@ private:
         QDate date;
         QString name;
         int identicalTo = -1; // file index
+        bool hasText = false; // a free text given
         int itemsPresent = 0;
         int itemsMissing = 0;
         double straightShare = -1;

@@ -501,8 +501,11 @@ private:
         const CodebookQuestionnaire &questionnaire = *data.questionnaire;
         const QByteArray sheetName = QStringLiteral("q%1 частоты").arg(questionnaire.code).toUtf8();
         lxw_worksheet *sheet = data.frequencies;
-        const QuestionnaireTally &tally =
-            *(m_keptTally ? *m_keptTally : *m_tally).questionnaire(questionnaire.code);
+        // With --exclude every respondent of the questionnaire may be left out.
+        const QuestionnaireTally none(questionnaire);
+        const QuestionnaireTally *counted =
+            (m_keptTally ? *m_keptTally : *m_tally).questionnaire(questionnaire.code);
+        const QuestionnaireTally &tally = counted ? *counted : none;
         worksheet_set_column(sheet, 0, 0, 50, m_formats.wrap);
         worksheet_set_column(sheet, 1, 40, 11, nullptr);
 
