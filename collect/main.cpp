@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <clocale>
 #include <cstdio>
 #include <unistd.h>
 
@@ -38,6 +39,9 @@ bool directoryIsEmpty(const QString &path)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Qt takes the environment's locale; the libraries that print numbers into
+    // the outputs (the workbook's XML) must write a decimal point in any of them.
+    std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setApplicationName(QStringLiteral("anketa-collect"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ANKETA_VERSION));
     // Qt's own texts of --help in Russian, as every other message.

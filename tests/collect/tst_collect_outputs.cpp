@@ -238,7 +238,8 @@ void TestCollectOutputs::workbookSheets()
         names += name.toString();
     // The sheets of questionnaires without respondents are hidden.
     QCOMPARE(names, QStringList({"Свод", "q10 данные", "q10 частоты", "q28 данные", "q28 частоты",
-                                 "Комментарии", "Кодовая книга", "Замечания проверки"}));
+                                 "Комментарии", "Кодовая книга", "Замечания проверки",
+                                 "Качество данных"}));
     // A chart for every item: 35 of questionnaire 10, 45 of questionnaire 28.
     const QJsonObject sheets = m_workbook.value(QStringLiteral("sheets")).toObject();
     QCOMPARE(sheets.value(QStringLiteral("q10 частоты")).toObject().value("charts").toInt(), 35);
