@@ -48,73 +48,106 @@ struct Packed
     }
 };
 
-bool closer(int matches, int common, int other, const ClosestMatch &than)
+// Every share matches/common as a rank, 1 for the lowest: equal shares rank
+// by the larger overlap; 0 for an overlap below the minimum.
+struct Ranks
 {
-    if (than.other < 0)
-        return true;
-    const long long left = (long long)matches * than.common;
-    const long long right = (long long)than.matches * common;
-    if (left != right)
-        return left > right;
-    if (common != than.common)
-        return common > than.common;
-    return other < than.other;
-}
+    static constexpr int Side = 65;
+    std::vector<uint16_t> rank;                   // [common * Side + matches]
+    std::vector<std::pair<int, int>> shareOfRank; // (matches, common), from rank 1
+
+    explicit Ranks(int minimum) : rank(Side * Side, 0)
+    {
+        shareOfRank.push_back({0, 0});
+        for (int c = std::max(1, minimum); c < Side; ++c) {
+            for (int m = 0; m <= c; ++m)
+                shareOfRank.push_back({m, c});
+        }
+        std::sort(shareOfRank.begin() + 1, shareOfRank.end(), [](const auto &a, const auto &b) {
+            const long long left = (long long)a.first * b.second;
+            const long long right = (long long)b.first * a.second;
+            return left != right ? left < right : a.second < b.second;
+        });
+        for (size_t r = 1; r < shareOfRank.size(); ++r)
+            rank[size_t(shareOfRank[r].second * Side + shareOfRank[r].first)] = uint16_t(r);
+    }
+};
+
+// The closest match of each respondent as one thread sees it.
+struct Partial
+{
+    std::vector<uint16_t> rank;
+    std::vector<int> other;
+
+    explicit Partial(int n) : rank(static_cast<size_t>(n), 0), other(static_cast<size_t>(n), -1) {}
+};
 
 // Rows first, first + step, …, each against every later respondent; the
-// closest match of both sides is kept in `best`.
-inline __attribute__((always_inline)) void scanRows(const Packed &packed, int minimum, int first,
-                                                    int step, std::vector<ClosestMatch> &best)
+// closest match of both sides is kept. Rows and columns come in rising
+// order, so a tie keeps the earlier respondent. Planes is the plane count
+// where the compiler may unroll over it, 0 where it is read at run time.
+template <int Planes>
+inline __attribute__((always_inline)) void scanRows(const Packed &packed, const Ranks &ranks,
+                                                    int first, int step, Partial &best)
 {
-    const int planes = packed.planes;
+    const int planes = Planes > 0 ? Planes : packed.planes;
     const int stride = packed.stride;
+    const uint16_t *rankOf = ranks.rank.data();
+    uint16_t *bestRank = best.rank.data();
+    int *bestOther = best.other.data();
     for (int i = first; i < packed.respondents; i += step) {
         const uint64_t *mine = &packed.words[size_t(i) * size_t(stride)];
-        ClosestMatch own = best[size_t(i)];
+        uint16_t ownRank = bestRank[i];
+        int ownOther = bestOther[i];
         const uint64_t *theirs = mine + stride;
         for (int j = i + 1; j < packed.respondents; ++j, theirs += stride) {
             const uint64_t both = mine[planes] & theirs[planes];
-            const int common = __builtin_popcountll(both);
-            if (common < minimum)
-                continue;
             uint64_t differ = 0;
             for (int b = 0; b < planes; ++b)
                 differ |= mine[b] ^ theirs[b];
+            const int common = __builtin_popcountll(both);
             const int matches = __builtin_popcountll(both & ~differ);
-            if (closer(matches, common, j, own))
-                own = {j, matches, common};
-            ClosestMatch &other = best[size_t(j)];
-            if (closer(matches, common, i, other))
-                other = {i, matches, common};
+            const uint16_t rank = rankOf[common * Ranks::Side + matches];
+            if (rank > ownRank) {
+                ownRank = rank;
+                ownOther = j;
+            }
+            if (rank > bestRank[j]) {
+                bestRank[j] = rank;
+                bestOther[j] = i;
+            }
         }
-        best[size_t(i)] = own;
+        bestRank[i] = ownRank;
+        bestOther[i] = ownOther;
     }
 }
 
 #if defined(__x86_64__)
 // The processor's own population count where it has one (nearly every x86-64
 // of this century); the portable one otherwise.
-__attribute__((target("popcnt"))) void scanRowsPopcnt(const Packed &packed, int minimum,
-                                                      int first, int step,
-                                                      std::vector<ClosestMatch> &best)
+__attribute__((target("popcnt"))) void scanRowsPopcnt(const Packed &packed, const Ranks &ranks,
+                                                      int first, int step, Partial &best)
 {
-    scanRows(packed, minimum, first, step, best);
+    // Statements on a scale of up to seven answers take three planes.
+    if (packed.planes == 3)
+        return scanRows<3>(packed, ranks, first, step, best);
+    scanRows<0>(packed, ranks, first, step, best);
 }
 #endif
 
-void scanRowsPortable(const Packed &packed, int minimum, int first, int step,
-                      std::vector<ClosestMatch> &best)
+void scanRowsPortable(const Packed &packed, const Ranks &ranks, int first, int step,
+                      Partial &best)
 {
-    scanRows(packed, minimum, first, step, best);
+    scanRows<0>(packed, ranks, first, step, best);
 }
 
-void scan(const Packed &packed, int minimum, int first, int step, std::vector<ClosestMatch> &best)
+void scan(const Packed &packed, const Ranks &ranks, int first, int step, Partial &best)
 {
 #if defined(__x86_64__)
     if (__builtin_cpu_supports("popcnt"))
-        return scanRowsPopcnt(packed, minimum, first, step, best);
+        return scanRowsPopcnt(packed, ranks, first, step, best);
 #endif
-    scanRowsPortable(packed, minimum, first, step, best);
+    scanRowsPortable(packed, ranks, first, step, best);
 }
 
 } // namespace
@@ -128,24 +161,29 @@ std::vector<ClosestMatch> closestMatches(const AnswerCodes &answers, int threads
 {
     const Packed packed(answers);
     const int n = packed.respondents;
-    const int minimum = minimumCommonItems(answers.items);
+    const Ranks ranks(minimumCommonItems(answers.items));
     // Rows dealt out in turn, so that each thread gets long and short ones.
     threads = std::max(1, std::min(threads, n / 64 + 1));
-    std::vector<std::vector<ClosestMatch>> partial(static_cast<size_t>(threads),
-                                                   std::vector<ClosestMatch>(static_cast<size_t>(n)));
+    std::vector<Partial> partial(static_cast<size_t>(threads), Partial(n));
     std::vector<std::thread> workers;
     for (int t = 1; t < threads; ++t)
-        workers.emplace_back([&, t] { scan(packed, minimum, t, threads, partial[size_t(t)]); });
-    scan(packed, minimum, 0, threads, partial[0]);
+        workers.emplace_back([&, t] { scan(packed, ranks, t, threads, partial[size_t(t)]); });
+    scan(packed, ranks, 0, threads, partial[0]);
     for (std::thread &worker : workers)
         worker.join();
-    std::vector<ClosestMatch> best = std::move(partial[0]);
-    for (int t = 1; t < threads; ++t) {
-        for (int r = 0; r < n; ++r) {
-            const ClosestMatch &found = partial[size_t(t)][size_t(r)];
-            if (found.other >= 0 && closer(found.matches, found.common, found.other, best[size_t(r)]))
-                best[size_t(r)] = found;
+    std::vector<ClosestMatch> best(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        uint16_t rank = 0;
+        int other = -1;
+        for (const Partial &found : partial) {
+            const uint16_t theirs = found.rank[size_t(r)];
+            if (theirs > rank || (theirs == rank && theirs > 0 && found.other[size_t(r)] < other)) {
+                rank = theirs;
+                other = found.other[size_t(r)];
+            }
         }
+        if (rank > 0)
+            best[size_t(r)] = {other, ranks.shareOfRank[rank].first, ranks.shareOfRank[rank].second};
     }
     return best;
 }
