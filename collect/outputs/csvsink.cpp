@@ -5,11 +5,10 @@
 #include "outputs/csvfile.h"
 #include "outputs/outputs.h"
 #include "outputs/writeerror.h"
-#include "checks/quality.h"
+#include "outputs/heldrows.h"
 
 #include <QSemaphore>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QThread>
 #include <QThreadPool>
 
@@ -115,8 +114,10 @@ struct Rows
     {}
 
     CsvRows answers, respondents, files, findings;
-    std::vector<int> respondentRowBytes; // of each respondent row, its row end included
-    std::map<int, CsvRows> wide;         // by questionnaire code
+    std::map<int, CsvRows> wide; // by questionnaire code
+    // Quality: which respondent each row of the respondents and wide tables is.
+    std::vector<HeldRow> respondentRows;
+    std::map<int, std::vector<HeldRow>> wideRows;
 };
 
 void optionalNumber(CsvRows &rows, int index)
@@ -158,10 +159,14 @@ public:
             return;
         const size_t before = rows.respondents.bytes().size();
         respondentRow(file, rows.respondents);
-        rows.respondentRowBytes.push_back(int(rows.respondents.bytes().size() - before));
+        rows.respondentRows.push_back(
+            {int(rows.respondents.bytes().size() - before), file.respondent});
         answerRows(file, rows.answers);
         const auto [wide, added] = rows.wide.try_emplace(file.header.questionnaireCode, m_dialect);
+        const size_t wideBefore = wide->second.bytes().size();
         wideRow(file, wide->second);
+        rows.wideRows[file.header.questionnaireCode].push_back(
+            {int(wide->second.bytes().size() - wideBefore), file.respondent});
     }
 
 private:
@@ -314,15 +319,8 @@ public:
         QStringList respondentColumns{"respondent", "file_id", "file", "provenance", "name",
                                       "status", "date", "questionnaire", "questionnaire_caption",
                                       "age_group", "age_group_text", "territory",
-                                      "territory_name", "identical_to_file", "quality_flags"};
-        for (const QualityColumn &column : qualityNumberColumns())
-            respondentColumns += column.name;
-        m_respondents.row(respondentColumns);
-        m_respondentRows.setFileTemplate(QDir::tempPath()
-                                         + QStringLiteral("/anketa-collect-XXXXXX"));
-        if (!m_respondentRows.open())
-            return fail(cannotWrite(m_respondentRows.fileTemplate(),
-                                    fileErrorReason(m_respondentRows)));
+                                      "territory_name", "identical_to_file"};
+        m_respondents.row(respondentColumns + HeldRows::columns());
         m_files.row({"file_id", "file", "provenance", "name", "size", "status", "copy_of_file",
                      "identical_to_file", "respondent", "findings"});
         m_findings.row({"file_id", "file", "line", "rule", "severity", "text"});
@@ -351,29 +349,12 @@ public:
             if (!writeFirstJob())
                 return false;
         }
-        if (!m_respondentRows.seek(0))
-            return fail(cannotWrite(m_respondentRows.fileName(), fileErrorReason(m_respondentRows)));
-        const QByteArray rowEnd("\r\n");
-        for (size_t n = 0; n < m_respondentRowBytes.size(); ++n) {
-            QByteArray row = m_respondentRows.read(m_respondentRowBytes[n]);
-            if (row.size() != m_respondentRowBytes[n] || !row.endsWith(rowEnd))
-                return fail(cannotWrite(m_respondentRows.fileName(),
-                                        fileErrorReason(m_respondentRows)));
-            row.chop(rowEnd.size());
-            CsvRows flags(m_options.csvDialect);
-            const RespondentQuality *respondent = quality.of(m_respondentNumbers[n]);
-            flags.text(qualityFlagsText(respondent ? respondent->flags : 0));
-            for (const std::optional<qint64> &value : qualityNumbers(respondent)) {
-                if (value)
-                    flags.number(*value);
-                else
-                    flags.blank();
-            }
-            flags.endRow();
-            m_respondents.write(row.toStdString() + flags.separator() + flags.bytes());
+        if (!m_respondentRows.release(quality, m_options.csvDialect, m_respondents))
+            return fail(m_respondentRows.error());
+        for (auto &[code, held] : m_wideRows) {
+            if (!held.release(quality, m_options.csvDialect, *m_wide.at(code)))
+                return fail(held.error());
         }
-        m_respondentRowBytes.clear();
-        m_respondentNumbers.clear();
         m_qualityAdded = true;
         CsvRows findings(m_options.csvDialect);
         for (const QualityFinding &finding : quality.findings) {
@@ -417,7 +398,6 @@ private:
     {
         explicit Job(CsvDialect dialect) : rows(dialect) {}
         std::vector<CheckedFile> files;
-        std::vector<int> respondents; // the numbers of its respondent rows
         Rows rows;
         QSemaphore done;
     };
@@ -428,10 +408,7 @@ private:
             return;
         auto job = std::make_shared<Job>(m_options.csvDialect);
         job->files = std::move(m_batch);
-        for (const CheckedFile &file : job->files) {
-            if (file.isRespondent())
-                job->respondents.push_back(file.respondent);
-        }
+
         // A moved-from vector is valid but unspecified: emptied for the next batch.
         // cppcheck-suppress accessMoved
         m_batch.clear();
@@ -450,21 +427,17 @@ private:
         m_jobs.pop_front();
         job->done.acquire();
         m_answers.write(job->rows.answers.bytes());
-        const std::string &respondents = job->rows.respondents.bytes();
-        if (m_respondentRows.write(respondents.data(), qint64(respondents.size()))
-            != qint64(respondents.size()))
-            return fail(cannotWrite(m_respondentRows.fileName(), fileErrorReason(m_respondentRows)));
-        m_respondentRowBytes.insert(m_respondentRowBytes.end(), job->rows.respondentRowBytes.begin(),
-                                    job->rows.respondentRowBytes.end());
-        m_respondentNumbers.insert(m_respondentNumbers.end(), job->respondents.begin(),
-                                   job->respondents.end());
+        if (!m_respondentRows.hold(job->rows.respondents.bytes(), job->rows.respondentRows))
+            return fail(m_respondentRows.error());
         m_files.write(job->rows.files.bytes());
         m_findings.write(job->rows.findings.bytes());
         for (auto &[code, rows] : job->rows.wide) {
             std::unique_ptr<CsvFile> &table = m_wide[code];
             if (!table && !openWide(code, table))
                 return false;
-            table->write(rows.bytes());
+            HeldRows &held = m_wideRows[code];
+            if (!held.hold(rows.bytes(), job->rows.wideRows.at(code)))
+                return fail(held.error());
         }
         return true;
     }
@@ -477,7 +450,7 @@ private:
             return fail(table->error());
         table->row(QStringList{"respondent", "file_id", "file", "provenance", "date", "age_group",
                                "territory"}
-                   + m_formatter->layout(code).names);
+                   + m_formatter->layout(code).names + HeldRows::columns());
         return writeCodebook(*m_codebook->questionnaire(code),
                              m_options.directory.filePath(base + QStringLiteral("-codebook.csv")));
     }
@@ -515,6 +488,12 @@ private:
                                  + QStringList{QStringLiteral("текст ответа"), item.wording});
             }
         }
+        // Quality: the flag columns at the end of each row.
+        codebook.row({"quality_flags", "", "", "", "", "",
+                      QStringLiteral("правила отметок через пробел"),
+                      QStringLiteral("Отметки качества данных")});
+        for (const QualityColumn &column : qualityNumberColumns())
+            codebook.row({column.name, "", "", "", "", "", "", column.label});
         return codebook.close() || fail(codebook.error());
     }
 
@@ -525,10 +504,9 @@ private:
     CsvFile m_respondents;
     CsvFile m_files;
     CsvFile m_findings;
-    // The respondents' rows until their flags are known, and their lengths and numbers.
-    QTemporaryFile m_respondentRows;
-    std::vector<int> m_respondentRowBytes;
-    std::vector<int> m_respondentNumbers;
+    // Quality: the rows of the respondents and wide tables until the flags are known.
+    HeldRows m_respondentRows;
+    std::map<int, HeldRows> m_wideRows;
     bool m_qualityAdded = false;
     std::map<int, std::unique_ptr<CsvFile>> m_wide;
     std::vector<CheckedFile> m_batch;

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The quality flags of a collector's OUTDIR as analysts read them: by file
-name, from respondents.csv (pandas), the workbook's sheet «Качество данных»
+name, from respondents.csv and q28.csv (pandas), the workbook's sheet «Качество данных»
 (openpyxl), findings.csv and the report's section «Качество данных»; and the
 respondent base of questionnaire 28 in the report and the workbook. JSON."""
 import html.parser
@@ -17,6 +17,9 @@ respondents = pandas.read_csv(os.path.join(out, "respondents.csv"), sep=";",
                               encoding="utf-8-sig", dtype=str, keep_default_na=False)
 name_of = dict(zip(respondents["respondent"], respondents["name"]))
 result = {"csv": dict(zip(respondents["name"], respondents["quality_flags"]))}
+wide = pandas.read_csv(os.path.join(out, "q28.csv"), sep=";", encoding="utf-8-sig", dtype=str,
+                       keep_default_na=False)
+result["wide"] = dict(zip(map(os.path.basename, wide["file"]), wide["quality_flags"]))
 
 workbook = openpyxl.load_workbook(os.path.join(out, "results.xlsx"), read_only=True)
 rows = workbook["Качество данных"].iter_rows(values_only=True)

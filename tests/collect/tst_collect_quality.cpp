@@ -1,5 +1,5 @@
 // The data-quality flags on synthetic surveys whose truth is known, then the
-// same flags read back from respondents.csv (pandas), the workbook
+// same flags read back from respondents.csv and the wide table (pandas), the workbook
 // (openpyxl), the .sav (PSPP) and the report.
 
 #include "checks/duplicates.h"
@@ -523,11 +523,11 @@ void TestCollectQuality::flagsInOutputs()
     QVERIFY(read.waitForFinished(60000));
     QVERIFY2(read.exitCode() == 0, read.readAllStandardError().constData());
     const QJsonObject outputs = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
-    for (const QString &output : {"csv", "xlsx", "findings", "report"}) {
+    for (const QString &output : {"csv", "wide", "xlsx", "findings", "report"}) {
         const QJsonObject byName = outputs.value(output).toObject();
         QCOMPARE(byName.size(), output == "findings" || output == "report" ? 6 : 10);
         for (auto e = expected.begin(); e != expected.end(); ++e) {
-            if (!e.value().isEmpty() || output == "csv" || output == "xlsx")
+            if (!e.value().isEmpty() || output == "csv" || output == "wide" || output == "xlsx")
                 QCOMPARE(output + ": " + e.key() + " " + byName.value(e.key()).toString(),
                          output + ": " + e.key() + " " + e.value());
         }
