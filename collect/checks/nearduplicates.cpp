@@ -263,9 +263,10 @@ double calibratedThreshold(const AnswerCodes &answers, double expectedFalse)
     {
         int matches, common;
     };
+    // A near-duplicate agrees on more than half the items, whatever the data.
     std::vector<Share> shares;
     for (int c = minimum; c <= items; ++c) {
-        for (int m = 0; m <= c; ++m)
+        for (int m = c / 2 + 1; m <= c; ++m)
             shares.push_back({m, c});
     }
     std::sort(shares.begin(), shares.end(), [](const Share &a, const Share &b) {

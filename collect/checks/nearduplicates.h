@@ -43,8 +43,8 @@ std::vector<ClosestMatch> closestMatches(const AnswerCodes &answers, int threads
 // questionnaire's respondents answered it: the smallest share that fewer than
 // `expectedFalse` of as many such respondents would reach (a fixed number of
 // synthetic respondents from a fixed seed, each with its exact chance of a
-// match with as many others). Above 1 when even complete agreement is not
-// improbable, and with fewer than two respondents.
+// match with as many others), and always above one half. Above 1 when even
+// complete agreement is not improbable, and with fewer than two respondents.
 double calibratedThreshold(const AnswerCodes &answers, double expectedFalse = 0.01);
 
 } // namespace collect

@@ -288,7 +288,6 @@ void QualityCheck::add(const CheckedFile &file)
     straightline(file, q, kept);
     encode(file, q);
     q.members.push_back(int(m_kept.size()));
-    m_respondentOfFile.insert(file.index, file.respondent);
     m_kept.push_back(std::move(kept));
     if (m_spool && m_spool->ok)
         m_spool->ok = m_spool->respondents.add(file);
@@ -382,10 +381,11 @@ QualityResults QualityCheck::results(int threads)
         findings[size_t(kept.respondent - 1)].push_back(
             {kept.respondent, kept.fileIndex, pathOf(kept), qualityRule(flag), text, other});
     };
-    const auto keptOf = [this](int respondent) -> const Kept & {
-        // Respondents are kept in number order.
-        return *std::lower_bound(m_kept.begin(), m_kept.end(), respondent,
-                                 [](const Kept &k, int n) { return k.respondent < n; });
+    // Respondents are kept in input order: the one of a file, or null.
+    const auto keptOf = [this](int fileIndex) -> const Kept * {
+        const auto found = std::lower_bound(m_kept.begin(), m_kept.end(), fileIndex,
+                                            [](const Kept &k, int n) { return k.fileIndex < n; });
+        return found != m_kept.end() && found->fileIndex == fileIndex ? &*found : nullptr;
     };
 
     // Near-duplicates, questionnaire by questionnaire.
@@ -433,11 +433,10 @@ QualityResults QualityCheck::results(int threads)
     // agreement is no surprise (few options, like-minded respondents) only a
     // free text typed alike tells a copy from chance.
     for (const Kept &kept : m_kept) {
-        if (kept.identicalTo < 0 || !m_respondentOfFile.contains(kept.identicalTo))
+        const Kept *earlier = kept.identicalTo >= 0 ? keptOf(kept.identicalTo) : nullptr;
+        if (!earlier || (results.questionnaires.at(kept.code).threshold > 1.0 && !kept.hasText))
             continue;
-        if (results.questionnaires.at(kept.code).threshold > 1.0 && !kept.hasText)
-            continue;
-        const Kept &first = keptOf(m_respondentOfFile.value(kept.identicalTo));
+        const Kept &first = *earlier;
         for (const auto &[one, another] : {std::pair{&kept, &first}, {&first, &kept}})
             flag(*one, NearDuplicate,
                  QStringLiteral("те же байты, что у респондента %1 (файл %2), под другим именем")

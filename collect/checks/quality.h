@@ -193,7 +193,6 @@ private:
     std::vector<Kept> m_kept;
     QStringList m_folders;
     QHash<QString, int> m_folderIds;
-    QHash<int, int> m_respondentOfFile;
     std::unique_ptr<Spool> m_spool;
 };
 
