@@ -295,7 +295,7 @@ void TestCollectRun::databaseAndTables()
         const QList<QStringList> wide28 = csv(dir + "/q28.csv", dialect);
         QCOMPARE(wide28.size(), 2);
         const QStringList &header28 = wide28.first();
-        QCOMPARE(header28.size(), 7 + 44 * 5 + 2);
+        QCOMPARE(header28.size(), 7 + 44 * 5 + 2 + 11); // and the 11 quality columns
         QCOMPARE(wide28.at(1).value(header28.indexOf("i1_1")), "1");
         QCOMPARE(wide28.at(1).value(header28.indexOf("i1_2")), "0");
         QCOMPARE(wide28.at(1).value(header28.indexOf("i45_1")), ""); // no comment: blank, not 0
