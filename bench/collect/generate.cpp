@@ -72,8 +72,7 @@ QByteArray malformed(QStringList lines, QRandomGenerator &random)
     return encodeResultFile(lines);
 }
 
-void generateChunk(const QDir &root, int chunk, int count, quint32 seed, int only,
-                   Counts &counts)
+void generateChunk(const QDir &root, int chunk, int count, quint32 seed, int only, Counts &counts)
 {
     QRandomGenerator random(seed + quint32(chunk) * 7919u);
     QList<int> codes;

@@ -6,9 +6,9 @@
 //
 // Prints "add SECONDS results SECONDS respondents N threshold T flagged F".
 
+#include "checks/quality.h"
 #include "checks/duplicates.h"
 #include "checks/filecheck.h"
-#include "checks/quality.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>

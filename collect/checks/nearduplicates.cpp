@@ -86,7 +86,7 @@ struct Partial
 // closest match of both sides is kept. Rows and columns come in rising
 // order, so a tie keeps the earlier respondent. Planes is the plane count
 // where the compiler may unroll over it, 0 where it is read at run time.
-template <int Planes>
+template<int Planes>
 inline __attribute__((always_inline)) void scanRows(const Packed &packed, const Ranks &ranks,
                                                     int first, int step, Partial &best)
 {
@@ -135,8 +135,7 @@ __attribute__((target("popcnt"))) void scanRowsPopcnt(const Packed &packed, cons
 }
 #endif
 
-void scanRowsPortable(const Packed &packed, const Ranks &ranks, int first, int step,
-                      Partial &best)
+void scanRowsPortable(const Packed &packed, const Ranks &ranks, int first, int step, Partial &best)
 {
     scanRows<0>(packed, ranks, first, step, best);
 }
@@ -183,7 +182,8 @@ std::vector<ClosestMatch> closestMatches(const AnswerCodes &answers, int threads
             }
         }
         if (rank > 0)
-            best[size_t(r)] = {other, ranks.shareOfRank[rank].first, ranks.shareOfRank[rank].second};
+            best[size_t(r)] = {other, ranks.shareOfRank[rank].first,
+                               ranks.shareOfRank[rank].second};
     }
     return best;
 }
@@ -224,7 +224,8 @@ double calibratedThreshold(const AnswerCodes &answers, double expectedFalse)
         for (int item = 0; item < items; ++item) {
             const std::vector<int> &total = running[size_t(item)];
             const int drawn = int(random() % uint64_t(n));
-            const int code = int(std::upper_bound(total.begin(), total.end(), drawn) - total.begin());
+            const int code =
+                int(std::upper_bound(total.begin(), total.end(), drawn) - total.begin());
             if (code == 0)
                 continue;
             const double none = double(counts[size_t(item)][0]) / n;

@@ -92,8 +92,9 @@ std::optional<quint8> parseQualityFlags(const QString &list, QString *unknown)
         name = name.trimmed().toLower();
         if (name.startsWith(QLatin1String("quality.")))
             name.remove(0, 8);
-        const auto found = std::find_if(QualityFlags.begin(), QualityFlags.end(),
-                                        [&](QualityFlag flag) { return qualityColumn(flag) == name; });
+        const auto found =
+            std::find_if(QualityFlags.begin(), QualityFlags.end(),
+                         [&](QualityFlag flag) { return qualityColumn(flag) == name; });
         if (found == QualityFlags.end()) {
             *unknown = name;
             return std::nullopt;
@@ -166,7 +167,8 @@ std::vector<std::optional<qint64>> qualityNumbers(const RespondentQuality *r)
 
 std::optional<SaveTime> saveTimeOfName(const QString &name)
 {
-    static const QRegularExpression digits(QStringLiteral("^(\\d)(\\d)(\\d\\d)(\\d\\d)\\d\\d\\.dat$"),
+    static const QRegularExpression digits(QStringLiteral(
+                                               "^(\\d)(\\d)(\\d\\d)(\\d\\d)\\d\\d\\.dat$"),
                                            QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = digits.match(name);
     if (!match.hasMatch())
@@ -301,7 +303,7 @@ void QualityCheck::encode(const CheckedFile &file, Questionnaire &q)
     for (const Answer &answer : file.answers) {
         if (answer.item < 1 || answer.item >= int(pattern.size()))
             continue;
-        const int value = answer.kind == Answer::Entry ? answer.entry + 2
+        const int value = answer.kind == Answer::Entry  ? answer.entry + 2
                           : answer.kind == Answer::Text ? 2
                                                         : 1;
         pattern[size_t(answer.item)] += mixed(quint64(answer.option) * 1000 + quint64(value));
@@ -343,9 +345,8 @@ void QualityCheck::straightline(const CheckedFile &file, const Questionnaire &q,
         }
         if (answered == 0)
             continue;
-        const auto most = std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) {
-            return a.second < b.second;
-        });
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](auto &a, auto &b) { return a.second < b.second; });
         const double share = double(most->second) / answered;
         kept.straightShare = std::max(kept.straightShare, share);
         if (answered >= BatteryLength && most->second == answered && kept.straightBattery < 0) {
@@ -459,9 +460,10 @@ QualityResults QualityCheck::results(int threads)
                      .arg(battery.firstItem == battery.lastItem ? QStringLiteral("строк вопроса")
                                                                 : QStringLiteral("утверждений "
                                                                                  "вопросов"))
-                     .arg(battery.firstItem == battery.lastItem
-                              ? QString::number(battery.firstItem)
-                              : QStringLiteral("%1–%2").arg(battery.firstItem).arg(battery.lastItem))
+                     .arg(
+                         battery.firstItem == battery.lastItem
+                             ? QString::number(battery.firstItem)
+                             : QStringLiteral("%1–%2").arg(battery.firstItem).arg(battery.lastItem))
                      .arg(answer),
                  0);
         }

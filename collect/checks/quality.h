@@ -17,8 +17,8 @@
 #include <QStringList>
 
 #include <array>
-#include <memory>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -49,8 +49,8 @@ std::optional<quint8> parseQualityFlags(const QString &list, QString *unknown);
 
 struct QualityOptions
 {
-    int secondsPerItem = 3; // the least time in which anyone reads and answers an item
-    quint8 exclude = 0;     // flags whose respondents stay out of the tallies
+    int secondsPerItem = 3;   // the least time in which anyone reads and answers an item
+    quint8 exclude = 0;       // flags whose respondents stay out of the tallies
     bool byTerritory = false; // the tallies without them split by territory too
 };
 
@@ -59,10 +59,10 @@ struct RespondentQuality
     int respondent = 0;
     int fileIndex = 0;
     quint8 flags = 0;
-    double nearShare = -1;    // closest match's share of items answered alike; -1 none
-    int nearRespondent = 0;   // that other respondent
-    int nearMatches = 0;      // items answered alike with it
-    int nearCommon = 0;       // items both answered
+    double nearShare = -1;     // closest match's share of items answered alike; -1 none
+    int nearRespondent = 0;    // that other respondent
+    int nearMatches = 0;       // items answered alike with it
+    int nearCommon = 0;        // items both answered
     double straightShare = -1; // most frequent answer's share in the most uniform battery; -1 none
     int itemsPresent = 0;      // items with an answer
 };

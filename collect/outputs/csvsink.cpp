@@ -3,9 +3,9 @@
 // Runs of files are turned into rows on several threads and written in order.
 
 #include "outputs/csvfile.h"
+#include "outputs/heldrows.h"
 #include "outputs/outputs.h"
 #include "outputs/writeerror.h"
-#include "outputs/heldrows.h"
 
 #include <QSemaphore>
 #include <QSet>
@@ -316,11 +316,11 @@ public:
         m_answers.row({"respondent", "file_id", "file", "provenance", "date", "questionnaire",
                        "age_group", "territory", "territory_name", "item", "item_label", "option",
                        "option_text", "value", "entry_text"});
-        QStringList respondentColumns{"respondent", "file_id", "file", "provenance", "name",
+        m_respondents.row(QStringList{"respondent", "file_id", "file", "provenance", "name",
                                       "status", "date", "questionnaire", "questionnaire_caption",
-                                      "age_group", "age_group_text", "territory",
-                                      "territory_name", "identical_to_file"};
-        m_respondents.row(respondentColumns + HeldRows::columns());
+                                      "age_group", "age_group_text", "territory", "territory_name",
+                                      "identical_to_file"}
+                          + HeldRows::columns());
         m_files.row({"file_id", "file", "provenance", "name", "size", "status", "copy_of_file",
                      "identical_to_file", "respondent", "findings"});
         m_findings.row({"file_id", "file", "line", "rule", "severity", "text"});

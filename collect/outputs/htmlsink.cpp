@@ -5,8 +5,8 @@
 
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
-#include "outputs/tally.h"
 #include "outputs/qualityreport.h"
+#include "outputs/tally.h"
 #include "outputs/writeerror.h"
 
 #include <QLocale>

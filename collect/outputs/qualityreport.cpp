@@ -83,9 +83,9 @@ QByteArray qualityReportSection(const QualityResults &quality, const Codebook &c
         html += QStringLiteral("<tr><td>%1</td><td class=\"n\">%2</td><td class=\"n\">%3</td>"
                                "<td class=\"n\">%4</td><td class=\"n\">%5</td>"
                                "<td class=\"n\">%6</td></tr>\n")
-                    .arg(escaped(questionnaire ? QStringLiteral("%1 %2").arg(code).arg(
-                                                     questionnaire->caption)
-                                               : QString::number(code)),
+                    .arg(escaped(questionnaire
+                                     ? QStringLiteral("%1 %2").arg(code).arg(questionnaire->caption)
+                                     : QString::number(code)),
                          locale.toString(q.respondents), locale.toString(q.comparedItems),
                          thresholdText(q.threshold), locale.toString(q.overThreshold),
                          locale.toString(q.overFixed));
@@ -107,20 +107,22 @@ QByteArray qualityReportSection(const QualityResults &quality, const Codebook &c
                            "<table class=\"quality-respondents\">\n<tr><th>Респондент</th>"
                            "<th>Файл</th><th>Правило</th><th>Замечание</th></tr>\n");
     for (const QualityFinding &finding : quality.findings)
-        html += QStringLiteral("<tr><td class=\"n\">%1</td><td>%2</td><td>%3</td><td>%4</td></tr>\n")
-                    .arg(QString::number(finding.respondent), escaped(finding.path),
-                         finding.rule, escaped(finding.text));
+        html +=
+            QStringLiteral("<tr><td class=\"n\">%1</td><td>%2</td><td>%3</td><td>%4</td></tr>\n")
+                .arg(QString::number(finding.respondent), escaped(finding.path), finding.rule,
+                     escaped(finding.text));
     html += QStringLiteral("</table>\n");
     if (quality.exclude != 0) {
         QStringList numbers;
         for (int respondent : quality.excluded)
             numbers += QString::number(respondent);
-        html += QStringLiteral("<p class=\"quality-excluded\">Не учтены в частотах отчёта "
-                               "(--exclude %1): %2 респондентов%3</p>\n")
-                    .arg(flagsText(quality.exclude))
-                    .arg(quality.excluded.size())
-                    .arg(numbers.isEmpty() ? QString()
-                                           : QStringLiteral(": ") + numbers.join(QStringLiteral(", ")));
+        html +=
+            QStringLiteral("<p class=\"quality-excluded\">Не учтены в частотах отчёта "
+                           "(--exclude %1): %2 респондентов%3</p>\n")
+                .arg(flagsText(quality.exclude))
+                .arg(quality.excluded.size())
+                .arg(numbers.isEmpty() ? QString()
+                                       : QStringLiteral(": ") + numbers.join(QStringLiteral(", ")));
     }
     return html.toUtf8();
 }

@@ -7,10 +7,10 @@
 // item and option the codebook's variable (a tick 0/1 or the chosen entry),
 // and for a free-text option its text variable.
 
+#include "checks/quality.h"
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
 #include "outputs/respondentspool.h"
-#include "checks/quality.h"
 #include "outputs/writeerror.h"
 
 #include <QFile>

@@ -4,10 +4,10 @@
 // row by row as the respondents come; only the summary and the frequencies
 // wait for the end.
 
+#include "checks/quality.h"
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
 #include "outputs/tally.h"
-#include "checks/quality.h"
 #include "outputs/writeerror.h"
 
 #include <QDir>

@@ -2,11 +2,11 @@
 // same flags read back from respondents.csv and the wide table (pandas), the workbook
 // (openpyxl), the .sav (PSPP) and the report.
 
+#include "fixtures.h"
 #include "checks/duplicates.h"
 #include "checks/filecheck.h"
 #include "checks/nearduplicates.h"
 #include "checks/quality.h"
-#include "fixtures.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -68,10 +68,7 @@ class Survey
 public:
     explicit Survey(QualityOptions options = {}) : m_check(codebook(), options) {}
 
-    int add(const QString &path, const QStringList &lines)
-    {
-        return add(path, windows1251(lines));
-    }
+    int add(const QString &path, const QStringList &lines) { return add(path, windows1251(lines)); }
     int add(const QString &path, const QByteArray &bytes)
     {
         CheckedFile file;
@@ -190,7 +187,8 @@ void TestCollectQuality::plantedNearDuplicatesAreFlagged()
     std::vector<std::vector<int>> honest;
     for (int i = 0; i < 400; ++i) {
         honest.push_back(drawn(random, Uniform));
-        survey.add(QString("in/Школа %1/%2.dat").arg(i % 20).arg(10000000 + i), answers28(honest.back()));
+        survey.add(QString("in/Школа %1/%2.dat").arg(i % 20).arg(10000000 + i),
+                   answers28(honest.back()));
     }
     std::set<int> planted;
     for (int copy = 0; copy < 5; ++copy) {
@@ -201,7 +199,8 @@ void TestCollectQuality::plantedNearDuplicatesAreFlagged()
             option = option % 5 + 1;
         }
         planted.insert(original + 1);
-        planted.insert(survey.add(QString("in/другая/%1.dat").arg(20000000 + copy), answers28(options)));
+        planted.insert(
+            survey.add(QString("in/другая/%1.dat").arg(20000000 + copy), answers28(options)));
     }
     const QualityResults results = survey.results();
     QCOMPARE(flagged(results, NearDuplicate), planted);
@@ -288,7 +287,8 @@ void TestCollectQuality::straightlining_data()
     std::vector<int> missing(44, 5);
     missing[43] = 0;
     QTest::newRow("«Нет» on the 43 answered")
-        << missing << true << 100 << QString("на все 44 утверждений вопросов 1–44 один ответ «Нет»");
+        << missing << true << 100
+        << QString("на все 44 утверждений вопросов 1–44 один ответ «Нет»");
     std::vector<int> mixed;
     for (int n = 0; n < 44; ++n)
         mixed.push_back(n % 4 + 1);
@@ -494,18 +494,23 @@ void TestCollectQuality::flagsInOutputs()
     std::vector<int> copied = drawn(random, Uniform);
     write("40100000.dat", answers28(copied));
     copied[0] = copied[0] % 5 + 1;
-    write("41100000.dat", answers28(copied));                     // near_duplicate
-    write("42100000.dat", answers28(std::vector<int>(44, 2)));    // straightline
-    write("43100000.dat", answers28(drawn(random, Uniform)).mid(0, 14)); // incomplete
+    write("41100000.dat", answers28(copied));                                  // near_duplicate
+    write("42100000.dat", answers28(std::vector<int>(44, 2)));                 // straightline
+    write("43100000.dat", answers28(drawn(random, Uniform)).mid(0, 14));       // incomplete
     write("44100000.dat", answers28(drawn(random, Uniform), "14.03.2017", 9)); // territory
-    write("44103000.dat", answers28(drawn(random, Uniform)));     // pace
+    write("44103000.dat", answers28(drawn(random, Uniform)));                  // pace
     for (int i = 0; i < 4; ++i)
         write(QString("4%1").arg(5 + i) + "300000.dat", answers28(drawn(random, Uniform)));
-    const QMap<QString, QString> expected{
-        {"40100000.dat", "quality.near_duplicate"}, {"41100000.dat", "quality.near_duplicate"},
-        {"42100000.dat", "quality.straightline"},   {"43100000.dat", "quality.incomplete"},
-        {"44100000.dat", "quality.territory"},      {"44103000.dat", "quality.pace"},
-        {"45300000.dat", ""}, {"46300000.dat", ""}, {"47300000.dat", ""}, {"48300000.dat", ""}};
+    const QMap<QString, QString> expected{{"40100000.dat", "quality.near_duplicate"},
+                                          {"41100000.dat", "quality.near_duplicate"},
+                                          {"42100000.dat", "quality.straightline"},
+                                          {"43100000.dat", "quality.incomplete"},
+                                          {"44100000.dat", "quality.territory"},
+                                          {"44103000.dat", "quality.pace"},
+                                          {"45300000.dat", ""},
+                                          {"46300000.dat", ""},
+                                          {"47300000.dat", ""},
+                                          {"48300000.dat", ""}};
 
     QProcess collect;
     collect.setWorkingDirectory(dir.path());
@@ -540,7 +545,8 @@ void TestCollectQuality::flagsInOutputs()
     // The .sav as PSPP lists it.
     QFile syntax(dir.filePath("out/check.sps"));
     QVERIFY(syntax.open(QIODevice::WriteOnly));
-    syntax.write("GET FILE='q28.sav'.\nLIST /VARIABLES=file quality_flags quality_items_present.\n");
+    syntax.write(
+        "GET FILE='q28.sav'.\nLIST /VARIABLES=file quality_flags quality_items_present.\n");
     syntax.close();
     QProcess pspp;
     pspp.setWorkingDirectory(dir.filePath("out"));
