@@ -253,6 +253,8 @@ public:
             headers += column.name;
             widths.push_back(14);
         }
+        if (quality.exclude != 0)
+            headers += QStringLiteral("Не учтён в частотах (--exclude)");
         RowSheet sheet(m_workbook, QStringLiteral("Качество данных"), headers, widths, m_formats);
         for (const QualityFinding &finding : quality.findings) {
             const lxw_row_t row = m_findings->next();
@@ -275,6 +277,8 @@ public:
                     sheet.number(row, column, double(*value));
                 ++column;
             }
+            if (quality.exclude != 0)
+                sheet.number(row, column, (respondent.flags & quality.exclude) ? 1 : 0);
         }
         m_keptTally = quality.keptTally;
         return true;

@@ -1,16 +1,25 @@
 #!/usr/bin/python3
 """The quality flags of a collector's OUTDIR as analysts read them: by file
 name, from respondents.csv and q28.csv (pandas), the workbook's sheet «Качество данных»
-(openpyxl), findings.csv and the report's section «Качество данных»; and the
+(openpyxl), the database, findings.csv and the report's section «Качество данных»; and the
 respondent base of questionnaire 28 in the report and the workbook. JSON."""
 import html.parser
 import json
 import os
 import re
+import sqlite3
 import sys
 
 import openpyxl
 import pandas
+
+
+def joined(pairs):
+    flags = {}
+    for name, rule in pairs:
+        flags.setdefault(os.path.basename(name), []).append(rule)
+    return {name: " ".join(rules) for name, rules in flags.items()}
+
 
 out = sys.argv[1]
 respondents = pandas.read_csv(os.path.join(out, "respondents.csv"), sep=";",
@@ -24,19 +33,21 @@ result["wide"] = dict(zip(map(os.path.basename, wide["file"]), wide["quality_fla
 workbook = openpyxl.load_workbook(os.path.join(out, "results.xlsx"), read_only=True)
 rows = workbook["Качество данных"].iter_rows(values_only=True)
 header = next(rows)
+rows = list(rows)
 result["xlsx"] = {name_of[str(int(row[0]))]: row[header.index("quality_flags")] or ""
                   for row in rows}
+result["xlsx_excluded"] = sorted(name_of[str(int(row[0]))] for row in rows if row[-1] == 1)
+database = sqlite3.connect(os.path.join(out, "results.sqlite"))
+result["sqlite"] = dict(database.execute(
+    "SELECT f.name, q.quality_flags FROM quality q JOIN respondents r USING (respondent)"
+    " JOIN files f ON f.file_id = r.file_id"))
+result["sqlite_findings"] = joined(database.execute(
+    "SELECT f.name, g.rule FROM findings g JOIN files f USING (file_id)"
+    " WHERE g.rule LIKE 'quality.%' ORDER BY g.rowid"))
 for row in workbook["q28 частоты"].iter_rows(values_only=True):
     if row[0] == "Респондентов":
         result["xlsx_base"] = row[1]
         break
-
-
-def joined(pairs):
-    flags = {}
-    for name, rule in pairs:
-        flags.setdefault(os.path.basename(name), []).append(rule)
-    return {name: " ".join(rules) for name, rules in flags.items()}
 
 
 findings = pandas.read_csv(os.path.join(out, "findings.csv"), sep=";", encoding="utf-8-sig",

@@ -528,11 +528,13 @@ void TestCollectQuality::flagsInOutputs()
     QVERIFY(read.waitForFinished(60000));
     QVERIFY2(read.exitCode() == 0, read.readAllStandardError().constData());
     const QJsonObject outputs = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
-    for (const QString &output : {"csv", "wide", "xlsx", "findings", "report"}) {
+    const QStringList everyRespondent{"csv", "wide", "xlsx", "sqlite"};
+    for (const QString &output :
+         everyRespondent + QStringList{"findings", "sqlite_findings", "report"}) {
         const QJsonObject byName = outputs.value(output).toObject();
-        QCOMPARE(byName.size(), output == "findings" || output == "report" ? 6 : 10);
+        QCOMPARE(byName.size(), everyRespondent.contains(output) ? 10 : 6);
         for (auto e = expected.begin(); e != expected.end(); ++e) {
-            if (!e.value().isEmpty() || output == "csv" || output == "wide" || output == "xlsx")
+            if (!e.value().isEmpty() || everyRespondent.contains(output))
                 QCOMPARE(output + ": " + e.key() + " " + byName.value(e.key()).toString(),
                          output + ": " + e.key() + " " + e.value());
         }
@@ -540,6 +542,8 @@ void TestCollectQuality::flagsInOutputs()
     // The report's tallies leave the two out, and list them.
     QCOMPARE(outputs.value("report_base").toString(), QString("8"));
     QCOMPARE(outputs.value("xlsx_base").toDouble(), 8.0);
+    QCOMPARE(outputs.value("xlsx_excluded").toArray(),
+             QJsonArray({"42100000.dat", "44100000.dat"}));
     QVERIFY(outputs.value("report_excluded").toString().contains("2 респондентов"));
 
     // The .sav as PSPP lists it.
