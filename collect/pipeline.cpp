@@ -138,6 +138,25 @@ private:
     bool m_ok = true;
 };
 
+// The quality check as one more consumer of the checked files, so that the
+// thread that hands them on only queues them.
+class QualityInput final : public Sink
+{
+public:
+    explicit QualityInput(QualityCheck &check) : m_check(check) {}
+
+    bool begin(const Codebook &) override { return true; }
+    bool add(const CheckedFile &file) override
+    {
+        m_check.add(file);
+        return true;
+    }
+    bool finish(const Summary &) override { return true; }
+
+private:
+    QualityCheck &m_check;
+};
+
 // The whole file, without touching its access time where the system allows.
 bool readDiskFile(const QString &path, QByteArray &bytes, QString *error)
 {
@@ -239,6 +258,8 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     RunOutcome outcome;
     Duplicates duplicates;
     QualityCheck quality(codebook, qualityOptions);
+    QualityInput qualityInput(quality);
+    SinkThread qualityThread(qualityInput, codebook);
     int respondents = 0;
     for (int index = 0;; ++index) {
         std::optional<CheckedFile> file = inOrder.take(index);
@@ -254,8 +275,8 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                 file->source.path + QStringLiteral(": ") + file->findings.value(0).text;
         }
         outcome.summary.count(*file);
-        quality.add(*file);
         const SharedFile shared = std::make_shared<const CheckedFile>(std::move(*file));
+        qualityThread.add(shared);
         for (const std::unique_ptr<SinkThread> &output : outputs)
             output->add(shared);
         if (progress)
@@ -268,6 +289,7 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
 
     // Flags need every accepted respondent: worked out while the outputs
     // drain their queues, and handed to each before it finishes.
+    qualityThread.finish(outcome.summary, QualityResults());
     outcome.quality = quality.results(QThread::idealThreadCount());
     if (!quality.ok()) {
         outcome.outputFailed = true;

@@ -188,7 +188,7 @@ std::vector<ClosestMatch> closestMatches(const AnswerCodes &answers, int threads
     return best;
 }
 
-double calibratedThreshold(const AnswerCodes &answers, double expectedFalse)
+double calibratedThreshold(const AnswerCodes &answers, int threads, double expectedFalse)
 {
     constexpr int Synthetic = 1000;
     constexpr uint64_t Seed = 20150901;
@@ -216,33 +216,49 @@ double calibratedThreshold(const AnswerCodes &answers, double expectedFalse)
     // For each synthetic respondent, the chance that one other synthetic
     // respondent shares c items with it and agrees on m of them.
     std::mt19937_64 random(Seed);
-    const int side = items + 1;
-    std::vector<std::vector<double>> chances(static_cast<size_t>(Synthetic));
-    for (std::vector<double> &chance : chances) {
-        chance.assign(size_t(side) * size_t(side), 0.0);
-        chance[0] = 1.0;
+    std::vector<int> drawn(size_t(Synthetic) * size_t(items));
+    for (int s = 0; s < Synthetic; ++s) {
         for (int item = 0; item < items; ++item) {
             const std::vector<int> &total = running[size_t(item)];
-            const int drawn = int(random() % uint64_t(n));
-            const int code =
-                int(std::upper_bound(total.begin(), total.end(), drawn) - total.begin());
-            if (code == 0)
-                continue;
-            const double none = double(counts[size_t(item)][0]) / n;
-            const double same = double(counts[size_t(item)][size_t(code)]) / n;
-            const double differ = 1.0 - none - same;
-            for (int c = item; c >= 0; --c) {
-                for (int m = c; m >= 0; --m) {
-                    const double p = chance[size_t(c) * size_t(side) + size_t(m)];
-                    if (p == 0.0)
-                        continue;
-                    chance[size_t(c + 1) * size_t(side) + size_t(m + 1)] += p * same;
-                    chance[size_t(c + 1) * size_t(side) + size_t(m)] += p * differ;
-                    chance[size_t(c) * size_t(side) + size_t(m)] = p * none;
+            const int pick = int(random() % uint64_t(n));
+            drawn[size_t(s) * size_t(items) + size_t(item)] =
+                int(std::upper_bound(total.begin(), total.end(), pick) - total.begin());
+        }
+    }
+    const int side = items + 1;
+    std::vector<std::vector<double>> chances(static_cast<size_t>(Synthetic));
+    const auto work = [&](int first, int step) {
+        for (int s = first; s < Synthetic; s += step) {
+            std::vector<double> &chance = chances[size_t(s)];
+            chance.assign(size_t(side) * size_t(side), 0.0);
+            chance[0] = 1.0;
+            for (int item = 0; item < items; ++item) {
+                const int code = drawn[size_t(s) * size_t(items) + size_t(item)];
+                if (code == 0)
+                    continue;
+                const double none = double(counts[size_t(item)][0]) / n;
+                const double same = double(counts[size_t(item)][size_t(code)]) / n;
+                const double differ = 1.0 - none - same;
+                for (int c = item; c >= 0; --c) {
+                    for (int m = c; m >= 0; --m) {
+                        const double p = chance[size_t(c) * size_t(side) + size_t(m)];
+                        if (p == 0.0)
+                            continue;
+                        chance[size_t(c + 1) * size_t(side) + size_t(m + 1)] += p * same;
+                        chance[size_t(c + 1) * size_t(side) + size_t(m)] += p * differ;
+                        chance[size_t(c) * size_t(side) + size_t(m)] = p * none;
+                    }
                 }
             }
         }
-    }
+    };
+    threads = std::max(1, std::min(threads, 16));
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back(work, t, threads);
+    work(0, threads);
+    for (std::thread &worker : workers)
+        worker.join();
 
     // Expected number of the n respondents whose closest match among the
     // other n - 1 reaches the share matches/common.

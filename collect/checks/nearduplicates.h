@@ -45,6 +45,6 @@ std::vector<ClosestMatch> closestMatches(const AnswerCodes &answers, int threads
 // synthetic respondents from a fixed seed, each with its exact chance of a
 // match with as many others), and always above one half. Above 1 when even
 // complete agreement is not improbable, and with fewer than two respondents.
-double calibratedThreshold(const AnswerCodes &answers, double expectedFalse = 0.01);
+double calibratedThreshold(const AnswerCodes &answers, int threads, double expectedFalse = 0.01);
 
 } // namespace collect

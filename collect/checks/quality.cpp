@@ -275,13 +275,12 @@ void QualityCheck::add(const CheckedFile &file)
         m_folders += folder;
     }
 
-    QList<int> items;
+    quint64 items = 0; // at most 47 items
     for (const Answer &answer : file.answers) {
-        if (!items.contains(answer.item))
-            items += answer.item;
+        items |= quint64(1) << (answer.item & 63);
         kept.hasText = kept.hasText || (answer.kind == Answer::Text && !answer.value.isEmpty());
     }
-    kept.itemsPresent = int(items.size());
+    kept.itemsPresent = qPopulationCount(items);
     for (const Finding &finding : file.findings) {
         if (finding.rule == QLatin1String("item.unanswered")
             || finding.rule == QLatin1String("item.pair_unanswered"))
@@ -325,21 +324,25 @@ void QualityCheck::straightline(const CheckedFile &file, const Questionnaire &q,
 {
     if (q.batteries.empty())
         return;
-    // The answer of each statement (its option) and of each matrix row (its entry).
-    QHash<int, int> value;
+    // The answer of each statement (its option, at option 0) and of each
+    // matrix row (its entry); 0 for none.
+    constexpr int Options = QuestionItem::OptionCount + 1;
+    std::vector<int> value(size_t(q.codebook->items.size() + 1) * Options, 0);
     for (const Answer &answer : file.answers) {
+        if (answer.item < 1 || answer.item > q.codebook->items.size())
+            continue;
         if (answer.kind == Answer::Entry)
-            value.insert(answer.item * 32 + answer.option, answer.entry);
-        else if (answer.kind == Answer::Tick && !value.contains(answer.item * 32))
-            value.insert(answer.item * 32, answer.option);
+            value[size_t(answer.item * Options + answer.option)] = answer.entry;
+        else if (answer.kind == Answer::Tick && value[size_t(answer.item * Options)] == 0)
+            value[size_t(answer.item * Options)] = answer.option;
     }
     for (int b = 0; b < int(q.batteries.size()); ++b) {
         std::map<int, int> counts;
         int answered = 0;
         for (const auto &[item, option] : q.batteries[size_t(b)].elements) {
-            const auto found = value.constFind(item * 32 + option);
-            if (found != value.cend()) {
-                ++counts[*found];
+            const int given = value[size_t(item * Options + option)];
+            if (given != 0) {
+                ++counts[given];
                 ++answered;
             }
         }
@@ -352,6 +355,7 @@ void QualityCheck::straightline(const CheckedFile &file, const Questionnaire &q,
         if (answered >= BatteryLength && most->second == answered && kept.straightBattery < 0) {
             kept.straightBattery = b;
             kept.straightAnswer = most->first;
+            kept.straightAnswered = answered;
         }
     }
 }
@@ -399,7 +403,7 @@ QualityResults QualityCheck::results(int threads)
         answers.items = int(q.compared.size());
         answers.codes = std::move(q.codes);
         const std::vector<ClosestMatch> closest = closestMatches(answers, threads);
-        summary.threshold = calibratedThreshold(answers);
+        summary.threshold = calibratedThreshold(answers, threads);
         for (size_t i = 0; i < q.members.size(); ++i) {
             const Kept &kept = m_kept[size_t(q.members[i])];
             const ClosestMatch &match = closest[i];
@@ -454,23 +458,23 @@ QualityResults QualityCheck::results(int threads)
             const QString answer = battery.firstItem == battery.lastItem
                                        ? item.entries.value(kept.straightAnswer - 1)
                                        : item.option(kept.straightAnswer)->label;
+            const QString where =
+                battery.firstItem == battery.lastItem
+                    ? QStringLiteral("во всех строках вопроса %1").arg(battery.firstItem)
+                    : QStringLiteral("на все утверждения вопросов %1–%2")
+                          .arg(battery.firstItem)
+                          .arg(battery.lastItem);
             flag(kept, Straightline,
-                 QStringLiteral("на все %1 %2 %3 один ответ «%4»")
-                     .arg(battery.elements.size())
-                     .arg(battery.firstItem == battery.lastItem ? QStringLiteral("строк вопроса")
-                                                                : QStringLiteral("утверждений "
-                                                                                 "вопросов"))
-                     .arg(
-                         battery.firstItem == battery.lastItem
-                             ? QString::number(battery.firstItem)
-                             : QStringLiteral("%1–%2").arg(battery.firstItem).arg(battery.lastItem))
-                     .arg(answer),
+                 QStringLiteral("один ответ «%1» %2 (отвечено: %3 из %4)")
+                     .arg(answer, where)
+                     .arg(kept.straightAnswered)
+                     .arg(battery.elements.size()),
                  0);
         }
         if (kept.itemsMissing > 0)
             flag(kept, Incomplete,
-                 QStringLiteral("ответы на %1 вопросов из %2; без ответа %3, которые экран "
-                                "вопросов требует")
+                 QStringLiteral("вопросов с ответом: %1 из %2; без ответа, которого требует "
+                                "экран вопросов: %3")
                      .arg(kept.itemsPresent)
                      .arg(q.codebook->items.size())
                      .arg(kept.itemsMissing),
@@ -526,7 +530,8 @@ QualityResults QualityCheck::results(int threads)
                 if (gap < least)
                     flag(*kept, Pace,
                          QStringLiteral("сохранена через %1 с после файла %2 той же папки "
-                                        "(респондент %3); на %4 вопросов нужно не меньше %5 с")
+                                        "(респондент %3); на вопросы с ответом (%4) нужно не "
+                                        "меньше %5 с")
                              .arg(gap)
                              .arg(fileOf(pathOf(*earlier)))
                              .arg(earlier->respondent)

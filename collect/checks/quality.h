@@ -171,6 +171,7 @@ private:
         double straightShare = -1;
         int straightBattery = -1; // a battery answered with one answer throughout
         int straightAnswer = 0;
+        int straightAnswered = 0;
     };
     struct Questionnaire
     {

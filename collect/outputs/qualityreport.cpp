@@ -51,7 +51,8 @@ QString qualitySummaryText(const QualityResults &quality)
                     .arg(thresholdText(q.threshold))
                     .arg(q.overFixed);
     if (!quality.excluded.empty())
-        text += QStringLiteral("  не учтены в частотах отчёта и книги: %1 респондентов\n")
+        text += QStringLiteral("  не учтены в частотах отчёта и книги (--exclude), "
+                               "респондентов: %1\n")
                     .arg(quality.excluded.size());
     return text;
 }
@@ -118,11 +119,12 @@ QByteArray qualityReportSection(const QualityResults &quality, const Codebook &c
             numbers += QString::number(respondent);
         html +=
             QStringLiteral("<p class=\"quality-excluded\">Не учтены в частотах отчёта "
-                           "(--exclude %1): %2 респондентов%3</p>\n")
+                           "и книги (--exclude %1), респондентов: %2%3</p>\n")
                 .arg(flagsText(quality.exclude))
                 .arg(quality.excluded.size())
-                .arg(numbers.isEmpty() ? QString()
-                                       : QStringLiteral(": ") + numbers.join(QStringLiteral(", ")));
+                .arg(numbers.isEmpty()
+                         ? QString()
+                         : QStringLiteral(" (номера: %1)").arg(numbers.join(QStringLiteral(", "))));
     }
     return html.toUtf8();
 }

@@ -279,7 +279,7 @@ void TestCollectQuality::straightlining_data()
     QTest::addColumn<bool>("flag");
     QTest::addColumn<int>("percent");
     QTest::addColumn<QString>("text");
-    const QString yes("на все 44 утверждений вопросов 1–44 один ответ «Да»");
+    const QString yes("один ответ «Да» на все утверждения вопросов 1–44 (отвечено: 44 из 44)");
     QTest::newRow("«Да» on all 44") << std::vector<int>(44, 1) << true << 100 << yes;
     std::vector<int> one(44, 3);
     one[20] = 2;
@@ -288,7 +288,7 @@ void TestCollectQuality::straightlining_data()
     missing[43] = 0;
     QTest::newRow("«Нет» on the 43 answered")
         << missing << true << 100
-        << QString("на все 44 утверждений вопросов 1–44 один ответ «Нет»");
+        << QString("один ответ «Нет» на все утверждения вопросов 1–44 (отвечено: 43 из 44)");
     std::vector<int> mixed;
     for (int n = 0; n < 44; ++n)
         mixed.push_back(n % 4 + 1);
@@ -323,7 +323,8 @@ void TestCollectQuality::incompleteFile()
     QCOMPARE(results.of(2)->itemsPresent, 20);
     QCOMPARE(results.of(1)->itemsPresent, 44);
     QCOMPARE(findingOf(results, 2, Incomplete),
-             QString("ответы на 20 вопросов из 45; без ответа 24, которые экран вопросов требует"));
+             QString("вопросов с ответом: 20 из 45; без ответа, которого требует экран вопросов: "
+                     "24"));
     QCOMPARE(results.counts.at(Incomplete), 1);
 }
 
@@ -405,10 +406,10 @@ void TestCollectQuality::pace()
     QVERIFY(!(results.of(otherFolder)->flags & Pace));
     QCOMPARE(findingOf(results, 2, Pace),
              QString("сохранена через 30 с после файла «in/ПК 1/40050000.dat» той же папки "
-                     "(респондент 1); на 44 вопросов нужно не меньше 132 с"));
+                     "(респондент 1); на вопросы с ответом (44) нужно не меньше 132 с"));
     QCOMPARE(findingOf(results, 5, Pace),
              QString("сохранена через 61 с после файла «in/ПК 1/49595900.dat» той же папки "
-                     "(респондент 4); на 44 вопросов нужно не меньше 132 с"));
+                     "(респондент 4); на вопросы с ответом (44) нужно не меньше 132 с"));
 
     // A documented default, overridable: at one second an item, 61 s pass.
     QualityOptions quick;
@@ -520,7 +521,7 @@ void TestCollectQuality::flagsInOutputs()
     const QString summary = QString::fromLocal8Bit(collect.readAllStandardOutput());
     QVERIFY2(summary.contains("Анкета не заполнена до конца (quality.incomplete): 1\n"),
              qPrintable(summary));
-    QVERIFY2(summary.contains("не учтены в частотах отчёта и книги: 2 респондентов"),
+    QVERIFY2(summary.contains("не учтены в частотах отчёта и книги (--exclude), респондентов: 2\n"),
              qPrintable(summary));
 
     QProcess read;
@@ -544,7 +545,11 @@ void TestCollectQuality::flagsInOutputs()
     QCOMPARE(outputs.value("xlsx_base").toDouble(), 8.0);
     QCOMPARE(outputs.value("xlsx_excluded").toArray(),
              QJsonArray({"42100000.dat", "44100000.dat"}));
-    QVERIFY(outputs.value("report_excluded").toString().contains("2 респондентов"));
+    QVERIFY2(outputs.value("report_excluded")
+                 .toString()
+                 .startsWith("Не учтены в частотах отчёта и книги (--exclude quality.straightline, "
+                             "quality.territory), респондентов: 2 (номера: "),
+             qPrintable(outputs.value("report_excluded").toString()));
 
     // The .sav as PSPP lists it.
     QFile syntax(dir.filePath("out/check.sps"));
