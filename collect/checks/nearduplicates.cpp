@@ -250,6 +250,12 @@ double calibratedThreshold(const AnswerCodes &answers, int threads, double expec
                     }
                 }
             }
+            // From here on: the chance of c shared items and m or more alike.
+            for (int c = 0; c <= items; ++c) {
+                for (int m = c - 1; m >= 0; --m)
+                    chance[size_t(c) * size_t(side) + size_t(m)] +=
+                        chance[size_t(c) * size_t(side) + size_t(m + 1)];
+            }
         }
     };
     threads = std::max(1, std::min(threads, 16));
@@ -267,8 +273,10 @@ double calibratedThreshold(const AnswerCodes &answers, int threads, double expec
         for (const std::vector<double> &chance : chances) {
             double reach = 0.0;
             for (int c = minimum; c <= items; ++c) {
-                for (int m = c; m >= 0 && (long long)m * common >= (long long)matches * c; --m)
-                    reach += chance[size_t(c) * size_t(side) + size_t(m)];
+                // The fewest alike of c that reach the share.
+                const int least = int(((long long)matches * c + common - 1) / common);
+                if (least <= c)
+                    reach += chance[size_t(c) * size_t(side) + size_t(least)];
             }
             reach = std::min(1.0, reach);
             expected += -std::expm1(double(n - 1) * std::log1p(-reach));
