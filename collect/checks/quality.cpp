@@ -422,13 +422,10 @@ QualityResults QualityCheck::results(int threads)
                      QStringLiteral("совпадает с респондентом %1 (файл %2) в %3 из %4 общих "
                                     "вопросов (%5); порог анкеты %6 по её собственным ответам — "
                                     "%7, постоянный порог — 85 %")
-                         .arg(other.respondent)
-                         .arg(fileOf(pathOf(other)))
-                         .arg(match.matches)
-                         .arg(match.common)
-                         .arg(percent(r.nearShare))
-                         .arg(code)
-                         .arg(percent(summary.threshold)),
+                         .arg(QString::number(other.respondent), fileOf(pathOf(other)),
+                              QString::number(match.matches), QString::number(match.common),
+                              percent(r.nearShare), QString::number(code),
+                              percent(summary.threshold)),
                      other.respondent);
         }
         q.codes.clear();
@@ -532,11 +529,9 @@ QualityResults QualityCheck::results(int threads)
                          QStringLiteral("сохранена через %1 с после файла %2 той же папки "
                                         "(респондент %3); на вопросы с ответом (%4) нужно не "
                                         "меньше %5 с")
-                             .arg(gap)
-                             .arg(fileOf(pathOf(*earlier)))
-                             .arg(earlier->respondent)
-                             .arg(kept->itemsPresent)
-                             .arg(least),
+                             .arg(QString::number(gap), fileOf(pathOf(*earlier)),
+                                  QString::number(earlier->respondent),
+                                  QString::number(kept->itemsPresent), QString::number(least)),
                          earlier->respondent);
             }
         }

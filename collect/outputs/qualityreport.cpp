@@ -106,12 +106,15 @@ QByteArray qualityReportSection(const QualityResults &quality, const Codebook &c
     }
     html += QStringLiteral("</table>\n<h3>Отмеченные респонденты</h3>\n"
                            "<table class=\"quality-respondents\">\n<tr><th>Респондент</th>"
-                           "<th>Файл</th><th>Правило</th><th>Замечание</th></tr>\n");
+                           "<th>Файл</th><th>Правило</th><th>Замечание</th>"
+                           "<th>Другой респондент</th></tr>\n");
     for (const QualityFinding &finding : quality.findings)
-        html +=
-            QStringLiteral("<tr><td class=\"n\">%1</td><td>%2</td><td>%3</td><td>%4</td></tr>\n")
-                .arg(QString::number(finding.respondent), escaped(finding.path), finding.rule,
-                     escaped(finding.text));
+        html += QStringLiteral("<tr><td class=\"n\">%1</td><td>%2</td><td>%3</td><td>%4</td>"
+                               "<td class=\"n\">%5</td></tr>\n")
+                    .arg(QString::number(finding.respondent), escaped(finding.path), finding.rule,
+                         escaped(finding.text),
+                         finding.otherRespondent > 0 ? QString::number(finding.otherRespondent)
+                                                     : QString());
     html += QStringLiteral("</table>\n");
     if (quality.exclude != 0) {
         QStringList numbers;

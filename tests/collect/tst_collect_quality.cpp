@@ -397,18 +397,18 @@ void TestCollectQuality::pace()
     const QStringList names{"40050000.dat", "40053000.dat", "45000000.dat", "49595900.dat",
                             "40010000.dat"};
     for (const QString &name : names)
-        survey.add("in/ПК 1/" + name, answers28(options));
-    const int otherDate = survey.add("in/ПК 1/40051000.dat", answers28(options, "24.03.2017"));
+        survey.add("in/ПК 1 %2/" + name, answers28(options));
+    const int otherDate = survey.add("in/ПК 1 %2/40051000.dat", answers28(options, "24.03.2017"));
     const int otherFolder = survey.add("in/ПК 2/40051000.dat", answers28(options));
     const QualityResults results = survey.results();
     QCOMPARE(flagged(results, Pace), (std::set<int>{2, 5}));
     QVERIFY(!(results.of(otherDate)->flags & Pace));
     QVERIFY(!(results.of(otherFolder)->flags & Pace));
     QCOMPARE(findingOf(results, 2, Pace),
-             QString("сохранена через 30 с после файла «in/ПК 1/40050000.dat» той же папки "
+             QString("сохранена через 30 с после файла «in/ПК 1 %2/40050000.dat» той же папки "
                      "(респондент 1); на вопросы с ответом (44) нужно не меньше 132 с"));
     QCOMPARE(findingOf(results, 5, Pace),
-             QString("сохранена через 61 с после файла «in/ПК 1/49595900.dat» той же папки "
+             QString("сохранена через 61 с после файла «in/ПК 1 %2/49595900.dat» той же папки "
                      "(респондент 4); на вопросы с ответом (44) нужно не меньше 132 с"));
 
     // A documented default, overridable: at one second an item, 61 s pass.
