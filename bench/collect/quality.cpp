@@ -40,6 +40,7 @@ int main(int argc, char *argv[])
     std::vector<CheckedFile> files(size_t(paths.size()));
     std::atomic<int> next{0};
     std::vector<std::thread> readers;
+    readers.reserve(size_t(QThread::idealThreadCount()));
     for (int t = 0; t < QThread::idealThreadCount(); ++t)
         readers.emplace_back([&] {
             for (int i = next++; i < paths.size(); i = next++) {

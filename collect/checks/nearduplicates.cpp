@@ -56,7 +56,7 @@ struct Ranks
     std::vector<uint16_t> rank;                   // [common * Side + matches]
     std::vector<std::pair<int, int>> shareOfRank; // (matches, common), from rank 1
 
-    explicit Ranks(int minimum) : rank(Side * Side, 0)
+    explicit Ranks(int minimum) : rank(size_t(Side) * Side, 0)
     {
         shareOfRank.push_back({0, 0});
         for (int c = std::max(1, minimum); c < Side; ++c) {
@@ -69,7 +69,7 @@ struct Ranks
             return left != right ? left < right : a.second < b.second;
         });
         for (size_t r = 1; r < shareOfRank.size(); ++r)
-            rank[size_t(shareOfRank[r].second * Side + shareOfRank[r].first)] = uint16_t(r);
+            rank[size_t(shareOfRank[r].second) * Side + size_t(shareOfRank[r].first)] = uint16_t(r);
     }
 };
 

@@ -332,15 +332,15 @@ void QualityCheck::straightline(const CheckedFile &file, const Questionnaire &q,
         if (answer.item < 1 || answer.item > q.codebook->items.size())
             continue;
         if (answer.kind == Answer::Entry)
-            value[size_t(answer.item * Options + answer.option)] = answer.entry;
-        else if (answer.kind == Answer::Tick && value[size_t(answer.item * Options)] == 0)
-            value[size_t(answer.item * Options)] = answer.option;
+            value[size_t(answer.item) * Options + size_t(answer.option)] = answer.entry;
+        else if (answer.kind == Answer::Tick && value[size_t(answer.item) * Options] == 0)
+            value[size_t(answer.item) * Options] = answer.option;
     }
     for (int b = 0; b < int(q.batteries.size()); ++b) {
         std::map<int, int> counts;
         int answered = 0;
         for (const auto &[item, option] : q.batteries[size_t(b)].elements) {
-            const int given = value[size_t(item * Options + option)];
+            const int given = value[size_t(item) * Options + size_t(option)];
             if (given != 0) {
                 ++counts[given];
                 ++answered;

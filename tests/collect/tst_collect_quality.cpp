@@ -58,6 +58,15 @@ std::vector<int> drawn(QRandomGenerator &random, const std::vector<double> &weig
     return options;
 }
 
+// The 44 statements answered 1, 2, …, options, 1, 2, …
+std::vector<int> cycling(int options)
+{
+    std::vector<int> answers(44);
+    for (size_t n = 0; n < answers.size(); ++n)
+        answers[n] = int(n % size_t(options)) + 1;
+    return answers;
+}
+
 const std::vector<double> Uniform{0.2, 0.2, 0.2, 0.2, 0.2};
 const std::vector<double> MostlyYes{0.9, 0.025, 0.025, 0.025, 0.025};
 
@@ -158,8 +167,8 @@ void TestCollectQuality::closestMatchesAreExact()
                 continue;
             int common = 0, matches = 0;
             for (int k = 0; k < answers.items; ++k) {
-                const int a = answers.codes[size_t(i * answers.items + k)];
-                const int b = answers.codes[size_t(j * answers.items + k)];
+                const int a = answers.codes[size_t(i) * size_t(answers.items) + size_t(k)];
+                const int b = answers.codes[size_t(j) * size_t(answers.items) + size_t(k)];
                 if (a != 0 && b != 0) {
                     ++common;
                     matches += a == b;
@@ -195,7 +204,7 @@ void TestCollectQuality::plantedNearDuplicatesAreFlagged()
         const int original = 37 * copy + 11;
         std::vector<int> options = honest[size_t(original)];
         for (int changed = 0; changed < 4; ++changed) {
-            int &option = options[size_t(changed * 10 + copy)];
+            int &option = options[size_t(changed) * 10 + size_t(copy)];
             option = option % 5 + 1;
         }
         planted.insert(original + 1);
@@ -289,10 +298,7 @@ void TestCollectQuality::straightlining_data()
     QTest::newRow("«Нет» on the 43 answered")
         << missing << true << 100
         << QString("один ответ «Нет» на все утверждения вопросов 1–44 (отвечено: 43 из 44)");
-    std::vector<int> mixed;
-    for (int n = 0; n < 44; ++n)
-        mixed.push_back(n % 4 + 1);
-    QTest::newRow("four answers in turn") << mixed << false << 25 << QString();
+    QTest::newRow("four answers in turn") << cycling(4) << false << 25 << QString();
 }
 
 void TestCollectQuality::straightlining()
@@ -313,9 +319,7 @@ void TestCollectQuality::straightlining()
 void TestCollectQuality::incompleteFile()
 {
     Survey survey;
-    std::vector<int> options;
-    for (int n = 0; n < 44; ++n)
-        options.push_back(n % 5 + 1);
+    const std::vector<int> options = cycling(5);
     survey.add("in/10000001.dat", answers28(options));
     survey.add("in/10000002.dat", answers28(options).mid(0, 4 + 20));
     const QualityResults results = survey.results();
@@ -343,9 +347,7 @@ void TestCollectQuality::territoryOfFolder()
     QFETCH(QList<int>, territories);
     QFETCH(QList<int>, flagged);
     Survey survey;
-    std::vector<int> options;
-    for (int n = 0; n < 44; ++n)
-        options.push_back(n % 5 + 1);
+    const std::vector<int> options = cycling(5);
     for (int i = 0; i < territories.size(); ++i)
         survey.add(QString("in/Школа 1/ПК 1/%1.dat").arg(10000000 + 100 * i),
                    answers28(options, "14.03.2017", territories[i]));
@@ -391,9 +393,7 @@ void TestCollectQuality::saveTimeOfName()
 void TestCollectQuality::pace()
 {
     Survey survey;
-    std::vector<int> options;
-    for (int n = 0; n < 44; ++n)
-        options.push_back(n % 5 + 1);
+    const std::vector<int> options = cycling(5);
     const QStringList names{"40050000.dat", "40053000.dat", "45000000.dat", "49595900.dat",
                             "40010000.dat"};
     for (const QString &name : names)
@@ -426,7 +426,7 @@ void TestCollectQuality::nothingToCompare_data()
     std::vector<int> first(44, 0), second(44, 0);
     for (int n = 0; n < 22; ++n) {
         first[size_t(n)] = n % 5 + 1;
-        second[size_t(n + 22)] = n % 5 + 1;
+        second[size_t(n) + 22] = n % 5 + 1;
     }
     QTest::newRow("one respondent") << QList<QStringList>{answers28(first)};
     QTest::newRow("two without an item in common")
