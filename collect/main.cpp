@@ -2,8 +2,8 @@
 
 #include "outputs/formats.h"
 #include "pipeline.h"
-#include "outputs/report.h"
 #include "outputs/qualityreport.h"
+#include "outputs/report.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
