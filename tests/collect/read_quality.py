@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The quality flags of a collector's OUTDIR as analysts read them: by file
 name, from respondents.csv and q28.csv (pandas), the workbook's data sheet
-(openpyxl), the database, findings.csv and the report's section «Качество данных»; and the
-respondent base of questionnaire 28 in the report and the workbook. JSON."""
+(openpyxl), the database, findings.csv and the report's section «Качество
+данных»; and the respondent base of questionnaire 28 in the report and the
+workbook. JSON."""
 import html.parser
 import json
 import os
