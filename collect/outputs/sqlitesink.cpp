@@ -2,6 +2,7 @@
 // file with its status and findings, the respondents and their answers,
 // written in one transaction through prepared statements.
 
+#include "checks/quality.h"
 #include "outputs/outputs.h"
 
 #include <QFile>
@@ -218,6 +219,46 @@ public:
             if (m_pending.size() == AnswersPerInsert
                 && !insertPending(m_answers, 0, AnswersPerInsert))
                 return false;
+        }
+        return true;
+    }
+
+    // Quality: a table of every respondent's flags, and their findings.
+    bool addQuality(const QualityResults &quality) override
+    {
+        QByteArray columns = "respondent INTEGER PRIMARY KEY, quality_flags TEXT NOT NULL";
+        QByteArray values = "?1, ?2";
+        int column = 2;
+        for (const QualityColumn &number : qualityNumberColumns()) {
+            columns += ", " + number.name.toUtf8() + " INTEGER";
+            values += ", ?" + QByteArray::number(++column);
+        }
+        Statement insert;
+        if (!exec(("CREATE TABLE quality (" + columns + ");").constData())
+            || !prepare(insert, ("INSERT INTO quality VALUES (" + values + ")").constData()))
+            return false;
+        for (const RespondentQuality &respondent : quality.respondents) {
+            if (respondent.respondent == 0)
+                continue;
+            insert.bind(1, respondent.respondent).bind(2, qualityFlagsText(respondent.flags));
+            column = 2;
+            for (const std::optional<qint64> &value : qualityNumbers(&respondent)) {
+                if (value)
+                    insert.bind(++column, *value);
+                else
+                    insert.bindNull(++column);
+            }
+            if (!insert.run())
+                return failed();
+        }
+        for (const QualityFinding &finding : quality.findings) {
+            if (!m_finding.bind(1, finding.fileIndex + 1)
+                     .bind(2, 0)
+                     .bind(3, finding.rule)
+                     .bind(4, severityName(Finding::Note))
+                     .bind(5, finding.text)
+                     .run())
+                return failed();
         }
         return true;
     }

@@ -299,7 +299,8 @@ void TestCollectRun::databaseAndTables()
         const QList<QStringList> wide28 = csv(dir + "/q28.csv", dialect);
         QCOMPARE(wide28.size(), 2);
         const QStringList &header28 = wide28.first();
-        QCOMPARE(header28.size(), 10 + 44 + 1); // one variable per statement, and the comment
+        // One variable per statement, the comment and the 11 quality columns.
+        QCOMPARE(header28.size(), 10 + 44 + 1 + 11);
         QCOMPARE(wide28.at(1).value(header28.indexOf("i1")), "1");
         QCOMPARE(wide28.at(1).value(header28.indexOf("i45_1_text"), "no such column"), "");
 
