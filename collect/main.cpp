@@ -25,6 +25,35 @@ void printError(const QString &text)
     std::fprintf(stderr, "anketa-collect: %s\n", text.toLocal8Bit().constData());
 }
 
+// The input that holds another input or the output folder (or is the same),
+// so that no file is read twice and no output is read as an input; empty
+// when there is none.
+QString overlappingInput(const QStringList &inputs, const QString &outDir, QString *inner)
+{
+    const auto canonical = [](const QString &path) {
+        const QString found = QFileInfo(path).canonicalFilePath();
+        return found.isEmpty() ? QString() : found + QLatin1Char('/');
+    };
+    const QString out = canonical(outDir);
+    for (int i = 0; i < inputs.size(); ++i) {
+        const QString outer = canonical(inputs[i]);
+        if (outer.isEmpty())
+            continue;
+        if (!out.isEmpty() && out == outer) {
+            *inner = outDir;
+            return inputs[i];
+        }
+        for (int j = 0; j < inputs.size(); ++j) {
+            const QString other = canonical(inputs[j]);
+            if (j != i && !other.isEmpty() && other.startsWith(outer) && (other != outer || j > i)) {
+                *inner = inputs[j];
+                return inputs[i];
+            }
+        }
+    }
+    return QString();
+}
+
 bool directoryIsEmpty(const QString &path)
 {
     return QDir(path)
@@ -120,6 +149,18 @@ int main(int argc, char *argv[])
     }
 
     const QString outDir = parser.value(output);
+    QString inner;
+    const QString outer = overlappingInput(inputs, outDir, &inner);
+    if (!outer.isEmpty()) {
+        printError(inner == outDir
+                       ? QStringLiteral("папка результатов %1 — это входная папка; укажите для "
+                                        "результатов другую папку")
+                             .arg(outDir)
+                       : QStringLiteral("%1 уже входит в %2: каждый файл читается один раз, "
+                                        "укажите что-то одно")
+                             .arg(inner, outer));
+        return Fatal;
+    }
     if (QFileInfo::exists(outDir) && !parser.isSet(force) && !directoryIsEmpty(outDir)) {
         printError(QStringLiteral("папка %1 не пуста; чтобы записать в неё результаты, "
                                   "добавьте --force")

@@ -3,6 +3,7 @@
 #include "checks/duplicates.h"
 #include "checks/filecheck.h"
 #include "inputs/inputs.h"
+#include "inputs/readfile.h"
 
 #include <QMutex>
 #include <QSemaphore>
@@ -13,9 +14,6 @@
 #include <deque>
 #include <map>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace collect {
 
@@ -27,11 +25,11 @@ using SharedFile = std::shared_ptr<const CheckedFile>;
 class InOrder
 {
 public:
-    void put(CheckedFile &&file)
+    void put(CheckedFile &&file, int cost)
     {
         QMutexLocker lock(&m_mutex);
         const int index = file.index;
-        m_waiting.emplace(index, std::move(file));
+        m_waiting.emplace(index, Waiting{std::move(file), cost});
         m_changed.wakeAll();
     }
 
@@ -42,14 +40,20 @@ public:
         m_changed.wakeAll();
     }
 
+    struct Waiting
+    {
+        CheckedFile file;
+        int cost; // its share of the files in flight
+    };
+
     // The file of the index, or nothing once every file has been handed on.
-    std::optional<CheckedFile> take(int index)
+    std::optional<Waiting> take(int index)
     {
         QMutexLocker lock(&m_mutex);
         for (;;) {
             const auto ready = m_waiting.find(index);
             if (ready != m_waiting.end()) {
-                CheckedFile file = std::move(ready->second);
+                Waiting file = std::move(ready->second);
                 m_waiting.erase(ready);
                 return file;
             }
@@ -62,7 +66,7 @@ public:
 private:
     QMutex m_mutex;
     QWaitCondition m_changed;
-    std::map<int, CheckedFile> m_waiting;
+    std::map<int, Waiting> m_waiting;
     int m_total = -1;
 };
 
@@ -133,38 +137,6 @@ private:
     bool m_ok = true;
 };
 
-// The whole file, without touching its access time where the system allows.
-bool readDiskFile(const QString &path, QByteArray &bytes, QString *error)
-{
-    const QByteArray name = QFile::encodeName(path);
-    int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOATIME);
-    if (fd < 0 && errno == EPERM)
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *error = qt_error_string(errno);
-        return false;
-    }
-    bytes.clear();
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            *error = qt_error_string(errno);
-            ::close(fd);
-            return false;
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, got);
-        if (bytes.size() > MaxFileSize)
-            break;
-    }
-    ::close(fd);
-    return true;
-}
-
 CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
 {
     CheckedFile file;
@@ -178,6 +150,12 @@ CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
         unreadable(found.unreadable);
         return file;
     }
+    if (found.withoutResults) {
+        file.status = Status::WithoutResults;
+        file.findings = {Finding{0, QStringLiteral("input.without_results"), Finding::Warning,
+                                 QStringLiteral("здесь нет ни одного файла результатов (*.dat)")}};
+        return file;
+    }
     if (file.source.size > MaxFileSize) {
         rejectTooLarge(file);
         return file;
@@ -187,7 +165,7 @@ CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
         bytes = std::move(*found.bytes);
     } else {
         QString error;
-        if (!readDiskFile(found.diskPath, bytes, &error)) {
+        if (!readInputFile(found.diskPath, MaxFileSize, bytes, &error)) {
             unreadable(QStringLiteral("файл нельзя прочитать: ") + error);
             return file;
         }
@@ -209,17 +187,23 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     useUtf8ArchiveNames();
     QThreadPool checkers;
     checkers.setMaxThreadCount(QThread::idealThreadCount());
-    // Files in flight, between being found and being handed on in order.
-    QSemaphore inFlight(8 * checkers.maxThreadCount() + 64);
+    // Files in flight, between being found and being handed on in order,
+    // bounded in number and in bytes: a file costs one unit and one more for
+    // every 64 KiB it holds, so that 256 MiB of bytes at most wait at once.
+    constexpr int UnitBytes = 64 * 1024;
+    const int capacity = 8 * checkers.maxThreadCount() + 64 + 256 * 1024 * 1024 / UnitBytes;
+    QSemaphore inFlight(capacity);
     InOrder inOrder;
     std::atomic<int> found{0};
 
     std::unique_ptr<QThread> scanner(QThread::create([&] {
         scanInputs(inputs, skip, [&](FoundFile &&file) {
-            inFlight.acquire();
+            const qint64 bytes = file.bytes ? file.bytes->size() : std::max<qint64>(file.source.size, 0);
+            const int cost = int(std::min<qint64>(1 + std::min(bytes, MaxFileSize) / UnitBytes, capacity));
+            inFlight.acquire(cost);
             const int index = found.fetch_add(1);
-            checkers.start([&, index, file = std::move(file)]() mutable {
-                inOrder.put(readAndCheck(file, index, codebook));
+            checkers.start([&, index, cost, file = std::move(file)]() mutable {
+                inOrder.put(readAndCheck(file, index, codebook), cost);
             });
         });
         inOrder.scanned(found.load());
@@ -235,14 +219,15 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     Duplicates duplicates;
     int respondents = 0;
     for (int index = 0;; ++index) {
-        std::optional<CheckedFile> file = inOrder.take(index);
-        if (!file)
+        std::optional<InOrder::Waiting> taken = inOrder.take(index);
+        if (!taken)
             break;
-        inFlight.release();
+        inFlight.release(taken->cost);
+        CheckedFile *file = &taken->file;
         duplicates.classify(*file);
         if (file->isRespondent())
             file->respondent = ++respondents;
-        if (file->status == Status::Unreadable) {
+        if (file->status == Status::Unreadable || file->status == Status::WithoutResults) {
             outcome.inputUnreadable = true;
             outcome.errors +=
                 file->source.path + QStringLiteral(": ") + file->findings.value(0).text;

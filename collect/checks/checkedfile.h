@@ -62,6 +62,7 @@ enum class Status {
     Rejected,             // not a respondent: its header or an answer line cannot be read
     Copy,                 // same name and bytes as an earlier input: counted once, listed
     Unreadable,           // could not be read at all (an input, an archive or an entry)
+    WithoutResults,       // a folder or archive in which no result file was found
 };
 
 struct CheckedFile
@@ -85,7 +86,8 @@ struct CheckedFile
     }
 };
 
-// "accepted", "warnings", "rejected", "copy", "unreadable": as the outputs write it.
+// "accepted", "warnings", "rejected", "copy", "unreadable", "no_results": as
+// the outputs write it.
 QString statusName(Status status);
 
 // "note", "warning", "error".

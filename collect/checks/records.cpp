@@ -16,6 +16,8 @@ QString statusName(Status status)
         return QStringLiteral("copy");
     case Status::Unreadable:
         return QStringLiteral("unreadable");
+    case Status::WithoutResults:
+        return QStringLiteral("no_results");
     }
     return QString();
 }
@@ -35,7 +37,8 @@ QString severityName(Finding::Severity severity)
 
 void Summary::count(const CheckedFile &file)
 {
-    ++found;
+    if (file.status != Status::WithoutResults)
+        ++found;
     switch (file.status) {
     case Status::Accepted:
         ++accepted;
@@ -51,6 +54,9 @@ void Summary::count(const CheckedFile &file)
         break;
     case Status::Unreadable:
         ++unreadable;
+        break;
+    case Status::WithoutResults:
+        ++withoutResults;
         break;
     }
     if (file.isRespondent()) {
@@ -69,6 +75,7 @@ std::vector<std::pair<const char *, int>> Summary::fileCounts() const
         {"Отклонено", rejected},
         {"Копии", copies},
         {"Не прочитано", unreadable},
+        {"Папки и архивы без результатов", withoutResults},
         {"Совпадающие ответы", identical},
     };
 }

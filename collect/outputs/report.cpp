@@ -44,6 +44,9 @@ QString summaryText(const Summary &summary, const Codebook &codebook)
     text += QStringLiteral("  копий (учтены один раз): %1\n").arg(summary.copies);
     if (summary.unreadable > 0)
         text += QStringLiteral("  не прочитано: %1\n").arg(summary.unreadable);
+    if (summary.withoutResults > 0)
+        text += QStringLiteral("Папок и архивов без файлов результатов: %1\n")
+                    .arg(summary.withoutResults);
     text += QStringLiteral("Респондентов: %1").arg(summary.respondentCount());
     if (summary.identical > 0)
         text += QStringLiteral(", из них с теми же ответами, что у другого файла: %1")

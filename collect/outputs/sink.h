@@ -25,6 +25,7 @@ struct Summary
     int rejected = 0;
     int copies = 0;
     int unreadable = 0;
+    int withoutResults = 0; // folders and archives in which no result file was found
     int identical = 0; // respondents whose bytes equal an earlier respondent's
     std::map<std::pair<int, int>, int> respondents; // (questionnaire code, territory) → count
 
