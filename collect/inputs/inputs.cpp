@@ -316,8 +316,10 @@ private:
     {
         archive_entry *entry = nullptr;
         int status = ARCHIVE_OK;
+        bool opened = false; // libarchive reads the first header only when asked for it
         while ((status = archive_read_next_header(reader, &entry)) == ARCHIVE_OK
                || status == ARCHIVE_WARN) {
+            opened = true;
             const char *utf8 = archive_entry_pathname_utf8(entry);
             const char *raw = utf8 ? utf8 : archive_entry_pathname(entry);
             QString inside = readableName(QByteArray(raw ? raw : ""));
@@ -385,8 +387,10 @@ private:
         }
         if (status != ARCHIVE_EOF)
             emit(unreadable(shown, provenance,
-                            QStringLiteral("архив прочитан не до конца: ")
-                                + archiveReason(reader, false)));
+                            opened ? QStringLiteral("архив прочитан не до конца: ")
+                                         + archiveReason(reader, false)
+                                   : QStringLiteral("архив нельзя открыть: ")
+                                         + archiveReason(reader, true)));
     }
 
     // The entry's bytes, at most one more than the limit.

@@ -1,9 +1,12 @@
 #include "checks/duplicates.h"
 #include "checks/filecheck.h"
 #include "fixtures.h"
+#include "inputs/inputs.h"
 #include "outputs/tally.h"
 
+#include <QProcess>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace collect;
@@ -24,6 +27,8 @@ private Q_SLOTS:
     void copyNames_data();
     void copyNames();
     void tallyOfLinesOutOfOrder();
+    void archiveShapes_data();
+    void archiveShapes();
 
 private:
     Codebook m_codebook = Codebook::load();
@@ -308,6 +313,104 @@ void TestCollectCheck::tallyOfLinesOutOfOrder()
     QCOMPARE(tally.item(3).option(1).ticked, 1);
     QCOMPARE(tally.item(3).option(9).ticked, 1);
     QCOMPARE(tally.item(4).respondents, 1);
+}
+
+// Archives as schools send them, made by the tools that make them: each
+// yields its result files wherever they lie, and every entry it cannot
+// read is listed with the reason, in Russian.
+void TestCollectCheck::archiveShapes_data()
+{
+    QTest::addColumn<QString>("make"); // a shell command that makes "a.*" of 1.dat and 2.dat
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QStringList>("found");
+    const QString zip = "/usr/bin/python3 " COLLECT_TESTS "/make_zip.py ";
+    const QString rar = "/usr/bin/python3 " COLLECT_TESTS "/make_rar.py ";
+    QTest::newRow("zip, UTF-8 and CP866 names")
+        << zip + "a.zip 'utf8:ПК 1/1.dat=1.dat' 'cp866:сад/2.dat=2.dat' 'utf8:notes.txt=1.dat'"
+        << "a.zip" << QStringList{"a.zip/ПК 1/1.dat: 1", "a.zip/сад/2.dat: 2"};
+    QTest::newRow("zip in zip in zip")
+        << zip + "c.zip 'utf8:школа/2.dat=2.dat' && " + zip
+               + "b.zip 'utf8:ПК/c.zip=c.zip' && " + zip + "a.zip 'utf8:1.dat=1.dat' utf8:b.zip=b.zip"
+        << "a.zip"
+        << QStringList{"a.zip/1.dat: 1", "a.zip/b.zip/ПК/c.zip/школа/2.dat: 2"};
+    QTest::newRow("nested deeper than four")
+        << zip + "e.zip utf8:1.dat=1.dat && " + zip + "d.zip utf8:e.zip=e.zip && " + zip
+               + "c.zip utf8:d.zip=d.zip && " + zip + "b.zip utf8:c.zip=c.zip && " + zip
+               + "a.zip utf8:b.zip=b.zip"
+        << "a.zip"
+        << QStringList{"a.zip/b.zip/c.zip/d.zip/e.zip: не прочитан: архив вложен глубже 4 "
+                       "уровней"};
+    QTest::newRow("7z") << "7z a -bd -bso0 a.7z 1.dat && mkdir 'ПК 2' && cp 2.dat 'ПК 2/' && 7z a "
+                           "-bd -bso0 a.7z 'ПК 2/2.dat'"
+                        << "a.7z" << QStringList{"a.7z/1.dat: 1", "a.7z/ПК 2/2.dat: 2"};
+    QTest::newRow("rar, stored") << rar + "a.rar 'ПК 3/1.dat=1.dat' 2.dat=2.dat"
+                                 << "a.rar" << QStringList{"a.rar/ПК 3/1.dat: 1", "a.rar/2.dat: 2"};
+    QTest::newRow("zip with a password")
+        << "7z a -bd -bso0 -tzip -psecret a.zip 1.dat"
+        << "a.zip" << QStringList{"a.zip/1.dat: не прочитан: файл в архиве защищён паролем"};
+    QTest::newRow("7z with a password over its names")
+        << "7z a -bd -bso0 -psecret -mhe=on a.7z 1.dat"
+        << "a.7z" << QStringList{"a.7z: не прочитан: архив нельзя открыть: архив защищён паролем"};
+    QTest::newRow("zip damaged inside an entry")
+        << zip + "a.zip utf8:1.dat=1.dat utf8:2.dat=2.dat"
+               + " && /usr/bin/python3 -c \"import sys; b = bytearray(open('a.zip', 'rb').read());"
+                 " b[35] ^= 0xFF; open('a.zip', 'wb').write(b)\""
+        << "a.zip"
+        << QStringList{"a.zip/1.dat: не прочитан: файл архива нельзя прочитать: архив повреждён "
+                       "или обрезан",
+                       "a.zip/2.dat: 2"};
+    QTest::newRow("zip cut short")
+        << zip + "a.zip utf8:1.dat=1.dat utf8:2.dat=2.dat && truncate -s 50 a.zip"
+        << "a.zip" << QStringList{"a.zip/1.dat: 1",
+                                  "a.zip: не прочитан: архив прочитан не до конца: архив "
+                                  "повреждён или обрезан"};
+    QTest::newRow("not an archive") << "printf 'PK\\003\\004 not really' > a.zip"
+                                    << "a.zip"
+                                    << QStringList{"a.zip: не прочитан: архив нельзя открыть: это "
+                                                   "не архив .zip, .7z или .rar, или он повреждён"};
+    QTest::newRow("empty zip") << zip + "a.zip" << "a.zip"
+                               << QStringList{"a.zip: нет файлов результатов"};
+    QTest::newRow("a link and a folder under result names")
+        << "/usr/bin/python3 -c \"import zipfile; z = zipfile.ZipFile('a.zip', 'w');"
+           " i = zipfile.ZipInfo('1.dat'); i.create_system = 3; i.external_attr = 0o120777 << 16;"
+           " z.writestr(i, '/etc/passwd'); z.writestr('2.dat/', ''); z.writestr('2.dat/3.dat', "
+           "open('2.dat').read())\""
+        << "a.zip"
+        << QStringList{"a.zip/1.dat: не прочитан: в архиве это ссылка, а не файл",
+                       "a.zip/2.dat: не прочитан: в архиве это папка, а не файл",
+                       "a.zip/2.dat/3.dat: 2"};
+}
+
+void TestCollectCheck::archiveShapes()
+{
+    QFETCH(QString, make);
+    QFETCH(QString, archive);
+    QFETCH(QStringList, found);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char *name : {"1.dat", "2.dat"}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(name).left(1));
+    }
+    QProcess shell;
+    shell.setWorkingDirectory(dir.path());
+    shell.start("/bin/sh", {"-c", make});
+    QVERIFY(shell.waitForFinished(30000));
+    QVERIFY2(shell.exitCode() == 0, shell.readAllStandardError().constData());
+
+    QStringList listed;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    scanInputs({archive}, {}, [&](FoundFile &&file) {
+        if (file.withoutResults)
+            listed += file.source.path + ": нет файлов результатов";
+        else if (!file.unreadable.isEmpty())
+            listed += file.source.path + ": не прочитан: " + file.unreadable;
+        else
+            listed += file.source.path + ": " + QString::fromUtf8(file.bytes.value_or("?"));
+    });
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+    QCOMPARE(listed.join("\n"), found.join("\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCollectCheck)
