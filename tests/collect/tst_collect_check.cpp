@@ -19,6 +19,7 @@ class TestCollectCheck : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { useUtf8ArchiveNames(); }
     void oneRuleBroken_data();
     void oneRuleBroken();
     void answersAsRead();
@@ -395,6 +396,9 @@ void TestCollectCheck::archiveShapes()
     }
     QProcess shell;
     shell.setWorkingDirectory(dir.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C.UTF-8");
+    shell.setProcessEnvironment(environment);
     shell.start("/bin/sh", {"-c", make});
     QVERIFY(shell.waitForFinished(30000));
     QVERIFY2(shell.exitCode() == 0, shell.readAllStandardError().constData());

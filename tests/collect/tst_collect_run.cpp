@@ -383,14 +383,15 @@ void TestCollectRun::badInputs()
     QVERIFY(QFile::link("/dev/zero", path("odd/30000006.dat")));
     QVERIFY(QFile::link(path("nowhere"), path("odd/30000007.dat")));
     QCOMPARE(::mkfifo(QFile::encodeName(path("odd/архив.zip")).constData(), 0600), 0);
-    run = collect({"odd", "odd/30000005.dat", "-o", "odd-out", "--csv-dialect", "rfc4180"});
+    QCOMPARE(::mkfifo(QFile::encodeName(path("30000008.dat")).constData(), 0600), 0);
+    run = collect({"odd", "30000008.dat", "-o", "odd-out", "--csv-dialect", "rfc4180"});
     QCOMPARE(run.exitCode, 1);
     statuses.clear();
     for (const QStringList &row : csv("odd-out/files.csv", "rfc4180").mid(1))
         statuses += row.at(1) + " " + row.at(5);
     QCOMPARE(statuses, QStringList({"odd/30000005.dat unreadable", "odd/30000006.dat unreadable",
                                     "odd/30000007.dat unreadable", "odd/архив.zip unreadable",
-                                    "odd/30000005.dat unreadable"}));
+                                    "30000008.dat unreadable"}));
     QVERIFY2(run.err.contains("odd/30000005.dat: не обычный файл"), qPrintable(run.err));
 }
 
