@@ -75,9 +75,10 @@ struct CheckedFile
     QList<Answer> answers; // of a respondent, in file order, each (item, option) once
     QList<Finding> findings;
 
-    QByteArray digest;    // of the bytes, for telling copies and identical answers apart
+    QByteArray digest;     // of the bytes, for telling copies apart
+    QByteArray textDigest; // of the lines once decoded, for re-saves and identical answers
     int copyOf = -1;      // for Status::Copy: index of the file it copies
-    int identicalTo = -1; // a respondent whose bytes equal those of an earlier one
+    int identicalTo = -1; // a respondent whose lines equal those of an earlier one
     int respondent = 0;   // 1-based number of the respondent, 0 when not one
 
     bool isRespondent() const

@@ -70,6 +70,12 @@ public:
             return reject(0, QStringLiteral("file.empty"), QStringLiteral("пустой файл"));
         if (!readLines(bytes))
             return finish();
+        QCryptographicHash text(QCryptographicHash::Sha256);
+        for (const QString &line : std::as_const(m_lines)) {
+            text.addData(line.toUtf8());
+            text.addData(QByteArrayView("\n", 1));
+        }
+        m_file.textDigest = text.result().left(16);
         if (!checkHeader())
             return finish();
         readAnswers();
@@ -147,6 +153,18 @@ private:
         else if (encoding == Encoding::Utf8)
             warn(0, QStringLiteral("encoding.utf8"),
                  QStringLiteral("файл в кодировке UTF-8; программа пишет Windows-1251"));
+
+        // A text editor may leave blank lines or spaces after the last line.
+        qsizetype end = text.size();
+        while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r'
+                           || text[end - 1] == '\n'))
+            --end;
+        const qsizetype lineEnd = text.indexOf('\n', end);
+        if (lineEnd >= 0 && lineEnd + 1 < text.size()) {
+            text.truncate(lineEnd + 1);
+            warn(0, QStringLiteral("file.trailing_blank"),
+                 QStringLiteral("в конце файла пустые строки или пробелы; программа их не пишет"));
+        }
 
         int lineFeedsOnly = 0;
         qsizetype start = 0;

@@ -1,5 +1,6 @@
 #include "inputs/inputs.h"
 
+#include "checks/duplicates.h"
 #include "checks/filecheck.h"
 #include "inputs/readfile.h"
 
@@ -17,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -152,6 +154,8 @@ private:
         QString name;
         struct stat info;
         bool isFolder;
+        QString original; // the name a copy's name copies, else the name itself
+        bool isCopy = false;
     };
 
     void emit(FoundFile &&file)
@@ -191,7 +195,7 @@ private:
             const QByteArray name(item->d_name);
             if (name == "." || name == "..")
                 continue;
-            Entry entry{name, readableName(name), {}, false};
+            Entry entry{name, readableName(name), {}, false, {}, false};
             const QByteArray path = joinedRaw(raw, name);
             if (::lstat(path.constData(), &entry.info) != 0)
                 continue; // gone since it was listed
@@ -203,10 +207,18 @@ private:
                             QStringLiteral("папка прочитана не до конца: ")
                                 + systemReadReason(errno)));
         }
+        // A copy's name right after the name it copies, whichever sorts
+        // first as it stands: the original is then the respondent.
+        for (Entry &entry : entries) {
+            entry.original = normalizedName(entry.name);
+            entry.isCopy = entry.original.compare(entry.name, Qt::CaseInsensitive) != 0;
+        }
         std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
             if (a.isFolder != b.isFolder)
                 return !a.isFolder;
-            return a.name < b.name;
+            if (a.isFolder)
+                return a.name < b.name;
+            return std::tie(a.original, a.isCopy, a.name) < std::tie(b.original, b.isCopy, b.name);
         });
         std::vector<const Entry *> emptyFolders;
         for (const Entry &entry : entries) {

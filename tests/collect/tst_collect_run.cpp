@@ -19,6 +19,8 @@ private Q_SLOTS:
     void init();
     void copiesAndIdenticalAnswers_data();
     void copiesAndIdenticalAnswers();
+    void copyShapes_data();
+    void copyShapes();
     void databaseAndTables();
     void excelCsvBytes();
     void badInputs();
@@ -191,14 +193,15 @@ void TestCollectRun::copiesAndIdenticalAnswers()
     QCOMPARE(files.first(),
              QStringList({"file_id", "file", "provenance", "name", "size", "status", "copy_of_file",
                           "identical_to_file", "respondent", "findings"}));
-    // Files of a folder in name order, then its folders; inputs in their order.
+    // Files of a folder in name order, a copy's name after the name it
+    // copies, then its folders; inputs in their order.
     const QList<QStringList> expected{
         {"1", "in/Белово/Школа 1/11111111.dat", "Белово/Школа 1", "11111111.dat", "accepted", "",
          "", "1"},
-        {"2", "in/Белово/Школа 1/12345678 - копия.dat", "Белово/Школа 1", "12345678 - копия.dat",
-         "accepted", "", "1", "2"},
-        {"3", "in/Белово/Школа 1/12345678.dat", "Белово/Школа 1", "12345678.dat", "copy", "2", "",
-         ""},
+        {"2", "in/Белово/Школа 1/12345678.dat", "Белово/Школа 1", "12345678.dat", "accepted", "",
+         "1", "2"},
+        {"3", "in/Белово/Школа 1/12345678 - копия.dat", "Белово/Школа 1", "12345678 - копия.dat",
+         "copy", "2", "", ""},
         {"4", "in/флешка/12345678.DAT", "флешка", "12345678.DAT", "copy", "2", "", ""},
         {"5", "школа 2.zip/ПК 1/12345678.dat", "ПК 1", "12345678.dat", "copy", "2", "", ""},
         {"6", "школа 2.zip/Школа №3/87654321.dat", "Школа №3", "87654321.dat", "accepted", "", "",
@@ -214,6 +217,70 @@ void TestCollectRun::copiesAndIdenticalAnswers()
     QVERIFY(
         run.out.contains("Респондентов: 3, из них с теми же ответами, что у другого файла: 1\n"));
     QVERIFY(run.out.contains("  анкета 28 «Социальный опыт 6кл Родитель»: 2\n    Белово г.: 2\n"));
+}
+
+// Every shape in which a copy arrives is counted once, the original kept as
+// the respondent wherever its name sorts; a re-save alone is the respondent.
+void TestCollectRun::copyShapes_data()
+{
+    QTest::addColumn<QStringList>("files"); // NAME=KIND: program, utf8, bom, lf, blank, space
+    QTest::addColumn<QStringList>("listed");
+    const auto shape = [](const char *row, const QString &copy) {
+        QTest::newRow(row) << QStringList{"in/12345678.dat=program", copy + "=program"}
+                           << QStringList{"in/12345678.dat accepted",
+                                          copy.section('=', 0, 0) + " copy"};
+    };
+    shape("Windows", "in/12345678 - копия.dat");
+    shape("Windows, numbered", "in/12345678 - копия (2).dat");
+    shape("Windows 10, long dash", "in/12345678 — копия.dat");
+    shape("Windows 11, long dash, numbered", "in/12345678 — копия (2).dat");
+    shape("short dash", "in/12345678 – копия.dat");
+    shape("English Windows", "in/12345678 - Copy.dat");
+    shape("number in brackets", "in/12345678 (2).dat");
+    shape("copy before the name", "in/Копия 12345678.dat");
+    shape("GNOME", "in/12345678 (copy).dat");
+    shape("extension twice", "in/12345678.dat.dat");
+    shape("another folder", "in/почта/12345678.DAT");
+    for (const char *kind : {"utf8", "bom", "lf", "blank", "space"}) {
+        QTest::newRow(qPrintable(QString("re-saved: %1").arg(kind)))
+            << QStringList{"in/12345678.dat=program", QString("in/почта/12345678.dat=") + kind}
+            << QStringList{"in/12345678.dat accepted", "in/почта/12345678.dat copy"};
+    }
+    QTest::newRow("re-saved copy's name") << QStringList{"in/12345678.dat=program",
+                                                         "in/12345678 - копия.dat=bom"}
+                                          << QStringList{"in/12345678.dat accepted",
+                                                         "in/12345678 - копия.dat copy"};
+    QTest::newRow("re-save alone") << QStringList{"in/12345678.dat=utf8"}
+                                   << QStringList{"in/12345678.dat warnings"};
+    QTest::newRow("other answers under a copy's name")
+        << QStringList{"in/12345678.dat=program", "in/12345678 (2).dat=other"}
+        << QStringList{"in/12345678.dat accepted", "in/12345678 (2).dat accepted"};
+}
+
+void TestCollectRun::copyShapes()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, listed);
+    const QString text = file28().join("\r\n") + "\r\n";
+    const QMap<QString, QByteArray> kinds{
+        {"program", windows1251(file28())},
+        {"utf8", text.toUtf8()},
+        {"bom", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"lf", windows1251(file28()).replace("\r\n", "\n")},
+        {"blank", windows1251(file28()) + "\r\n"},
+        {"space", windows1251(file28()) + " "},
+        {"other", windows1251(file28()).replace("\r\n1,1,1\r\n", "\r\n1,2,1\r\n")},
+    };
+    for (const QString &file : files)
+        write(file.section('=', 0, 0), kinds.value(file.section('=', 1)));
+    const Run run = collect({"in", "-o", "out", "--csv-dialect", "rfc4180"});
+    QCOMPARE(run.exitCode, 0);
+    QStringList statuses;
+    for (const QStringList &row : csv("out/files.csv", "rfc4180").mid(1))
+        statuses += row.at(1) + " " + row.at(5);
+    QCOMPARE(statuses, listed);
+    const int respondents = listed.filter(QRegularExpression(" (accepted|warnings)$")).size();
+    QVERIFY2(run.out.contains(QString("Респондентов: %1").arg(respondents)), qPrintable(run.out));
 }
 
 // One query joins an answer to its wording; the long and the wide tables hold
