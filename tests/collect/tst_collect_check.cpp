@@ -116,7 +116,6 @@ void TestCollectCheck::oneRuleBroken_data()
 
     // Lines that are no answer of the questionnaire: the file is not a respondent.
     row("two fields", windows1251(replaced(q28, "3,1,1", "3,1")), rejected, "answer.fields", 7);
-    row("blank line at the end", windows1251(q28 + QStringList{""}), rejected, "answer.fields", 50);
     row("item beyond the questionnaire", windows1251(q28 + QStringList{"46,1,1"}), rejected,
         "answer.item", 50);
     row("item 0", windows1251(replaced(q28, "1,1,1", "0,1,1")), rejected, "answer.item", 5);
@@ -178,6 +177,10 @@ void TestCollectCheck::oneRuleBroken_data()
         "answer.doubled", 45);
     row("lines out of order", windows1251(inserted(removed(q28, {"2,1,1"}), "3,1,1", "2,1,1")),
         warned, "lines.order", 7);
+    // What a text editor leaves after the last line, not a line of answers.
+    row("blank line at the end", windows1251(q28 + QStringList{""}), warned,
+        "file.trailing_blank", 0);
+    row("spaces at the end", windows1251(q28) + "  ", warned, "file.trailing_blank", 0);
 }
 
 void TestCollectCheck::oneRuleBroken()
