@@ -1,6 +1,7 @@
 // anketa-collect: checks a region's result files and turns them into data.
 
 #include "outputs/formats.h"
+#include "outputs/outputfiles.h"
 #include "pipeline.h"
 #include "outputs/report.h"
 
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -54,11 +56,12 @@ QString overlappingInput(const QStringList &inputs, const QString &outDir, QStri
     return QString();
 }
 
+// Empty but for the staging folder that a killed run may have left.
 bool directoryIsEmpty(const QString &path)
 {
-    return QDir(path)
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-        .isEmpty();
+    const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                   | QDir::NoDotAndDotDot);
+    return std::all_of(names.cbegin(), names.cend(), OutputFiles::isStagingName);
 }
 
 } // namespace
@@ -167,11 +170,18 @@ int main(int argc, char *argv[])
                        .arg(outDir));
         return Fatal;
     }
+    const bool outDirExisted = QFileInfo(outDir).isDir();
     if (!QDir().mkpath(outDir) || !QFileInfo(outDir).isDir()) {
         printError(QStringLiteral("папку %1 нельзя создать").arg(outDir));
         return Fatal;
     }
-    options.directory = QDir(outDir);
+    OutputFiles files{QDir(outDir)};
+    if (const QString error = files.prepare(); !error.isEmpty()) {
+        printError(error);
+        return Fatal;
+    }
+    options.directory = files.staging();
+    options.files = &files;
 
     const Codebook codebook = Codebook::load();
     std::vector<std::unique_ptr<Sink>> sinks;
@@ -181,7 +191,7 @@ int main(int argc, char *argv[])
     ProgressBar bar(stderr);
     const bool terminal = ::isatty(STDERR_FILENO) != 0;
     const RunOutcome outcome =
-        runCollector(inputs, {outDir}, codebook, sinks,
+        runCollector(inputs, {outDir}, codebook, sinks, files,
                      terminal ? Progress([&bar](int done, int found, bool scanning) {
                          bar.show(done, found, scanning);
                      })
@@ -192,6 +202,8 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
     for (const QString &error : outcome.errors)
         printError(error);
+    if (outcome.nothingRead && !outDirExisted)
+        QDir().rmdir(outDir);
     if (outcome.inputUnreadable || outcome.outputFailed)
         return Fatal;
     if (parser.isSet(strict) && outcome.summary.rejected > 0)

@@ -4,6 +4,7 @@
 #include "checks/filecheck.h"
 #include "inputs/inputs.h"
 #include "inputs/readfile.h"
+#include "outputs/outputfiles.h"
 
 #include <QMutex>
 #include <QSemaphore>
@@ -182,7 +183,7 @@ CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
 
 RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                         const Codebook &codebook, std::vector<std::unique_ptr<Sink>> &sinks,
-                        const Progress &progress)
+                        OutputFiles &files, const Progress &progress)
 {
     useUtf8ArchiveNames();
     QThreadPool checkers;
@@ -247,8 +248,17 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     for (size_t i = 0; i < outputs.size(); ++i) {
         if (!outputs[i]->finish(outcome.summary)) {
             outcome.outputFailed = true;
-            outcome.errors += sinks[i]->error();
+            outcome.errors += files.shown(sinks[i]->error());
         }
+    }
+    const Summary &summary = outcome.summary;
+    outcome.nothingRead = summary.found == summary.unreadable;
+    if (outcome.outputFailed || outcome.nothingRead) {
+        files.discard();
+    } else {
+        const QStringList failed = files.commit();
+        outcome.outputFailed = !failed.isEmpty();
+        outcome.errors += failed;
     }
     return outcome;
 }

@@ -19,15 +19,20 @@ struct RunOutcome
 {
     Summary summary;
     QStringList errors; // unreadable inputs and outputs that failed, in Russian
-    bool inputUnreadable = false;
-    bool outputFailed = false;
+    bool inputUnreadable = false; // some input unreadable or without result files
+    bool nothingRead = false;     // no input could be read at all: no output written
+    bool outputFailed = false;    // no output written, the earlier ones kept
 };
+
+class OutputFiles;
 
 // Called now and then from the writing thread with files done and found so far.
 using Progress = std::function<void(int done, int found, bool scanning)>;
 
+// The outputs are written into files' staging folder, and moved into place
+// only when every output is complete and some input could be read.
 RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                         const Codebook &codebook, std::vector<std::unique_ptr<Sink>> &sinks,
-                        const Progress &progress);
+                        OutputFiles &files, const Progress &progress);
 
 } // namespace collect

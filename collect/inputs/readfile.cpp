@@ -22,7 +22,7 @@ int openInputFile(const QByteArray &path, QString *why)
     }
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        *why = QStringLiteral("не обычный файл: канал, устройство или папка");
+        *why = QStringLiteral("не обычный файл: канал или устройство");
         ::close(fd);
         return -1;
     }

@@ -3,6 +3,7 @@
 // Runs of files are turned into rows on several threads and written in order.
 
 #include "outputs/csvfile.h"
+#include "outputs/outputfiles.h"
 #include "outputs/outputs.h"
 #include "outputs/writeerror.h"
 
@@ -293,9 +294,7 @@ public:
         m_codebook = &codebook;
         m_formatter = std::make_unique<Formatter>(codebook, m_options.csvDialect);
         const QDir &dir = m_options.directory;
-        const QString error = removeEarlierFiles(dir, QStringLiteral("q[0-9]+(-codebook)?\\.csv"));
-        if (!error.isEmpty())
-            return fail(error);
+        m_options.files->replaceEarlier(QStringLiteral("q[0-9]+(-codebook)?\\.csv"));
         for (const auto &[file, name] : {std::pair{&m_answers, "answers.csv"},
                                          {&m_respondents, "respondents.csv"},
                                          {&m_files, "files.csv"},

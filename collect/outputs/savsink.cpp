@@ -9,6 +9,7 @@
 
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
+#include "outputs/outputfiles.h"
 #include "outputs/respondentspool.h"
 #include "outputs/writeerror.h"
 
@@ -77,14 +78,16 @@ QString quoted(const QString &text)
 class SavSink : public Sink
 {
 public:
-    explicit SavSink(const OutputOptions &options) : m_directory(options.directory) {}
+    explicit SavSink(const OutputOptions &options)
+        : m_directory(options.directory), m_files(options.files)
+    {
+    }
 
     bool begin(const Codebook &codebook) override
     {
         m_codebook = &codebook;
-        const QString error =
-            removeEarlierFiles(m_directory, QStringLiteral("q[0-9]+\\.(sav|sps)"));
-        return error.isEmpty() || fail(error);
+        m_files->replaceEarlier(QStringLiteral("q[0-9]+\\.(sav|sps)"));
+        return true;
     }
 
     bool add(const CheckedFile &file) override
@@ -339,6 +342,7 @@ private:
     }
 
     QDir m_directory;
+    OutputFiles *m_files;
     const Codebook *m_codebook = nullptr;
     RespondentSpool m_respondents;
     std::map<int, Widths> m_widths;

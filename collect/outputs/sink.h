@@ -45,10 +45,13 @@ enum class CsvDialect {
     Rfc4180, // UTF-8, ",", CR LF, the text as it is
 };
 
+class OutputFiles;
+
 // What every sink may need from the command line.
 struct OutputOptions
 {
-    QDir directory;
+    QDir directory;              // where the sinks write: the run's staging folder
+    OutputFiles *files = nullptr; // which moves them into OUTDIR at the end
     CsvDialect csvDialect = CsvDialect::Excel;
     bool byTerritory = false; // the report's charts split by territory as well
 };

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace collect {
 
@@ -37,17 +36,6 @@ QString probeWritable(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return cannotWrite(path, fileErrorReason(file));
-    return QString();
-}
-
-QString removeEarlierFiles(const QDir &directory, const QString &pattern)
-{
-    const QRegularExpression earlier(QRegularExpression::anchoredPattern(pattern));
-    for (const QString &name : directory.entryList(QDir::Files)) {
-        if (earlier.match(name).hasMatch() && !QFile::remove(directory.filePath(name)))
-            return directory.filePath(name)
-                   + QStringLiteral(": файл прежних результатов не удалить");
-    }
     return QString();
 }
 

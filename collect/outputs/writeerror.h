@@ -19,9 +19,4 @@ QString fileErrorReason(const QFileDevice &file);
 // data is collected whether it can be written at all. Empty on success.
 QString probeWritable(const QString &path);
 
-// Removes the files of the directory whose whole names match the pattern
-// (one per questionnaire, left by an earlier run), so that none stays that
-// this run's data do not fill. Empty on success, else the file and the reason.
-QString removeEarlierFiles(const QDir &directory, const QString &pattern);
-
 } // namespace collect

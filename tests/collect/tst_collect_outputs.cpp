@@ -560,9 +560,10 @@ void TestCollectOutputs::outputThatCannotBeWritten()
                  "Не удалось записать файл blocked/report.html: на его месте папка")),
              qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("blocked/q28.sav")), qPrintable(run.err));
+    // A run that fails writes no output at all, so that none of an earlier
+    // run's is replaced by a part of this one.
     for (const char *written : {"results.xlsx", "q10.sav", "q10.sps", "results.sqlite"})
-        QVERIFY2(QFileInfo(m_dir.filePath(QStringLiteral("blocked/") + QLatin1String(written)))
-                     .isFile(),
+        QVERIFY2(!QFileInfo::exists(m_dir.filePath(QStringLiteral("blocked/") + QLatin1String(written))),
                  written);
 }
 

@@ -451,15 +451,17 @@ void TestCollectRun::badInputs()
     QVERIFY(QFile::link(path("nowhere"), path("odd/30000007.dat")));
     QCOMPARE(::mkfifo(QFile::encodeName(path("odd/архив.zip")).constData(), 0600), 0);
     QCOMPARE(::mkfifo(QFile::encodeName(path("30000008.dat")).constData(), 0600), 0);
+    // Nothing could be read at all: no output is written, and the folder
+    // that the run made is gone, so that the corrected run needs no --force.
     run = collect({"odd", "30000008.dat", "-o", "odd-out", "--csv-dialect", "rfc4180"});
     QCOMPARE(run.exitCode, 1);
-    statuses.clear();
-    for (const QStringList &row : csv("odd-out/files.csv", "rfc4180").mid(1))
-        statuses += row.at(1) + " " + row.at(5);
-    QCOMPARE(statuses, QStringList({"odd/30000005.dat unreadable", "odd/30000006.dat unreadable",
-                                    "odd/30000007.dat unreadable", "odd/архив.zip unreadable",
-                                    "30000008.dat unreadable"}));
-    QVERIFY2(run.err.contains("odd/30000005.dat: не обычный файл"), qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(path("odd-out")));
+    QCOMPARE(run.err,
+             "anketa-collect: odd/30000005.dat: не обычный файл: канал или устройство\n"
+             "anketa-collect: odd/30000006.dat: не обычный файл: канал или устройство\n"
+             "anketa-collect: odd/30000007.dat: ссылка в никуда\n"
+             "anketa-collect: odd/архив.zip: не обычный файл: канал или устройство\n"
+             "anketa-collect: 30000008.dat: не обычный файл: канал или устройство\n");
 }
 
 // An output directory that holds files is written only with --force, and
