@@ -22,9 +22,20 @@ namespace {
 
 enum ExitStatus { Success = 0, Fatal = 1, FilesRejected = 2 };
 
+// The collector's own messages; the libraries' English chatter (libxlsxwriter
+// prints its failures to stderr) goes nowhere, the reasons being told in
+// Russian instead. The sanitizers write to the descriptor, not the stream.
+FILE *const messages = stderr;
+
+void silenceLibraries()
+{
+    if (FILE *nowhere = std::fopen("/dev/null", "w"))
+        stderr = nowhere;
+}
+
 void printError(const QString &text)
 {
-    std::fprintf(stderr, "anketa-collect: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(messages, "anketa-collect: %s\n", text.toLocal8Bit().constData());
 }
 
 // The input that holds another input or the output folder (or is the same),
@@ -183,12 +194,13 @@ int main(int argc, char *argv[])
     options.directory = files.staging();
     options.files = &files;
 
+    silenceLibraries();
     const Codebook codebook = Codebook::load();
     std::vector<std::unique_ptr<Sink>> sinks;
     for (const Format *format : *chosen)
         sinks.push_back(format->create(options));
 
-    ProgressBar bar(stderr);
+    ProgressBar bar(messages);
     const bool terminal = ::isatty(STDERR_FILENO) != 0;
     const RunOutcome outcome =
         runCollector(inputs, {outDir}, codebook, sinks, files,

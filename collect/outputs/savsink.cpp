@@ -301,7 +301,9 @@ private:
         if (!read)
             return m_respondents.error();
         if (status != READSTAT_OK)
-            return cannotWrite(path, QString::fromUtf8(readstat_error_message(status)));
+            return cannotWrite(path, status == READSTAT_ERROR_WRITE
+                                         ? fileErrorReason(file)
+                                         : QStringLiteral("ошибка ReadStat с кодом %1").arg(status));
         if (!file.commit())
             return cannotWrite(path, fileErrorReason(file));
         return QString();

@@ -3,9 +3,13 @@
 // written in one transaction through prepared statements.
 
 #include "outputs/outputs.h"
+#include "outputs/writeerror.h"
+#include "sheet/systemerror.h"
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <cerrno>
 #include <vector>
 
 #include <sqlite3.h>
@@ -222,7 +226,8 @@ public:
         finalizeStatements();
         const int status = sqlite3_close(m_db);
         m_db = nullptr;
-        return status == SQLITE_OK || fail(m_path + QStringLiteral(": не удалось закрыть базу"));
+        return status == SQLITE_OK
+               || fail(cannotWrite(m_path, QStringLiteral("база данных не закрывается")));
     }
 
 private:
@@ -280,10 +285,25 @@ private:
             statement->finalize();
     }
 
+    // SQLite's own texts are English: the reason in the program's words.
     bool failed()
     {
-        return fail(m_path + QStringLiteral(": ")
-                    + QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "нет памяти"));
+        if (!m_db)
+            return fail(cannotWrite(m_path, systemErrorReason(ENOMEM)));
+        const int code = sqlite3_extended_errcode(m_db);
+        const int system = sqlite3_system_errno(m_db);
+        QString reason;
+        if ((code & 0xFF) == SQLITE_FULL)
+            reason = systemErrorReason(ENOSPC);
+        else if (QFileInfo(m_path).isDir())
+            reason = QStringLiteral("на его месте папка");
+        else if (system != 0)
+            reason = systemErrorReason(system);
+        else if ((code & 0xFF) == SQLITE_NOMEM)
+            reason = systemErrorReason(ENOMEM);
+        else
+            reason = QStringLiteral("ошибка базы данных SQLite с кодом %1").arg(code);
+        return fail(cannotWrite(m_path, reason));
     }
 
     bool exec(const char *sql)

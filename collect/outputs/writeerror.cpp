@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "sheet/systemerror.h"
+
+#include <cerrno>
+
 namespace collect {
 
 QString cannotWrite(const QString &path, const QString &reason)
@@ -19,16 +23,18 @@ QString fileErrorReason(const QFileDevice &file)
         return QStringLiteral("на его месте папка");
     if (!info.dir().exists())
         return QStringLiteral("нет папки %1").arg(QDir::toNativeSeparators(info.path()));
+    // Qt's own text of the error is English or "Unknown error" at times:
+    // the reason is told in the program's own words.
     switch (file.error()) {
-    case QFileDevice::PermissionsError:
-        return QStringLiteral("нет прав на запись");
     case QFileDevice::ResourceError:
-        return QStringLiteral("нет места на диске (%1)").arg(file.errorString());
-    case QFileDevice::WriteError:
-        return QStringLiteral("ошибка записи (%1)").arg(file.errorString());
+        return systemErrorReason(ENOSPC);
+    case QFileDevice::PermissionsError:
+        return systemErrorReason(EACCES);
     default:
-        return QStringLiteral("файл не открывается для записи (%1)").arg(file.errorString());
+        break;
     }
+    const int code = lastSystemError();
+    return code != 0 ? systemErrorReason(code) : QStringLiteral("ошибка записи на диск");
 }
 
 QString probeWritable(const QString &path)

@@ -9,10 +9,11 @@
 
 namespace collect {
 
-// "Не удалось записать файл …: нет прав на запись"
+// "Не удалось записать файл …: На диске нет свободного места"
 QString cannotWrite(const QString &path, const QString &reason);
 
-// The reason of a failed QFile, in Russian where the system gives a known cause.
+// The reason of a failed QFile, in Russian: a folder in its place, a missing
+// folder, or the system's cause in the program's own words.
 QString fileErrorReason(const QFileDevice &file);
 
 // Opens the path for writing, creating or emptying it, to learn before the

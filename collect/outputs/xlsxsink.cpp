@@ -8,6 +8,7 @@
 #include "outputs/outputtexts.h"
 #include "outputs/tally.h"
 #include "outputs/writeerror.h"
+#include "sheet/systemerror.h"
 
 #include <QDir>
 
@@ -141,10 +142,13 @@ QString xlsxReason(lxw_error error)
         return QStringLiteral("не создаётся временный файл");
     case LXW_ERROR_ZIP_FILE_OPERATION:
     case LXW_ERROR_ZIP_FILE_ADD:
-    case LXW_ERROR_ZIP_CLOSE:
-        return QStringLiteral("ошибка записи (нет места на диске?)");
+    case LXW_ERROR_ZIP_CLOSE: {
+        // The system's cause, which libxlsxwriter leaves behind.
+        const int code = lastSystemError();
+        return code != 0 ? systemErrorReason(code) : QStringLiteral("ошибка записи на диск");
+    }
     default:
-        return QString::fromUtf8(lxw_strerror(error));
+        return QStringLiteral("ошибка libxlsxwriter с кодом %1").arg(int(error));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/stat.h>
 
 // The program run on folders and archives as survey staff gather them, its
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void excelCsvBytes();
     void badInputs();
     void outputDirectory();
+    void failedRunKeepsEarlierOutputs_data();
+    void failedRunKeepsEarlierOutputs();
 
 private:
     struct Run
@@ -505,6 +508,115 @@ void TestCollectRun::outputDirectory()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("--formats не называет ни одного формата"), qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(path("x")));
+}
+
+// A run that fails for real (a full disk, a folder where an output goes, a
+// kill in the middle), with --force over a complete earlier run: the
+// earlier outputs are byte for byte as they were, no partial file stands
+// under an output's name, and every message is Russian and names its path.
+void TestCollectRun::failedRunKeepsEarlierOutputs_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("full disk") << "disk";
+    QTest::newRow("folder in an output's place") << "folder";
+    QTest::newRow("killed in the middle") << "kill";
+}
+
+void TestCollectRun::failedRunKeepsEarlierOutputs()
+{
+    QFETCH(QString, failure);
+    write("in/50000001.dat", windows1251(file28()));
+    const QString collector = COLLECT_PROGRAM;
+    QString out = "out";
+    Run run;
+    QMap<QString, Snapshot> before, after;
+    if (failure == "disk") {
+        // A small disk of its own, in a mount namespace of its own: the first
+        // run fits, the second cannot hold the new outputs beside the old.
+        const QString script =
+            "mount -t tmpfs -o size=4m tmpfs disk || exit 77\n"
+            "\"$0\" in -o disk/out >/dev/null || exit 78\n"
+            "cp -a disk/out before\n"
+            "cp in/50000001.dat in/50000002.dat\n"
+            "\"$0\" in -o disk/out --force >/dev/null 2>err\n"
+            "echo $? >status\n"
+            "cp -a disk/out after\n";
+        QVERIFY(QDir(path(".")).mkpath("disk"));
+        QProcess shell;
+        shell.setWorkingDirectory(m_dir->path());
+        shell.start("unshare", {"--mount", "--propagation", "private", "/bin/sh", "-c", script,
+                                collector});
+        QVERIFY(shell.waitForFinished(60000));
+        if (shell.exitCode() == 77 || shell.exitCode() == 1)
+            QSKIP("no tmpfs can be mounted here");
+        QCOMPARE(shell.exitCode(), 0);
+        QFile status(path("status")), err(path("err"));
+        QVERIFY(status.open(QIODevice::ReadOnly) && err.open(QIODevice::ReadOnly));
+        run.exitCode = status.readAll().trimmed().toInt();
+        run.err = QString::fromUtf8(err.readAll());
+        before = snapshot(path("before"));
+        after = snapshot(path("after"));
+        out = "disk/out";
+    } else {
+        QCOMPARE(collect({"in", "-o", "out"}).exitCode, 0);
+        before = snapshot(path("out"));
+        if (failure == "folder") {
+            write("in/50000002.dat", windows1251(file10()));
+            QVERIFY(QDir(path(".")).mkpath("out/q10.csv"));
+            before = snapshot(path("out"));
+            run = collect({"in", "-o", "out", "--force"});
+        } else {
+            for (int n = 0; n < 4000; ++n)
+                write(QString("in/много/%1.dat").arg(60000000 + n), windows1251(file10()));
+            QProcess process;
+            process.setWorkingDirectory(m_dir->path());
+            process.start(collector, {"in", "-o", "out", "--force"});
+            QVERIFY(process.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path("out/.anketa-collect-partial/"
+                                                            "answers.csv")),
+                                     20000);
+            QTest::qWait(100);
+            QCOMPARE(process.state(), QProcess::Running);
+            ::kill(pid_t(process.processId()), SIGKILL);
+            QVERIFY(process.waitForFinished());
+            run.exitCode = 1;
+        }
+        after = snapshot(path("out"));
+    }
+    QCOMPARE(run.exitCode, 1);
+    const auto inOut = [](QMap<QString, Snapshot> files, const QString &root) {
+        QMap<QString, Snapshot> outputs;
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            if (!it.key().contains("/.anketa-collect-partial/"))
+                outputs.insert(QDir(root).relativeFilePath(it.key()), it.value());
+        }
+        return outputs;
+    };
+    const QString root = failure == "disk" ? path("before") : path("out");
+    const QMap<QString, Snapshot> kept = inOut(before, root);
+    const QMap<QString, Snapshot> left = inOut(after, failure == "disk" ? path("after") : root);
+    QVERIFY(kept.contains("results.xlsx") && kept.contains("files.csv"));
+    QCOMPARE(left.keys(), kept.keys());
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        QVERIFY2(left.value(it.key()) == it.value(), qPrintable(it.key()));
+
+    if (failure == "kill") {
+        // The next run clears what the killed one left.
+        QCOMPARE(collect({"in", "-o", "out", "--force"}).exitCode, 0);
+        QVERIFY(!QFileInfo::exists(path("out/.anketa-collect-partial")));
+        return;
+    }
+    QVERIFY(!QFileInfo::exists(path(out + "/.anketa-collect-partial")));
+    const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    const QString reason = failure == "disk" ? "На диске нет свободного места" : "на его месте папка";
+    for (const QString &line : lines) {
+        QVERIFY2(QRegularExpression("^anketa-collect: Не удалось записать файл " + out
+                                    + "/[a-z0-9.-]+: " + reason + "$")
+                     .match(line)
+                     .hasMatch(),
+                 qPrintable(run.err));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCollectRun)
