@@ -4,6 +4,7 @@
 #include "outputs/outputfiles.h"
 #include "pipeline.h"
 #include "outputs/report.h"
+#include "outputs/terminal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <unistd.h>
 
@@ -35,7 +37,8 @@ void silenceLibraries()
 
 void printError(const QString &text)
 {
-    std::fprintf(messages, "anketa-collect: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(messages, "anketa-collect: %s\n",
+                 visibleOnTerminal(text).toLocal8Bit().constData());
 }
 
 // The input that holds another input or the output folder (or is the same),
@@ -80,6 +83,10 @@ bool directoryIsEmpty(const QString &path)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Qt takes the locale from the environment; under a Russian one the C
+    // library would write "0,7" for a number, and the workbook's XML, which
+    // libxlsxwriter writes with printf, would not open.
+    std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setApplicationName(QStringLiteral("anketa-collect"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ANKETA_VERSION));
     // Qt's own texts of --help in Russian, as every other message.
@@ -210,7 +217,8 @@ int main(int argc, char *argv[])
                               : Progress());
     bar.clear();
 
-    std::fputs(summaryText(outcome.summary, codebook).toLocal8Bit().constData(), stdout);
+    std::fputs(visibleOnTerminal(summaryText(outcome.summary, codebook)).toLocal8Bit().constData(),
+               stdout);
     std::fflush(stdout);
     for (const QString &error : outcome.errors)
         printError(error);

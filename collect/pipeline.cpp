@@ -81,11 +81,14 @@ public:
         m_thread->start();
     }
 
+    // Waits while the queue holds its share of files or of text: a file
+    // costs a unit and one more for every 64 KiB of its answers' text.
     void add(SharedFile file)
     {
-        m_free.acquire();
+        const int cost = int(std::min<qint64>(1 + file->textBytes() / (64 * 1024), Capacity));
+        m_free.acquire(cost);
         QMutexLocker lock(&m_mutex);
-        m_queue.push_back(std::move(file));
+        m_queue.push_back({std::move(file), cost});
         m_changed.wakeOne();
     }
 
@@ -103,25 +106,27 @@ public:
     }
 
 private:
-    static constexpr int Capacity = 256;
+    // 256 files, or 16 MiB of text, waiting or being written.
+    static constexpr int Capacity = 256 + 16 * 1024 * 1024 / (64 * 1024);
 
     void run(const Codebook &codebook)
     {
         m_ok = m_sink.begin(codebook);
         for (;;) {
-            SharedFile file;
+            Queued queued;
             {
                 QMutexLocker lock(&m_mutex);
                 while (m_queue.empty() && !m_ending)
                     m_changed.wait(&m_mutex);
                 if (m_queue.empty())
                     break;
-                file = std::move(m_queue.front());
+                queued = std::move(m_queue.front());
                 m_queue.pop_front();
             }
-            m_free.release();
             if (m_ok)
-                m_ok = m_sink.add(*file);
+                m_ok = m_sink.add(*queued.file);
+            queued.file.reset();
+            m_free.release(queued.cost);
         }
         if (m_ok)
             m_ok = m_sink.finish(m_summary);
@@ -132,7 +137,12 @@ private:
     QMutex m_mutex;
     QWaitCondition m_changed;
     QSemaphore m_free{Capacity};
-    std::deque<SharedFile> m_queue;
+    struct Queued
+    {
+        SharedFile file;
+        int cost = 0;
+    };
+    std::deque<Queued> m_queue;
     Summary m_summary;
     bool m_ending = false;
     bool m_ok = true;
@@ -190,9 +200,10 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     checkers.setMaxThreadCount(QThread::idealThreadCount());
     // Files in flight, between being found and being handed on in order,
     // bounded in number and in bytes: a file costs one unit and one more for
-    // every 64 KiB it holds, so that 256 MiB of bytes at most wait at once.
+    // every 64 KiB it holds, so that 32 MiB of bytes at most are read and
+    // checked at once (a check takes some times the bytes of its file).
     constexpr int UnitBytes = 64 * 1024;
-    const int capacity = 8 * checkers.maxThreadCount() + 64 + 256 * 1024 * 1024 / UnitBytes;
+    const int capacity = 8 * checkers.maxThreadCount() + 64 + 32 * 1024 * 1024 / UnitBytes;
     QSemaphore inFlight(capacity);
     InOrder inOrder;
     std::atomic<int> found{0};

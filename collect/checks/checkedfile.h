@@ -85,6 +85,15 @@ struct CheckedFile
     {
         return status == Status::Accepted || status == Status::AcceptedWithWarnings;
     }
+
+    // The memory its answers' texts take, for bounding what waits in queues.
+    qint64 textBytes() const
+    {
+        qint64 bytes = 0;
+        for (const Answer &answer : answers)
+            bytes += answer.value.size() * qint64(sizeof(QChar));
+        return bytes;
+    }
 };
 
 // "accepted", "warnings", "rejected", "copy", "unreadable", "no_results": as

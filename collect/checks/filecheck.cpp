@@ -36,6 +36,23 @@ const std::array<char16_t, 256> &codePage()
 
 enum class Encoding { CodePage, Utf8 };
 
+constexpr int HeaderLines = 4;
+constexpr int MaxFindingsPerFile = 50;
+
+// Twice the answer lines of the longest questionnaire, one per option: more
+// than the program ever writes, with room for lines doubled by hand.
+int mostAnswerLines(const Codebook &codebook)
+{
+    int most = 0;
+    for (const auto &entry : codebook.questionnaires()) {
+        int lines = 0;
+        for (const CodebookItem &item : entry.second.items)
+            lines += int(item.options.size());
+        most = std::max(most, lines);
+    }
+    return 2 * most;
+}
+
 // A decimal number as the program writes one: digits only, no leading zero.
 int plainNumber(QStringView text)
 {
@@ -85,9 +102,16 @@ public:
     }
 
 private:
+    // The first findings of a file are listed, then one with the count of
+    // the rest: a file costs a bounded number of lines whatever it holds.
     void note(int line, const QString &rule, Finding::Severity severity, const QString &text)
     {
-        m_file.findings += Finding{line, rule, severity, text};
+        if (severity == Finding::Error)
+            ++m_errors;
+        if (m_file.findings.size() < MaxFindingsPerFile)
+            m_file.findings += Finding{line, rule, severity, text};
+        else
+            m_unlisted[severity] += 1;
     }
     void warn(int line, const QString &rule, const QString &text)
     {
@@ -97,14 +121,18 @@ private:
     {
         note(line, rule, Finding::Error, text);
     }
-    bool hasErrors() const
-    {
-        return std::any_of(m_file.findings.cbegin(), m_file.findings.cend(),
-                           [](const Finding &f) { return f.severity == Finding::Error; });
-    }
+    bool hasErrors() const { return m_errors > 0; }
 
     void finish()
     {
+        const int unlisted = m_unlisted[0] + m_unlisted[1] + m_unlisted[2];
+        if (unlisted > 0)
+            m_file.findings += Finding{
+                0, QStringLiteral("file.more_findings"),
+                m_unlisted[Finding::Error] > 0 ? Finding::Error : Finding::Warning,
+                QStringLiteral("и ещё %1 замечаний к этому файлу: показаны первые %2")
+                    .arg(unlisted)
+                    .arg(MaxFindingsPerFile)};
         if (hasErrors()) {
             m_file.status = Status::Rejected;
             m_file.answers.clear();
@@ -168,9 +196,17 @@ private:
 
         int lineFeedsOnly = 0;
         qsizetype start = 0;
+        const int maxLines = HeaderLines + mostAnswerLines(m_codebook);
         while (start < text.size()) {
             const qsizetype end = text.indexOf('\n', start);
             const int number = int(m_lines.size()) + 1;
+            if (number > maxLines) {
+                reject(number, QStringLiteral("file.too_many_lines"),
+                       QStringLiteral("в файле больше %1 строк: столько ответов не бывает ни в "
+                                      "одной анкете; дальше файл не читается")
+                           .arg(maxLines));
+                return false;
+            }
             if (end < 0) {
                 reject(number, QStringLiteral("file.truncated"),
                        QStringLiteral("файл обрывается: у последней строки нет конца строки"));
@@ -224,7 +260,6 @@ private:
 
     bool checkHeader()
     {
-        constexpr int HeaderLines = 4;
         if (m_lines.size() < HeaderLines) {
             reject(int(m_lines.size()) + 1, QStringLiteral("header.short"),
                    QStringLiteral("в заголовке %1 строк из четырёх (дата, код анкеты, код "
@@ -431,6 +466,8 @@ private:
     QStringList m_lines;
     QHash<int, QStringList> m_answerLines; // the lines counted, by item
     int m_firstLineFeedOnly = 0;
+    int m_errors = 0;
+    int m_unlisted[3] = {0, 0, 0}; // findings beyond the listed ones, by severity
 };
 
 } // namespace

@@ -317,10 +317,12 @@ public:
     bool add(const CheckedFile &file) override
     {
         m_batch.push_back(file);
-        if (m_batch.size() < BatchSize)
+        m_batchBytes += file.textBytes();
+        if (m_batch.size() < BatchSize && m_batchBytes < BatchBytes)
             return true;
         submit();
-        while (m_jobs.size() > 2 * size_t(m_pool.maxThreadCount())) {
+        while (m_jobs.size() > 2 * size_t(m_pool.maxThreadCount())
+               || m_jobsBytes > 4 * BatchBytes) {
             if (!writeFirstJob())
                 return false;
         }
@@ -348,11 +350,13 @@ public:
 
 private:
     static constexpr size_t BatchSize = 256;
+    static constexpr qint64 BatchBytes = 4 * 1024 * 1024; // of texts, so that few long ones wait
 
     struct Job
     {
         explicit Job(CsvDialect dialect) : rows(dialect) {}
         std::vector<CheckedFile> files;
+        qint64 textBytes = 0;
         Rows rows;
         QSemaphore done;
     };
@@ -363,9 +367,12 @@ private:
             return;
         auto job = std::make_shared<Job>(m_options.csvDialect);
         job->files = std::move(m_batch);
+        job->textBytes = m_batchBytes;
+        m_jobsBytes += m_batchBytes;
         // A moved-from vector is valid but unspecified: emptied for the next batch.
         // cppcheck-suppress accessMoved
         m_batch.clear();
+        m_batchBytes = 0;
         m_pool.start([job, formatter = m_formatter.get()] {
             for (const CheckedFile &file : job->files)
                 formatter->format(file, job->rows);
@@ -379,6 +386,7 @@ private:
     {
         const std::shared_ptr<Job> job = std::move(m_jobs.front());
         m_jobs.pop_front();
+        m_jobsBytes -= job->textBytes;
         job->done.acquire();
         m_answers.write(job->rows.answers.bytes());
         m_respondents.write(job->rows.respondents.bytes());
@@ -451,6 +459,8 @@ private:
     CsvFile m_findings;
     std::map<int, std::unique_ptr<CsvFile>> m_wide;
     std::vector<CheckedFile> m_batch;
+    qint64 m_batchBytes = 0;
+    qint64 m_jobsBytes = 0; // texts of the jobs not yet written
     std::deque<std::shared_ptr<Job>> m_jobs;
     QThreadPool m_pool;
 };

@@ -25,14 +25,21 @@ constexpr int MaxCellChars = 32767;
 constexpr int DataHeaderRows = 2;
 constexpr int FixedColumns = 5; // respondent, file, date, territory, age group
 
-// XML allows no control characters but tab and line feed; a text longer
-// than a cell holds is cut to the cell.
+// XML allows no control characters but tab and line feed, no U+FFFE and
+// U+FFFF and no half of a surrogate pair: each is replaced, or the workbook
+// would not open. A text longer than a cell holds is cut to the cell.
 QByteArray cellText(const QString &text)
 {
     QString clean = text.left(MaxCellChars);
-    for (QChar &c : clean) {
-        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
-            c = QChar(0xFFFD);
+    for (qsizetype i = 0; i < clean.size(); ++i) {
+        const char16_t c = clean.at(i).unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < clean.size()
+                          && QChar::isLowSurrogate(clean.at(i + 1).unicode());
+        if (pair)
+            ++i;
+        else if ((c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE || c == 0xFFFF
+                 || QChar::isSurrogate(c))
+            clean[i] = QChar(0xFFFD);
     }
     return clean.toUtf8();
 }

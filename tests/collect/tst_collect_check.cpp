@@ -2,12 +2,15 @@
 #include "checks/filecheck.h"
 #include "fixtures.h"
 #include "inputs/inputs.h"
+#include "inputs/readfile.h"
 #include "outputs/tally.h"
 
 #include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace collect;
 
@@ -30,6 +33,7 @@ private Q_SLOTS:
     void tallyOfLinesOutOfOrder();
     void archiveShapes_data();
     void archiveShapes();
+    void pipeInPlaceOfAFile();
 
 private:
     Codebook m_codebook = Codebook::load();
@@ -426,6 +430,21 @@ void TestCollectCheck::archiveShapes()
     });
     QVERIFY(QDir::setCurrent(QDir::tempPath()));
     QCOMPARE(listed.join("\n"), found.join("\n"));
+}
+
+// A file that a pipe replaced after the folder was listed: reading it
+// returns at once with the reason, where a plain read would wait for ever.
+void TestCollectCheck::pipeInPlaceOfAFile()
+{
+    QTemporaryDir dir;
+    const QByteArray pipe = QFile::encodeName(dir.filePath("12345678.dat"));
+    QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+    QByteArray bytes;
+    QString why;
+    QVERIFY(!readInputFile(pipe, MaxFileSize, bytes, &why));
+    QCOMPARE(why, "не обычный файл: канал или устройство");
+    QVERIFY(!readInputFile(QFile::encodeName(dir.path()), MaxFileSize, bytes, &why));
+    QCOMPARE(why, "не обычный файл: канал или устройство");
 }
 
 QTEST_GUILESS_MAIN(TestCollectCheck)

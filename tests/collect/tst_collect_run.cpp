@@ -8,7 +8,11 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 // The program run on folders and archives as survey staff gather them, its
 // outputs read back with pandas and sqlite3 as analysts read them.
@@ -28,6 +32,8 @@ private Q_SLOTS:
     void outputDirectory();
     void failedRunKeepsEarlierOutputs_data();
     void failedRunKeepsEarlierOutputs();
+    void hostileFiles_data();
+    void hostileFiles();
 
 private:
     struct Run
@@ -617,6 +623,140 @@ void TestCollectRun::failedRunKeepsEarlierOutputs()
                      .hasMatch(),
                  qPrintable(run.err));
     }
+}
+
+// Files made to hurt the collector: each costs a bounded amount of the
+// process's own memory (its peak resident size, as the system counts it),
+// gets its line in files.csv and its findings, and the outputs open.
+void TestCollectRun::hostileFiles_data()
+{
+    QTest::addColumn<QString>("make"); // a Python snippet that makes the input "in"
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("finding"); // the rule of file 1's first finding
+    QTest::addColumn<int>("findingLines"); // findings.csv lines of file 1 at most
+    QTest::addColumn<int>("boundMiB");     // the process's peak resident memory at most
+    QTest::addColumn<QString>("formats");
+    const QString header = "h = '14.03.2017\\r\\n28\\r\\n15\\r\\n2\\r\\n'.encode('cp1251'); "
+                           "a = ''.join('%d,1,1\\r\\n' % n for n in range(1, 45)).encode(); ";
+    QTest::newRow("zip of 8 M empty lines, four entries")
+        << "z = zipfile.ZipFile('in/bomb.zip', 'w', zipfile.ZIP_DEFLATED, compresslevel=9); "
+           "[z.writestr('ПК/%d.dat' % n, b'\\r\\n' * (8 << 20)) for n in range(1, 5)]; z.close()"
+        << QStringList{"in/bomb.zip/ПК/1.dat rejected", "in/bomb.zip/ПК/2.dat rejected",
+                       "in/bomb.zip/ПК/3.dat rejected", "in/bomb.zip/ПК/4.dat rejected"}
+        << "file.trailing_blank" << 2 << 200 << "";
+    QTest::newRow("zip of 8 M empty lines among answers")
+        << header + "z = zipfile.ZipFile('in/bomb.zip', 'w', zipfile.ZIP_DEFLATED); "
+           "z.writestr('1.dat', h + b'\\r\\n' * ((8 << 20) - 1000) + a); z.close()"
+        << QStringList{"in/bomb.zip/1.dat rejected"} << "file.too_many_lines" << 1 << 200 << "";
+    QTest::newRow("a line of findings on every line")
+        << header + "open('in/1.dat', 'wb').write(h + b'x\\r\\n' * 300)"
+        << QStringList{"in/1.dat rejected"} << "answer.fields" << 51 << 200 << "";
+    QTest::newRow("text of 16 MiB")
+        << header + "c = b'45,1,'; open('in/1.dat', 'wb').write(h + a + c + "
+                    "'ж'.encode('cp1251') * ((16 << 20) - len(h + a + c) - 2) + b'\\r\\n')"
+        << QStringList{"in/1.dat accepted"} << "" << 0 << 400 << "";
+    // Four at once, through the outputs that write respondent by respondent.
+    QTest::newRow("four texts of 16 MiB")
+        << header + "c = b'45,1,'; t = h + a + c + 'ж'.encode('cp1251') * ((16 << 20) - "
+                    "len(h + a + c) - 2) + b'\\r\\n'; "
+                    "[open('in/%d.dat' % n, 'wb').write(t) for n in range(1, 5)]"
+        << QStringList{"in/1.dat accepted", "in/2.dat accepted", "in/3.dat accepted",
+                       "in/4.dat accepted"}
+        << "" << 0 << 600 << "csv,sqlite,xlsx,sav";
+    QTest::newRow("U+FFFF in a text")
+        << header + "open('in/1.dat', 'wb').write(h + a + '45,1,а\\uffffб\\ufffe\\r\\n'.encode())"
+        << QStringList{"in/1.dat warnings"} << "encoding.utf8" << 1 << 200 << "";
+    QTest::newRow("U+FFFF in a name")
+        << header + "open('in/1\\uffff.dat'.encode(), 'wb').write(h + a)"
+        << QStringList{"in/1\uffff.dat accepted"} << "" << 0 << 200 << "";
+    QTest::newRow("names in Windows-1251 bytes")
+        << header + "os.makedirs('in/Школа №1'.encode('cp1251')); "
+                    "open('in/Школа №1/Ёж.dat'.encode('cp1251'), 'wb').write(h + a)"
+        << QStringList{"in/Школа №1/Ёж.dat accepted"} << "" << 0 << 200 << "";
+    QTest::newRow("terminal escapes in a name")
+        << "os.mkfifo('in/\\x1b]0;взлом\\x07\\x1b[2J.dat')"
+        << QStringList{"in/\x1b]0;взлом\x07\x1b[2J.dat unreadable"} << "input.unreadable" << 1 << 200 << "";
+}
+
+void TestCollectRun::hostileFiles()
+{
+    QFETCH(QString, make);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, finding);
+    QFETCH(int, findingLines);
+    QFETCH(int, boundMiB);
+    QFETCH(QString, formats);
+    QVERIFY(QDir(path(".")).mkpath("in"));
+    write("in/ok/90000001.dat", windows1251(file10())); // so that outputs are written
+    QProcess python;
+    python.setWorkingDirectory(m_dir->path());
+    python.start("/usr/bin/python3", {"-c", "import os, zipfile; " + make});
+    QVERIFY(python.waitForFinished(60000));
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+
+    // The program spawned and waited for here alone, for its own peak memory.
+    const QByteArray program = COLLECT_PROGRAM;
+    const QByteArray errPath = QFile::encodeName(path("err"));
+    std::vector<QByteArray> arguments{program, "in", "-o", "out", "--csv-dialect", "rfc4180"};
+    if (!formats.isEmpty())
+        arguments.insert(arguments.end(), {"--formats", formats.toUtf8()});
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray directory = QFile::encodeName(m_dir->path());
+    posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    QCOMPARE(posix_spawn(&child, program.constData(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    struct rusage usage{};
+    QCOMPARE(::wait4(child, &status, 0, &usage), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) <= 1);
+    const long peakMiB = usage.ru_maxrss / 1024;
+    qInfo("peak resident memory: %ld MiB", peakMiB);
+    // A run of one ordinary file takes about 30 MiB; before the bounds the
+    // zip of empty lines took 4.4 GB.
+    QVERIFY2(peakMiB < boundMiB, qPrintable(QString::number(peakMiB)));
+
+    QStringList statuses;
+    const QList<QStringList> files = csv("out/files.csv", "rfc4180");
+    for (const QStringList &row : files.mid(1)) {
+        if (!row.at(1).startsWith("in/ok/"))
+            statuses += row.at(1) + " " + row.at(5);
+    }
+    QCOMPARE(statuses, listed);
+    const QList<QStringList> findings = rowsStarting(csv("out/findings.csv", "rfc4180"), 0, "1");
+    QVERIFY2(findings.size() <= findingLines, qPrintable(QString::number(findings.size())));
+    if (!finding.isEmpty())
+        QCOMPARE(findings.value(0).value(3), finding);
+
+    // Every control character of a name shows on the terminal as itself.
+    QFile err(path("err"));
+    QVERIFY(err.open(QIODevice::ReadOnly));
+    const QByteArray messages = err.readAll();
+    for (char c = 1; c < 0x20; ++c)
+        QVERIFY2(c == '\n' || !messages.contains(c), messages.constData());
+    if (QTest::currentDataTag() == QLatin1String("terminal escapes in a name"))
+        QVERIFY2(messages.contains("\\x1B]0;"), messages.constData());
+
+    // The workbook opens where Excel's reader opens it.
+    if (!formats.isEmpty())
+        return;
+    QProcess openpyxl;
+    openpyxl.start("/usr/bin/python3",
+                   {"-c", "import sys, openpyxl; b = openpyxl.load_workbook(sys.argv[1]); "
+                          "print(sum(s.max_row for s in b.worksheets))",
+                    path("out/results.xlsx")});
+    QVERIFY(openpyxl.waitForFinished(120000));
+    QVERIFY2(openpyxl.exitCode() == 0, openpyxl.readAllStandardError().constData());
+    // Qt's own removal passes over names that are not UTF-8.
+    QCOMPARE(QProcess::execute("/bin/rm", {"-rf", path("in")}), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCollectRun)
