@@ -71,6 +71,43 @@ QString overlappingInput(const QStringList &inputs, const QString &outDir, QStri
 }
 
 // Empty but for the staging folder that a killed run may have left.
+// What the analyst does next: where the outputs are, and which files to
+// look at before the totals can be signed.
+QString nextSteps(const RunOutcome &outcome, const QString &outDir)
+{
+    const Summary &summary = outcome.summary;
+    const QString findings = QDir(outDir).filePath(QStringLiteral("findings.csv"));
+    QString text;
+    if (outcome.outputFailed)
+        text += QStringLiteral("Результаты не записаны; прежние результаты в папке %1 остались "
+                               "как были.\n")
+                    .arg(outDir);
+    else if (outcome.nothingRead)
+        text += QStringLiteral("Ни один файл не прочитан: результаты не записаны.\n");
+    else
+        text += QStringLiteral("Результаты записаны в папку %1\n").arg(outDir);
+    const bool written = !outcome.outputFailed && !outcome.nothingRead;
+    if (summary.rejected > 0) {
+        text += QStringLiteral("Отклонено файлов: %1%2. Первые: %3%4\n")
+                    .arg(summary.rejected)
+                    .arg(written ? QStringLiteral(" (причины в %1)").arg(findings) : QString())
+                    .arg(outcome.firstRejected.join(QStringLiteral(", ")))
+                    .arg(summary.rejected > outcome.firstRejected.size()
+                             ? QStringLiteral(" и ещё %1")
+                                   .arg(summary.rejected - outcome.firstRejected.size())
+                             : QString());
+    }
+    if (outcome.incomplete > 0)
+        text += QStringLiteral("Неполных анкет (учтены, пропущены вопросы): %1%2\n")
+                    .arg(outcome.incomplete)
+                    .arg(written ? QStringLiteral(" (какие вопросы, в %1)").arg(findings)
+                                 : QString());
+    if (!outcome.withoutResults.isEmpty())
+        text += QStringLiteral("Нет ни одного файла результатов в: %1\n")
+                    .arg(outcome.withoutResults.join(QStringLiteral(", ")));
+    return text;
+}
+
 bool directoryIsEmpty(const QString &path)
 {
     const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
@@ -217,7 +254,10 @@ int main(int argc, char *argv[])
                               : Progress());
     bar.clear();
 
-    std::fputs(visibleOnTerminal(summaryText(outcome.summary, codebook)).toLocal8Bit().constData(),
+    std::fputs(visibleOnTerminal(summaryText(outcome.summary, codebook)
+                                 + nextSteps(outcome, outDir))
+                   .toLocal8Bit()
+                   .constData(),
                stdout);
     std::fflush(stdout);
     for (const QString &error : outcome.errors)

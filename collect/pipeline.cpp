@@ -239,7 +239,19 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
         duplicates.classify(*file);
         if (file->isRespondent())
             file->respondent = ++respondents;
-        if (file->status == Status::Unreadable || file->status == Status::WithoutResults) {
+        constexpr int Named = 5; // rejected files named on the terminal
+        if (file->status == Status::Rejected && outcome.firstRejected.size() < Named)
+            outcome.firstRejected += file->source.path;
+        if (file->status == Status::WithoutResults) {
+            outcome.withoutResults += file->source.path;
+            outcome.inputUnreadable = true;
+        }
+        if (file->isRespondent()
+            && std::any_of(file->findings.cbegin(), file->findings.cend(), [](const Finding &f) {
+                   return f.rule.startsWith(QLatin1String("item."));
+               }))
+            ++outcome.incomplete;
+        if (file->status == Status::Unreadable) {
             outcome.inputUnreadable = true;
             outcome.errors +=
                 file->source.path + QStringLiteral(": ") + file->findings.value(0).text;

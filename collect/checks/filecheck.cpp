@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <vector>
 
 namespace collect {
 
@@ -32,6 +33,20 @@ const std::array<char16_t, 256> &codePage()
         return bytes;
     }();
     return table;
+}
+
+// True when every character of the text is one of the code page's.
+bool inCodePage(const QString &text)
+{
+    static const std::vector<bool> known = [] {
+        std::vector<bool> characters(0x10000, false);
+        for (const char16_t c : codePage())
+            characters[c] = true;
+        for (char16_t c = 1; c < 0x80; ++c)
+            characters[c] = true;
+        return characters;
+    }();
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return known[c.unicode()]; });
 }
 
 enum class Encoding { CodePage, Utf8 };
@@ -162,11 +177,18 @@ private:
         const bool bom = text.startsWith("\xEF\xBB\xBF");
         if (bom)
             text = text.sliced(3);
-        const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0; });
+        // The encoding is decided on the whole file. The program writes
+        // Windows-1251 and nothing else, so a file without the mark is read
+        // as UTF-8 only when all of it is valid UTF-8 and every character it
+        // then holds is one that Windows-1251 has: a re-save by a text
+        // editor. "Её" in Windows-1251 is the valid UTF-8 of "Ÿ", which the
+        // program cannot have written.
+        const bool ascii =
+            std::all_of(text.begin(), text.end(), [](char c) { return quint8(c) < 0x80; });
         if (bom || !ascii) {
             QStringDecoder utf8(QStringDecoder::Utf8);
             const QString decoded = utf8.decode(text);
-            if (!utf8.hasError()) {
+            if (!utf8.hasError() && (bom || inCodePage(decoded))) {
                 encoding = Encoding::Utf8;
             } else if (bom) {
                 reject(0, QStringLiteral("encoding.invalid"),

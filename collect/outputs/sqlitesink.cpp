@@ -258,20 +258,20 @@ private:
     // statement of that many rows; a full statement empties the list.
     bool insertPending(Statement &statement, size_t first, size_t count)
     {
-        int column = 0;
         for (size_t row = first; row < first + count; ++row) {
             const Pending &answer = m_pending[row];
-            statement.bind(++column, answer.respondent)
-                .bind(++column, answer.item)
-                .bind(++column, answer.option)
-                .bindStatic(++column, answer.isText
-                                          ? answer.text
-                                          : smallNumber(answer.entry > 0 ? answer.entry : 1));
+            const int column = int(row - first) * 6; // before this row's first
+            statement.bind(column + 1, answer.respondent)
+                .bind(column + 2, answer.item)
+                .bind(column + 3, answer.option)
+                .bindStatic(column + 4, answer.isText
+                                            ? answer.text
+                                            : smallNumber(answer.entry > 0 ? answer.entry : 1));
             if (answer.entry > 0)
-                statement.bind(++column, answer.entry);
+                statement.bind(column + 5, answer.entry);
             else
-                statement.bindNull(++column);
-            statement.bind(++column, answer.line);
+                statement.bindNull(column + 5);
+            statement.bind(column + 6, answer.line);
         }
         const bool ok = statement.run();
         if (count == AnswersPerInsert)

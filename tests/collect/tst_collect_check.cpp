@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "inputs/inputs.h"
 #include "inputs/readfile.h"
+#include "outputs/csvfile.h"
 #include "outputs/tally.h"
 
 #include <QProcess>
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void archiveShapes_data();
     void archiveShapes();
     void pipeInPlaceOfAFile();
+    void csvFields_data();
+    void csvFields();
 
 private:
     Codebook m_codebook = Codebook::load();
@@ -141,6 +144,11 @@ void TestCollectCheck::oneRuleBroken_data()
         q28.join("\n").toUtf8().replace("Спасибо, всё понятно", "Thanks") + "\n", warned,
         "lineends.lf", 1);
     row("UTF-8", q28.join("\r\n").toUtf8() + "\r\n", warned, "encoding.utf8", 0);
+    // Windows-1251 bytes that happen to be valid UTF-8 ("Её" is C5 B8, the
+    // UTF-8 of "Ÿ"): read as the program wrote them.
+    row("Windows-1251 that is valid UTF-8", windows1251(replaced(q28, "45,1,Спасибо, всё понятно",
+                                                                 "45,1,Её")),
+        accepted, "", 0);
     row("UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + q28.join("\r\n").toUtf8() + "\r\n", warned,
         "encoding.bom", 0);
     row("byte-order mark before Windows-1251", "\xEF\xBB\xBF" + bytes28, rejected,
@@ -445,6 +453,44 @@ void TestCollectCheck::pipeInPlaceOfAFile()
     QCOMPARE(why, "не обычный файл: канал или устройство");
     QVERIFY(!readInputFile(QFile::encodeName(dir.path()), MaxFileSize, bytes, &why));
     QCOMPARE(why, "не обычный файл: канал или устройство");
+}
+
+// A field as each dialect writes it: Excel's keeps a text that it would run
+// as a formula as text, RFC 4180 writes the text as it is; a field that
+// holds the separator, a quote, CR or LF is quoted in both.
+void TestCollectCheck::csvFields_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("excel");
+    QTest::addColumn<QByteArray>("rfc4180");
+    const auto row = [](const char *name, const QString &value, const char *excel,
+                        const char *rfc) {
+        QTest::newRow(name) << value << QByteArray(excel) << QByteArray(rfc);
+    };
+    row("plain", "Кемерово", "Кемерово", "Кемерово");
+    row("empty", "", "", "");
+    row("=", "=СУММ(A1)", "\"'=СУММ(A1)\"", "=СУММ(A1)");
+    row("+", "+79001234567", "\"'+79001234567\"", "+79001234567");
+    row("-", "-1", "\"'-1\"", "-1");
+    row("@", "@A1", "\"'@A1\"", "@A1");
+    row("tab first", "\tx", "\"'\tx\"", "\tx");
+    row("CR first", "\rx", "\"'\rx\"", "\"\rx\"");
+    row("= inside", "a=b", "a=b", "a=b");
+    row("semicolon", "a;b", "\"a;b\"", "a;b");
+    row("comma", "a,b", "a,b", "\"a,b\"");
+    row("quote", "a\"b", "\"a\"\"b\"", "\"a\"\"b\"");
+    row("LF", "a\nb", "\"a\nb\"", "\"a\nb\"");
+    row("CR LF", "a\r\nb", "\"a\r\nb\"", "\"a\r\nb\"");
+    row("formula with quotes", "=\"x\"", "\"'=\"\"x\"\"\"", "\"=\"\"x\"\"\"");
+}
+
+void TestCollectCheck::csvFields()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, excel);
+    QFETCH(QByteArray, rfc4180);
+    QCOMPARE(CsvRows(CsvDialect::Excel).encoded(value), excel);
+    QCOMPARE(CsvRows(CsvDialect::Rfc4180).encoded(value), rfc4180);
 }
 
 QTEST_GUILESS_MAIN(TestCollectCheck)

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void failedRunKeepsEarlierOutputs();
     void hostileFiles_data();
     void hostileFiles();
+    void exitStatus_data();
+    void exitStatus();
 
 private:
     struct Run
@@ -330,7 +332,7 @@ void TestCollectRun::databaseAndTables()
              QStringList({"10000002.dat", "Вопрос 1.",
                           "Имеет хорошие и прочные знания по всем предметам", "Да", "1", ""}));
 
-    for (const QString &dialect : {"excel", "rfc4180"}) {
+    for (const QString dialect : {"excel", "rfc4180"}) {
         const QString dir = dialect == QLatin1String("excel") ? "excel" : "rfc";
         const QList<QStringList> answers = csv(dir + "/answers.csv", dialect);
         QCOMPARE(answers.first(),
@@ -757,6 +759,76 @@ void TestCollectRun::hostileFiles()
     QVERIFY2(openpyxl.exitCode() == 0, openpyxl.readAllStandardError().constData());
     // Qt's own removal passes over names that are not UTF-8.
     QCOMPARE(QProcess::execute("/bin/rm", {"-rf", path("in")}), 0);
+}
+
+// The exit status for scripts, and what the terminal tells the analyst to
+// do next, by what the inputs held.
+void TestCollectRun::exitStatus_data()
+{
+    QTest::addColumn<QStringList>("inputs"); // files written (NAME=KIND) or named (NAME)
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("told"); // lines the terminal shows after the counts
+    const QString written = "Результаты записаны в папку out";
+    const QString rejected =
+        "Отклонено файлов: 1 (причины в out/findings.csv). Первые: in/2.dat";
+    for (const bool strict : {false, true}) {
+        const char *mode = strict ? ", --strict" : "";
+        QTest::newRow(qPrintable(QString("all accepted%1").arg(mode)))
+            << QStringList{"in/1.dat=good"} << strict << 0 << QStringList{written};
+        QTest::newRow(qPrintable(QString("one rejected%1").arg(mode)))
+            << QStringList{"in/1.dat=good", "in/2.dat=bad"} << strict << (strict ? 2 : 0)
+            << QStringList{written, rejected};
+        QTest::newRow(qPrintable(QString("an input missing%1").arg(mode)))
+            << QStringList{"in/1.dat=good", "missing"} << strict << 1 << QStringList{written};
+        QTest::newRow(qPrintable(QString("rejected and missing%1").arg(mode)))
+            << QStringList{"in/1.dat=good", "in/2.dat=bad", "missing"} << strict << 1
+            << QStringList{written, rejected};
+        QTest::newRow(qPrintable(QString("a folder without results%1").arg(mode)))
+            << QStringList{"in/1.dat=good", "in/пусто/readme.txt=text"} << strict << 1
+            << QStringList{written, "Нет ни одного файла результатов в: in/пусто"};
+        QTest::newRow(qPrintable(QString("nothing readable%1").arg(mode)))
+            << QStringList{"missing"} << strict << 1
+            << QStringList{"Ни один файл не прочитан: результаты не записаны."};
+    }
+    QTest::newRow("an incomplete questionnaire")
+        << QStringList{"in/1.dat=incomplete"} << false << 0
+        << QStringList{written, "Неполных анкет (учтены, пропущены вопросы): 1 (какие вопросы, "
+                                "в out/findings.csv)"};
+}
+
+void TestCollectRun::exitStatus()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(bool, strict);
+    QFETCH(int, status);
+    QFETCH(QStringList, told);
+    QStringList arguments;
+    for (const QString &input : inputs) {
+        const QString name = input.section('=', 0, 0);
+        const QString kind = input.section('=', 1);
+        if (kind == "good")
+            write(name, windows1251(file28()));
+        else if (kind == "bad")
+            write(name, windows1251(file28()).replace("\r\n28\r\n", "\r\n15\r\n"));
+        else if (kind == "incomplete")
+            write(name, windows1251(file28().mid(0, 10)));
+        else if (kind == "text")
+            write(name, "не результат");
+        const QString top = name.section('/', 0, 0);
+        if (!arguments.contains(top))
+            arguments += top;
+    }
+    arguments += {"-o", "out"};
+    if (strict)
+        arguments += "--strict";
+    const Run run = collect(arguments);
+    QCOMPARE(run.exitCode, status);
+    const QString after = run.out.section("\nРеспондентов: ", 1).section('\n', 1);
+    QStringList lines = after.split('\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString &line) { return line.startsWith("  "); });
+    QCOMPARE(lines, told);
+    QCOMPARE(QFileInfo::exists(path("out/files.csv")), told.first() == "Результаты записаны в папку out");
 }
 
 QTEST_GUILESS_MAIN(TestCollectRun)
