@@ -666,8 +666,9 @@ void TestCollectRun::hostileFiles_data()
                        "in/4.dat accepted"}
         << "" << 0 << 600 << "csv,sqlite,xlsx,sav";
     QTest::newRow("U+FFFF in a text")
-        << header + "open('in/1.dat', 'wb').write(h + a + '45,1,а\\uffffб\\ufffe\\r\\n'.encode())"
-        << QStringList{"in/1.dat warnings"} << "encoding.utf8" << 1 << 200 << "";
+        << header + "open('in/1.dat', 'wb').write(b'\\xef\\xbb\\xbf' + h + a + "
+                    "'45,1,а\\uffffб\\ufffe\\r\\n'.encode())"
+        << QStringList{"in/1.dat warnings"} << "encoding.bom" << 1 << 200 << "";
     QTest::newRow("U+FFFF in a name")
         << header + "open('in/1\\uffff.dat'.encode(), 'wb').write(h + a)"
         << QStringList{"in/1\uffff.dat accepted"} << "" << 0 << 200 << "";
