@@ -229,7 +229,6 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
 
     RunOutcome outcome;
     Duplicates duplicates;
-    int respondents = 0;
     for (int index = 0;; ++index) {
         std::optional<InOrder::Waiting> taken = inOrder.take(index);
         if (!taken)
@@ -238,7 +237,7 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
         CheckedFile *file = &taken->file;
         duplicates.classify(*file);
         if (file->isRespondent())
-            file->respondent = ++respondents;
+            file->respondent = respondentIdentifier(*file);
         constexpr int Named = 5; // rejected files named on the terminal
         if (file->status == Status::Rejected && outcome.firstRejected.size() < Named)
             outcome.firstRejected += file->source.path;

@@ -39,6 +39,15 @@ QString normalizedName(const QString &name)
     return stem + extension;
 }
 
+QString respondentIdentifier(const CheckedFile &file)
+{
+    QString name = normalizedName(file.source.name);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0)
+        name.truncate(dot);
+    return name + QLatin1Char('-') + QString::fromLatin1(file.textDigest.left(3).toHex().toUpper());
+}
+
 Duplicates::Key Duplicates::keyOf(const QByteArray &digest)
 {
     Key key{};

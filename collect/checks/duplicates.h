@@ -20,6 +20,12 @@ namespace collect {
 // the extension in lower case.
 QString normalizedName(const QString &name);
 
+// "12345678-3FA9C1": the name as the copy names read, without its
+// extension, and a short digest of the lines once decoded. Two respondents
+// share one only when their names and answers are the same, and then the
+// second is a copy.
+QString respondentIdentifier(const CheckedFile &file);
+
 class Duplicates
 {
 public:

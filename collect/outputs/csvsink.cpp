@@ -171,10 +171,7 @@ private:
         out.text(statusName(file.status));
         optionalNumber(out, file.copyOf);
         optionalNumber(out, file.identicalTo);
-        if (file.respondent > 0)
-            out.number(file.respondent);
-        else
-            out.blank();
+        out.text(file.respondent);
         out.number(file.findings.size());
         out.endRow();
     }
@@ -184,7 +181,7 @@ private:
         const Header &header = file.header;
         const CodebookQuestionnaire &questionnaire =
             *m_codebook.questionnaire(header.questionnaireCode);
-        out.number(file.respondent);
+        out.text(file.respondent);
         out.number(file.index + 1);
         out.text(file.source.path);
         out.text(file.source.provenance);
@@ -207,7 +204,7 @@ private:
         const char separator = out.separator();
         // The fields that every answer line of the respondent repeats.
         const QByteArray respondent =
-            QByteArray::number(file.respondent) + separator + QByteArray::number(file.index + 1)
+            out.encoded(file.respondent) + separator + QByteArray::number(file.index + 1)
             + separator + out.encoded(file.source.path) + separator
             + out.encoded(file.source.provenance) + separator + out.encoded(isoDate(header.date))
             + separator + QByteArray::number(header.questionnaireCode) + separator
@@ -245,7 +242,7 @@ private:
             answers[{answer.item, answer.option}] = &answer;
             answeredItems.insert(answer.item);
         }
-        out.number(file.respondent);
+        out.text(file.respondent);
         out.number(file.index + 1);
         out.text(file.source.path);
         out.text(file.source.provenance);

@@ -99,7 +99,7 @@ public:
                 QStringLiteral("<li>%1 <span class=\"where\">(%2, респондент %3)</span></li>\n")
                     .arg(escaped(answer.value),
                          escaped(m_codebook->territoryName(file.header.territory)),
-                         QString::number(file.respondent))
+                         escaped(file.respondent))
                     .toUtf8();
         }
         return true;

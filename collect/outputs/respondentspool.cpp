@@ -21,7 +21,7 @@ bool RespondentSpool::add(const CheckedFile &file)
         part->stream.setDevice(&part->file);
     }
     QDataStream &out = part->stream;
-    out << qint32(file.respondent) << file.source.path << file.source.provenance << file.header.date
+    out << file.respondent << file.source.path << file.source.provenance << file.header.date
         << qint32(file.header.ageGroupCode) << qint32(file.header.territory)
         << qint32(file.answers.size());
     for (const Answer &answer : file.answers) {
@@ -78,10 +78,9 @@ bool RespondentSpool::read(int code, const std::function<void(const SpooledRespo
     QDataStream in(&part.file);
     SpooledRespondent respondent;
     for (int n = 0; n < part.count; ++n) {
-        qint32 number = 0, ageGroup = 0, territory = 0, answers = 0;
-        in >> number >> respondent.path >> respondent.provenance >> respondent.header.date
+        qint32 ageGroup = 0, territory = 0, answers = 0;
+        in >> respondent.respondent >> respondent.path >> respondent.provenance >> respondent.header.date
             >> ageGroup >> territory >> answers;
-        respondent.respondent = number;
         respondent.header.questionnaireCode = code;
         respondent.header.ageGroupCode = ageGroup;
         respondent.header.territory = territory;

@@ -18,7 +18,7 @@ namespace collect {
 
 struct SpooledRespondent
 {
-    int respondent = 0;
+    QString respondent;
     QString path;
     QString provenance;
     Header header;

@@ -190,9 +190,9 @@ private:
             label(ageGroups, ageGroup, questionnaire.ageGroupLabel(ageGroup));
 
         const Widths widths = m_widths[code];
+        // The identifier holds the file's name, shorter than its path, and a digest.
         readstat_variable_t *respondent =
-            addNumber(writer, QStringLiteral("respondent"), QStringLiteral("Номер респондента"),
-                      nullptr, READSTAT_MEASURE_SCALE);
+            addString(writer, "respondent", widths.path + 8, QStringLiteral("Респондент"));
         readstat_variable_t *source =
             addString(writer, "file", widths.path, QStringLiteral("Файл"));
         readstat_variable_t *folders =
@@ -256,7 +256,7 @@ private:
             if (status != READSTAT_OK)
                 return;
             readstat_begin_row(writer);
-            readstat_insert_double_value(writer, respondent, spooled.respondent);
+            readstat_insert_string_value(writer, respondent, spooled.respondent.toUtf8().constData());
             readstat_insert_string_value(writer, source, spooled.path.toUtf8().constData());
             readstat_insert_string_value(writer, folders, spooled.provenance.toUtf8().constData());
             readstat_insert_double_value(writer, date, spssDate(spooled.header.date));

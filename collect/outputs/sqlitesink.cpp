@@ -34,13 +34,13 @@ CREATE TABLE entries (code INTEGER NOT NULL, item INTEGER NOT NULL, entry INTEGE
     text TEXT NOT NULL, PRIMARY KEY (code, item, entry));
 CREATE TABLE files (file_id INTEGER PRIMARY KEY, path TEXT NOT NULL, provenance TEXT NOT NULL,
     name TEXT NOT NULL, size INTEGER NOT NULL, status TEXT NOT NULL, copy_of INTEGER,
-    identical_to INTEGER, respondent INTEGER);
+    identical_to INTEGER, respondent TEXT);
 CREATE TABLE findings (file_id INTEGER NOT NULL, line INTEGER NOT NULL, rule TEXT NOT NULL,
     severity TEXT NOT NULL, text TEXT NOT NULL);
-CREATE TABLE respondents (respondent INTEGER PRIMARY KEY, file_id INTEGER NOT NULL,
+CREATE TABLE respondents (respondent TEXT PRIMARY KEY, file_id INTEGER NOT NULL,
     code INTEGER NOT NULL, date TEXT NOT NULL, age_group INTEGER NOT NULL,
     territory INTEGER NOT NULL);
-CREATE TABLE answers (respondent INTEGER NOT NULL, item INTEGER NOT NULL,
+CREATE TABLE answers (respondent TEXT NOT NULL, item INTEGER NOT NULL,
     option INTEGER NOT NULL, value TEXT NOT NULL, entry INTEGER, line INTEGER NOT NULL);
 CREATE VIEW answer_texts AS
     SELECT a.respondent, r.code, r.territory, a.item, i.label AS item_label, i.wording,
@@ -175,7 +175,7 @@ public:
             .bind(6, statusName(file.status))
             .bindIndex(7, file.copyOf)
             .bindIndex(8, file.identicalTo);
-        if (file.respondent > 0)
+        if (file.isRespondent())
             m_file.bind(9, file.respondent);
         else
             m_file.bindNull(9);
@@ -203,7 +203,7 @@ public:
             return failed();
         for (const Answer &answer : file.answers) {
             const bool text = answer.kind == Answer::Text;
-            m_pending.push_back({file.respondent, answer.item, answer.option, text,
+            m_pending.push_back({file.respondent.toUtf8(), answer.item, answer.option, text,
                                  text ? answer.value.toUtf8() : QByteArray(), answer.entry,
                                  answer.line});
             if (m_pending.size() == AnswersPerInsert
@@ -237,7 +237,7 @@ private:
 
     struct Pending
     {
-        int respondent;
+        QByteArray respondent; // in UTF-8
         int item;
         int option;
         bool isText;
@@ -261,7 +261,7 @@ private:
         for (size_t row = first; row < first + count; ++row) {
             const Pending &answer = m_pending[row];
             const int column = int(row - first) * 6; // before this row's first
-            statement.bind(column + 1, answer.respondent)
+            statement.bindStatic(column + 1, answer.respondent)
                 .bind(column + 2, answer.item)
                 .bind(column + 3, answer.option)
                 .bindStatic(column + 4, answer.isText

@@ -413,7 +413,7 @@ private:
         const lxw_row_t row = data.row++;
         const Header &header = file.header;
         const CodebookQuestionnaire &questionnaire = *data.questionnaire;
-        worksheet_write_number(sheet, row, 0, file.respondent, nullptr);
+        worksheet_write_string(sheet, row, 0, cellText(file.respondent).constData(), nullptr);
         worksheet_write_string(sheet, row, 1, cellText(file.source.path).constData(), nullptr);
         lxw_datetime date{header.date.year(), header.date.month(), header.date.day(), 0, 0, 0};
         worksheet_write_datetime(sheet, row, 2, &date, m_formats.date);
@@ -463,7 +463,7 @@ private:
         m_comments->text(row, 1, item ? itemName(*item) : QString::number(answer.item));
         m_comments->text(row, 2, option ? oneLine(option->label) : QString::number(answer.option));
         m_comments->text(row, 3, territoryTitle(*m_codebook, file.header.territory));
-        m_comments->number(row, 4, file.respondent);
+        m_comments->text(row, 4, file.respondent);
         m_comments->text(row, 5, answer.value, m_formats.wrap);
     }
 

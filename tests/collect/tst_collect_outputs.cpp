@@ -464,9 +464,18 @@ void TestCollectOutputs::reportComments()
     QStringList comments;
     for (const QJsonValue comment : m_report.value(QStringLiteral("comments")).toArray())
         comments += comment.toString();
-    QVERIFY(comments.contains(Markup + QStringLiteral(" (Белово г., респондент 2)")));
-    QVERIFY(comments.contains(Formula + QStringLiteral(" (Анжеро-Судженск г., респондент 1)")));
-    QVERIFY(comments.contains(longText() + QStringLiteral(" (ККРМОРФ, респондент 3)")));
+    // A comment is cited by its respondent's identifier: the file's name and
+    // a digest of its answers.
+    const auto cited = [&comments](const QString &text, const QString &where) {
+        const QRegularExpression pattern(QRegularExpression::escape(text + " (" + where)
+                                         + "[0-9A-F]{6}\\)");
+        return std::any_of(comments.cbegin(), comments.cend(), [&](const QString &comment) {
+            return pattern.match(comment).hasMatch();
+        });
+    };
+    QVERIFY(cited(Markup, QStringLiteral("Белово г., респондент 10000002-")));
+    QVERIFY(cited(Formula, QStringLiteral("Анжеро-Судженск г., респондент 10000001-")));
+    QVERIFY(cited(longText(), QStringLiteral("ККРМОРФ, респондент 10000003-")));
     QStringList elements;
     for (const QJsonValue element : m_report.value(QStringLiteral("elements")).toArray())
         elements += element.toString();

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void hostileFiles();
     void exitStatus_data();
     void exitStatus();
+    void identifiersHoldWhenAFolderIsAdded();
 
 private:
     struct Run
@@ -208,15 +209,15 @@ void TestCollectRun::copiesAndIdenticalAnswers()
     // copies, then its folders; inputs in their order.
     const QList<QStringList> expected{
         {"1", "in/Белово/Школа 1/11111111.dat", "Белово/Школа 1", "11111111.dat", "accepted", "",
-         "", "1"},
+         "", "11111111-7D4E1A"},
         {"2", "in/Белово/Школа 1/12345678.dat", "Белово/Школа 1", "12345678.dat", "accepted", "",
-         "1", "2"},
+         "1", "12345678-7D4E1A"},
         {"3", "in/Белово/Школа 1/12345678 - копия.dat", "Белово/Школа 1", "12345678 - копия.dat",
          "copy", "2", "", ""},
         {"4", "in/флешка/12345678.DAT", "флешка", "12345678.DAT", "copy", "2", "", ""},
         {"5", "школа 2.zip/ПК 1/12345678.dat", "ПК 1", "12345678.dat", "copy", "2", "", ""},
         {"6", "школа 2.zip/Школа №3/87654321.dat", "Школа №3", "87654321.dat", "accepted", "", "",
-         "3"},
+         "87654321-FA6475"},
     };
     QCOMPARE(files.size(), expected.size() + 1);
     for (int i = 0; i < expected.size(); ++i) {
@@ -340,7 +341,7 @@ void TestCollectRun::databaseAndTables()
                               "questionnaire", "age_group", "territory", "territory_name", "item",
                               "item_label", "option", "option_text", "value", "entry_text"}));
         QCOMPARE(answers.size(), 1 + 61 + 44);
-        QCOMPARE(answers.at(2), QStringList({"1", "1", "in/10000001.dat", "", "2015-04-01", "10",
+        QCOMPARE(answers.at(2), QStringList({"10000001-FA6475", "1", "in/10000001.dat", "", "2015-04-01", "10",
                                              "1", "40", "ККРМОРФ", "1", "Вопрос 1.", "2",
                                              "помогает найти друзей по интересам", "7", "7"}));
         QCOMPARE(answers.at(61).at(9), "35");
@@ -405,11 +406,13 @@ void TestCollectRun::excelCsvBytes()
                           "territory;territory_name;item;item_label;option;option_text;value;"
                           "entry_text\r\n";
     for (int n = 1; n <= 44; ++n)
-        expected += QString("1;1;in/20000001.dat;;2017-03-14;28;15;2;Белово г.;%1;Вопрос %1.;1;"
+        expected += QString("20000001-7AAC2A;1;in/20000001.dat;;2017-03-14;28;15;2;Белово г.;%1;"
+                            "Вопрос %1.;1;"
                             "Да;1;\r\n")
                         .arg(n)
                         .toUtf8();
-    expected += QString("1;1;in/20000001.dat;;2017-03-14;28;15;2;Белово г.;45;;1;Комментарий:;"
+    expected += QString("20000001-7AAC2A;1;in/20000001.dat;;2017-03-14;28;15;2;Белово г.;45;;1;"
+                        "Комментарий:;"
                         "\"'=СУММ(A1;B1) \"\"да\"\"\";\r\n")
                     .toUtf8();
     QFile answers(path("out/answers.csv"));
@@ -830,6 +833,42 @@ void TestCollectRun::exitStatus()
     lines.removeIf([](const QString &line) { return line.startsWith("  "); });
     QCOMPARE(lines, told);
     QCOMPARE(QFileInfo::exists(path("out/files.csv")), told.first() == "Результаты записаны в папку out");
+}
+
+// A folder added to the inputs, sorted before the others, renumbers no
+// respondent: each keeps the identifier that its file gives it.
+void TestCollectRun::identifiersHoldWhenAFolderIsAdded()
+{
+    QStringList other = file28();
+    other[4] = "1,2,1";
+    write("in/Белово/12345678.dat", windows1251(file28()));
+    write("in/Белово/12345679.dat", windows1251(file10()));
+    write("in/Белово/ПК 2/12345678.dat", windows1251(other));
+    const auto identifiers = [this](const QString &out) {
+        QMap<QString, QString> byFile;
+        for (const QStringList &row : csv(out + "/respondents.csv", "rfc4180").mid(1))
+            byFile.insert(row.at(2), row.at(0));
+        return byFile;
+    };
+    QCOMPARE(collect({"in", "-o", "first", "--csv-dialect", "rfc4180"}).exitCode, 0);
+    const QMap<QString, QString> first = identifiers("first");
+    const QMap<QString, QString> expected{{"in/Белово/12345678.dat", "12345678-7D4E1A"},
+                                          {"in/Белово/12345679.dat", "12345679-FA6475"},
+                                          {"in/Белово/ПК 2/12345678.dat", "12345678-04DC2F"}};
+    QCOMPARE(first, expected);
+
+    write("in/Анжеро-Судженск/12345670.dat", windows1251(other));
+    QCOMPARE(collect({"in", "-o", "second", "--csv-dialect", "rfc4180"}).exitCode, 0);
+    const QMap<QString, QString> second = identifiers("second");
+    QCOMPARE(second.size(), 4);
+    for (auto it = first.cbegin(); it != first.cend(); ++it)
+        QCOMPARE(second.value(it.key()), it.value());
+    QCOMPARE(second.value("in/Анжеро-Судженск/12345670.dat"), "12345670-04DC2F");
+    QCOMPARE(sql("second/results.sqlite",
+                 "SELECT COUNT(DISTINCT respondent) FROM answers WHERE respondent IN "
+                 "('12345678-7D4E1A', '12345679-FA6475', '12345678-04DC2F')")
+                 .value(0),
+             QStringList({"3"}));
 }
 
 QTEST_GUILESS_MAIN(TestCollectRun)
