@@ -52,6 +52,9 @@ private:
     QList<QStringList> csv(const QString &file, const QString &dialect);
     QList<QStringList> sql(const QString &database, const QString &query);
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    // The program run in the temporary directory alone: its peak resident
+    // memory, or -1 when it did not end with status 0 or 1.
+    long peakMemoryMiB(const QStringList &arguments);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -633,13 +636,43 @@ void TestCollectRun::failedRunKeepsEarlierOutputs()
 // Files made to hurt the collector: each costs a bounded amount of the
 // process's own memory (its peak resident size, as the system counts it),
 // gets its line in files.csv and its findings, and the outputs open.
+long TestCollectRun::peakMemoryMiB(const QStringList &arguments)
+{
+    const QByteArray program = COLLECT_PROGRAM;
+    const QByteArray errPath = QFile::encodeName(path("err"));
+    std::vector<QByteArray> words{program};
+    for (const QString &argument : arguments)
+        words.push_back(argument.toUtf8());
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray directory = QFile::encodeName(m_dir->path());
+    posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.constData(), &actions, nullptr, argv.data(),
+                                    environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    struct rusage usage{};
+    if (spawned != 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)
+        || WEXITSTATUS(status) > 1)
+        return -1;
+    return usage.ru_maxrss / 1024;
+}
+
 void TestCollectRun::hostileFiles_data()
 {
     QTest::addColumn<QString>("make"); // a Python snippet that makes the input "in"
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QString>("finding"); // the rule of file 1's first finding
     QTest::addColumn<int>("findingLines"); // findings.csv lines of file 1 at most
-    QTest::addColumn<int>("boundMiB");     // the process's peak resident memory at most
+    QTest::addColumn<int>("boundMiB"); // the process's peak resident memory beyond one file's
     QTest::addColumn<QString>("formats");
     const QString header = "h = '14.03.2017\\r\\n28\\r\\n15\\r\\n2\\r\\n'.encode('cp1251'); "
                            "a = ''.join('%d,1,1\\r\\n' % n for n in range(1, 45)).encode(); ";
@@ -700,35 +733,24 @@ void TestCollectRun::hostileFiles()
     QVERIFY(python.waitForFinished(60000));
     QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
 
-    // The program spawned and waited for here alone, for its own peak memory.
-    const QByteArray program = COLLECT_PROGRAM;
-    const QByteArray errPath = QFile::encodeName(path("err"));
-    std::vector<QByteArray> arguments{program, "in", "-o", "out", "--csv-dialect", "rfc4180"};
-    if (!formats.isEmpty())
-        arguments.insert(arguments.end(), {"--formats", formats.toUtf8()});
-    std::vector<char *> argv;
-    for (QByteArray &argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const QByteArray directory = QFile::encodeName(m_dir->path());
-    posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = 0;
-    QCOMPARE(posix_spawn(&child, program.constData(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    struct rusage usage{};
-    QCOMPARE(::wait4(child, &status, 0, &usage), child);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) <= 1);
-    const long peakMiB = usage.ru_maxrss / 1024;
-    qInfo("peak resident memory: %ld MiB", peakMiB);
-    // A run of one ordinary file takes about 30 MiB; before the bounds the
-    // zip of empty lines took 4.4 GB.
-    QVERIFY2(peakMiB < boundMiB, qPrintable(QString::number(peakMiB)));
+    // The program spawned and waited for here alone, for its own peak memory,
+    // against a run of one ordinary file measured in the same way.
+    static const long baselineMiB = peakMemoryMiB({"in/ok", "-o", "baseline"});
+    const long peakMiB =
+        peakMemoryMiB(formats.isEmpty() ? QStringList{"in", "-o", "out", "--csv-dialect", "rfc4180"}
+                                        : QStringList{"in", "-o", "out", "--csv-dialect",
+                                                      "rfc4180", "--formats", formats});
+    qInfo("peak resident memory: %ld MiB, of one ordinary file %ld MiB", peakMiB, baselineMiB);
+    QVERIFY(peakMiB > 0 && baselineMiB > 0);
+    // Before the bounds the zip of empty lines took 4.4 GB. The sanitizers'
+    // own bookkeeping grows with what is allocated.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int Scale = 3;
+#else
+    constexpr int Scale = 1;
+#endif
+    QVERIFY2(peakMiB - baselineMiB < Scale * boundMiB,
+             qPrintable(QString::number(peakMiB - baselineMiB)));
 
     QStringList statuses;
     const QList<QStringList> files = csv("out/files.csv", "rfc4180");
