@@ -1,8 +1,8 @@
 // anketa-collect: checks a region's result files and turns them into data.
 
+#include "pipeline.h"
 #include "outputs/formats.h"
 #include "outputs/outputfiles.h"
-#include "pipeline.h"
 #include "outputs/report.h"
 #include "outputs/terminal.h"
 
@@ -61,7 +61,8 @@ QString overlappingInput(const QStringList &inputs, const QString &outDir, QStri
         }
         for (int j = 0; j < inputs.size(); ++j) {
             const QString other = canonical(inputs[j]);
-            if (j != i && !other.isEmpty() && other.startsWith(outer) && (other != outer || j > i)) {
+            if (j != i && !other.isEmpty() && other.startsWith(outer)
+                && (other != outer || j > i)) {
                 *inner = inputs[j];
                 return inputs[i];
             }
@@ -98,10 +99,10 @@ QString nextSteps(const RunOutcome &outcome, const QString &outDir)
                              : QString());
     }
     if (outcome.incomplete > 0)
-        text += QStringLiteral("Неполных анкет (учтены, пропущены вопросы): %1%2\n")
-                    .arg(outcome.incomplete)
-                    .arg(written ? QStringLiteral(" (какие вопросы, в %1)").arg(findings)
-                                 : QString());
+        text +=
+            QStringLiteral("Неполных анкет (учтены, пропущены вопросы): %1%2\n")
+                .arg(outcome.incomplete)
+                .arg(written ? QStringLiteral(" (какие вопросы, в %1)").arg(findings) : QString());
     if (!outcome.withoutResults.isEmpty())
         text += QStringLiteral("Нет ни одного файла результатов в: %1\n")
                     .arg(outcome.withoutResults.join(QStringLiteral(", ")));
@@ -110,8 +111,8 @@ QString nextSteps(const RunOutcome &outcome, const QString &outDir)
 
 bool directoryIsEmpty(const QString &path)
 {
-    const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                   | QDir::NoDotAndDotDot);
+    const QStringList names =
+        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     return std::all_of(names.cbegin(), names.cend(), OutputFiles::isStagingName);
 }
 

@@ -15,7 +15,6 @@
 #include <deque>
 #include <map>
 
-
 namespace collect {
 
 namespace {
@@ -210,8 +209,10 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
 
     std::unique_ptr<QThread> scanner(QThread::create([&] {
         scanInputs(inputs, skip, [&](FoundFile &&file) {
-            const qint64 bytes = file.bytes ? file.bytes->size() : std::max<qint64>(file.source.size, 0);
-            const int cost = int(std::min<qint64>(1 + std::min(bytes, MaxFileSize) / UnitBytes, capacity));
+            const qint64 bytes =
+                file.bytes ? file.bytes->size() : std::max<qint64>(file.source.size, 0);
+            const int cost =
+                int(std::min<qint64>(1 + std::min(bytes, MaxFileSize) / UnitBytes, capacity));
             inFlight.acquire(cost);
             const int index = found.fetch_add(1);
             checkers.start([&, index, cost, file = std::move(file)]() mutable {

@@ -18,10 +18,10 @@ namespace collect {
 struct RunOutcome
 {
     Summary summary;
-    QStringList errors; // unreadable inputs and outputs that failed, in Russian
-    QStringList firstRejected;      // the first few rejected files, by path
-    QStringList withoutResults;     // folders and archives without result files, by path
-    int incomplete = 0;             // respondents who left an item that the screens ask for
+    QStringList errors;           // unreadable inputs and outputs that failed, in Russian
+    QStringList firstRejected;    // the first few rejected files, by path
+    QStringList withoutResults;   // folders and archives without result files, by path
+    int incomplete = 0;           // respondents who left an item that the screens ask for
     bool inputUnreadable = false; // some input unreadable or without result files
     bool nothingRead = false;     // no input could be read at all: no output written
     bool outputFailed = false;    // no output written, the earlier ones kept

@@ -58,8 +58,8 @@ void keepSaved(const QString &name, const QByteArray &bytes)
     const QString folder = qEnvironmentVariable("ANKETA_RANDOM_KEEP");
     if (folder.isEmpty())
         return;
-    QFile copy(QDir(folder).filePath(QString::number(QDateTime::currentMSecsSinceEpoch()) + "-"
-                                     + name));
+    QFile copy(
+        QDir(folder).filePath(QString::number(QDateTime::currentMSecsSinceEpoch()) + "-" + name));
     if (copy.open(QIODevice::WriteOnly))
         copy.write(bytes);
 }

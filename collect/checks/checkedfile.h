@@ -77,8 +77,8 @@ struct CheckedFile
 
     QByteArray digest;     // of the bytes, for telling copies apart
     QByteArray textDigest; // of the lines once decoded, for re-saves and identical answers
-    int copyOf = -1;      // for Status::Copy: index of the file it copies
-    int identicalTo = -1; // a respondent whose lines equal those of an earlier one
+    int copyOf = -1;       // for Status::Copy: index of the file it copies
+    int identicalTo = -1;  // a respondent whose lines equal those of an earlier one
     // The respondent's identifier, derived from the file alone (its name and
     // its answers), so that adding inputs renumbers no one; empty when the
     // file is not a respondent.

@@ -20,10 +20,11 @@ QString normalizedName(const QString &name)
     // and Windows 10 and 11 with a long or a short dash, "1 — копия.dat";
     // GNOME: "1 (copy).dat", "1 (another copy).dat", "1 (3rd copy).dat";
     // an extension given twice by a save dialog: "1.dat.dat".
-    static const QRegularExpression suffix(
-        QStringLiteral("(?:\\s*\\(\\d+\\)|\\s*[-\u2013\u2014]\\s*(?:копия|copy)|\\s*\\((?:копия|copy|"
-                       "another copy|\\d+(?:st|nd|rd|th) copy)\\)|\\.dat)$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression
+        suffix(QStringLiteral(
+                   "(?:\\s*\\(\\d+\\)|\\s*[-\u2013\u2014]\\s*(?:копия|copy)|\\s*\\((?:копия|copy|"
+                   "another copy|\\d+(?:st|nd|rd|th) copy)\\)|\\.dat)$"),
+               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression prefix(QStringLiteral(
                                                "^(?:копия|copy of)(?:\\s*\\(\\d+\\))?\\s+"),
                                            QRegularExpression::CaseInsensitiveOption);

@@ -142,12 +142,12 @@ private:
     {
         const int unlisted = m_unlisted[0] + m_unlisted[1] + m_unlisted[2];
         if (unlisted > 0)
-            m_file.findings += Finding{
-                0, QStringLiteral("file.more_findings"),
-                m_unlisted[Finding::Error] > 0 ? Finding::Error : Finding::Warning,
-                QStringLiteral("и ещё %1 замечаний к этому файлу: показаны первые %2")
-                    .arg(unlisted)
-                    .arg(MaxFindingsPerFile)};
+            m_file.findings +=
+                Finding{0, QStringLiteral("file.more_findings"),
+                        m_unlisted[Finding::Error] > 0 ? Finding::Error : Finding::Warning,
+                        QStringLiteral("и ещё %1 замечаний к этому файлу: показаны первые %2")
+                            .arg(unlisted)
+                            .arg(MaxFindingsPerFile)};
         if (hasErrors()) {
             m_file.status = Status::Rejected;
             m_file.answers.clear();
@@ -206,8 +206,9 @@ private:
 
         // A text editor may leave blank lines or spaces after the last line.
         qsizetype end = text.size();
-        while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r'
-                           || text[end - 1] == '\n'))
+        while (end > 0
+               && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r'
+                   || text[end - 1] == '\n'))
             --end;
         const qsizetype lineEnd = text.indexOf('\n', end);
         if (lineEnd >= 0 && lineEnd + 1 < text.size()) {

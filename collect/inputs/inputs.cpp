@@ -18,8 +18,8 @@
 #include <memory>
 #include <mutex>
 #include <set>
-#include <tuple>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -142,8 +142,9 @@ public:
         } else if (isResultFileName(name)) {
             diskFile(raw, info, given, QString());
         } else {
-            emit(unreadable(given, QString(),
-                            QStringLiteral("не папка, не архив .zip, .7z или .rar и не файл .dat")));
+            emit(
+                unreadable(given, QString(),
+                           QStringLiteral("не папка, не архив .zip, .7z или .rar и не файл .dat")));
         }
     }
 
@@ -182,8 +183,7 @@ private:
         std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(raw.constData()), ::closedir);
         if (!dir) {
             emit(unreadable(shown, provenance,
-                            QStringLiteral("папку нельзя прочитать: ")
-                                + systemReadReason(errno)));
+                            QStringLiteral("папку нельзя прочитать: ") + systemReadReason(errno)));
             return 1;
         }
         std::vector<Entry> entries;
@@ -323,8 +323,7 @@ private:
     // Every result file and every archive among the entries, their bytes
     // read in one pass; an entry that is a link or a folder under such a
     // name is listed as unreadable.
-    void entries(struct archive *reader, const QString &shown, const QString &provenance,
-                 int depth)
+    void entries(struct archive *reader, const QString &shown, const QString &provenance, int depth)
     {
         archive_entry *entry = nullptr;
         int status = ARCHIVE_OK;
@@ -364,7 +363,8 @@ private:
                 archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
             if (!result && depth >= MaxArchiveDepth) {
                 emit(unreadable(entryShown, entryProvenance,
-                                QStringLiteral("архив вложен глубже %1 уровней").arg(MaxArchiveDepth)));
+                                QStringLiteral("архив вложен глубже %1 уровней")
+                                    .arg(MaxArchiveDepth)));
                 continue;
             }
             if (!result && declared > limit) {

@@ -33,9 +33,9 @@ bool syncToDisk(const QString &path)
 } // namespace
 
 OutputFiles::OutputFiles(const QDir &directory)
-    : m_directory(directory), m_staging(directory.filePath(QLatin1String(StagingName)))
-{
-}
+    : m_directory(directory),
+      m_staging(directory.filePath(QLatin1String(StagingName)))
+{}
 
 OutputFiles::~OutputFiles()
 {

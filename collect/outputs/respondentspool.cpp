@@ -79,8 +79,8 @@ bool RespondentSpool::read(int code, const std::function<void(const SpooledRespo
     SpooledRespondent respondent;
     for (int n = 0; n < part.count; ++n) {
         qint32 ageGroup = 0, territory = 0, answers = 0;
-        in >> respondent.respondent >> respondent.path >> respondent.provenance >> respondent.header.date
-            >> ageGroup >> territory >> answers;
+        in >> respondent.respondent >> respondent.path >> respondent.provenance
+            >> respondent.header.date >> ageGroup >> territory >> answers;
         respondent.header.questionnaireCode = code;
         respondent.header.ageGroupCode = ageGroup;
         respondent.header.territory = territory;

@@ -7,9 +7,9 @@
 // item and option the codebook's variable (a tick 0/1 or the chosen entry),
 // and for a free-text option its text variable.
 
+#include "outputs/outputfiles.h"
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
-#include "outputs/outputfiles.h"
 #include "outputs/respondentspool.h"
 #include "outputs/writeerror.h"
 
@@ -79,9 +79,9 @@ class SavSink : public Sink
 {
 public:
     explicit SavSink(const OutputOptions &options)
-        : m_directory(options.directory), m_files(options.files)
-    {
-    }
+        : m_directory(options.directory),
+          m_files(options.files)
+    {}
 
     bool begin(const Codebook &codebook) override
     {
@@ -256,7 +256,8 @@ private:
             if (status != READSTAT_OK)
                 return;
             readstat_begin_row(writer);
-            readstat_insert_string_value(writer, respondent, spooled.respondent.toUtf8().constData());
+            readstat_insert_string_value(writer, respondent,
+                                         spooled.respondent.toUtf8().constData());
             readstat_insert_string_value(writer, source, spooled.path.toUtf8().constData());
             readstat_insert_string_value(writer, folders, spooled.provenance.toUtf8().constData());
             readstat_insert_double_value(writer, date, spssDate(spooled.header.date));
@@ -301,9 +302,10 @@ private:
         if (!read)
             return m_respondents.error();
         if (status != READSTAT_OK)
-            return cannotWrite(path, status == READSTAT_ERROR_WRITE
-                                         ? fileErrorReason(file)
-                                         : QStringLiteral("ошибка ReadStat с кодом %1").arg(status));
+            return cannotWrite(path,
+                               status == READSTAT_ERROR_WRITE
+                                   ? fileErrorReason(file)
+                                   : QStringLiteral("ошибка ReadStat с кодом %1").arg(status));
         if (!file.commit())
             return cannotWrite(path, fileErrorReason(file));
         return QString();

@@ -26,7 +26,7 @@ struct Summary
     int copies = 0;
     int unreadable = 0;
     int withoutResults = 0; // folders and archives in which no result file was found
-    int identical = 0; // respondents whose bytes equal an earlier respondent's
+    int identical = 0;      // respondents whose bytes equal an earlier respondent's
     std::map<std::pair<int, int>, int> respondents; // (questionnaire code, territory) → count
 
     int respondentCount() const { return accepted + withWarnings; }
@@ -50,7 +50,7 @@ class OutputFiles;
 // What every sink may need from the command line.
 struct OutputOptions
 {
-    QDir directory;              // where the sinks write: the run's staging folder
+    QDir directory;               // where the sinks write: the run's staging folder
     OutputFiles *files = nullptr; // which moves them into OUTDIR at the end
     CsvDialect csvDialect = CsvDialect::Excel;
     bool byTerritory = false; // the report's charts split by territory as well

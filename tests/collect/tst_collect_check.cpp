@@ -1,6 +1,6 @@
+#include "fixtures.h"
 #include "checks/duplicates.h"
 #include "checks/filecheck.h"
-#include "fixtures.h"
 #include "inputs/inputs.h"
 #include "inputs/readfile.h"
 #include "outputs/csvfile.h"
@@ -146,9 +146,8 @@ void TestCollectCheck::oneRuleBroken_data()
     row("UTF-8", q28.join("\r\n").toUtf8() + "\r\n", warned, "encoding.utf8", 0);
     // Windows-1251 bytes that happen to be valid UTF-8 ("Её" is C5 B8, the
     // UTF-8 of "Ÿ"): read as the program wrote them.
-    row("Windows-1251 that is valid UTF-8", windows1251(replaced(q28, "45,1,Спасибо, всё понятно",
-                                                                 "45,1,Её")),
-        accepted, "", 0);
+    row("Windows-1251 that is valid UTF-8",
+        windows1251(replaced(q28, "45,1,Спасибо, всё понятно", "45,1,Её")), accepted, "", 0);
     row("UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + q28.join("\r\n").toUtf8() + "\r\n", warned,
         "encoding.bom", 0);
     row("byte-order mark before Windows-1251", "\xEF\xBB\xBF" + bytes28, rejected,
@@ -190,8 +189,8 @@ void TestCollectCheck::oneRuleBroken_data()
     row("lines out of order", windows1251(inserted(removed(q28, {"2,1,1"}), "3,1,1", "2,1,1")),
         warned, "lines.order", 7);
     // What a text editor leaves after the last line, not a line of answers.
-    row("blank line at the end", windows1251(q28 + QStringList{""}), warned,
-        "file.trailing_blank", 0);
+    row("blank line at the end", windows1251(q28 + QStringList{""}), warned, "file.trailing_blank",
+        0);
     row("spaces at the end", windows1251(q28) + "  ", warned, "file.trailing_blank", 0);
 }
 
@@ -353,10 +352,9 @@ void TestCollectCheck::archiveShapes_data()
         << zip + "a.zip 'utf8:ПК 1/1.dat=1.dat' 'cp866:сад/2.dat=2.dat' 'utf8:notes.txt=1.dat'"
         << "a.zip" << QStringList{"a.zip/ПК 1/1.dat: 1", "a.zip/сад/2.dat: 2"};
     QTest::newRow("zip in zip in zip")
-        << zip + "c.zip 'utf8:школа/2.dat=2.dat' && " + zip
-               + "b.zip 'utf8:ПК/c.zip=c.zip' && " + zip + "a.zip 'utf8:1.dat=1.dat' utf8:b.zip=b.zip"
-        << "a.zip"
-        << QStringList{"a.zip/1.dat: 1", "a.zip/b.zip/ПК/c.zip/школа/2.dat: 2"};
+        << zip + "c.zip 'utf8:школа/2.dat=2.dat' && " + zip + "b.zip 'utf8:ПК/c.zip=c.zip' && "
+               + zip + "a.zip 'utf8:1.dat=1.dat' utf8:b.zip=b.zip"
+        << "a.zip" << QStringList{"a.zip/1.dat: 1", "a.zip/b.zip/ПК/c.zip/школа/2.dat: 2"};
     QTest::newRow("nested deeper than four")
         << zip + "e.zip utf8:1.dat=1.dat && " + zip + "d.zip utf8:e.zip=e.zip && " + zip
                + "c.zip utf8:d.zip=d.zip && " + zip + "b.zip utf8:c.zip=c.zip && " + zip
@@ -385,15 +383,15 @@ void TestCollectCheck::archiveShapes_data()
                        "a.zip/2.dat: 2"};
     QTest::newRow("zip cut short")
         << zip + "a.zip utf8:1.dat=1.dat utf8:2.dat=2.dat && truncate -s 50 a.zip"
-        << "a.zip" << QStringList{"a.zip/1.dat: 1",
-                                  "a.zip: не прочитан: архив прочитан не до конца: архив "
-                                  "повреждён или обрезан"};
+        << "a.zip"
+        << QStringList{"a.zip/1.dat: 1", "a.zip: не прочитан: архив прочитан не до конца: архив "
+                                         "повреждён или обрезан"};
     QTest::newRow("not an archive") << "printf 'PK\\003\\004 not really' > a.zip"
                                     << "a.zip"
                                     << QStringList{"a.zip: не прочитан: архив нельзя открыть: это "
                                                    "не архив .zip, .7z или .rar, или он повреждён"};
-    QTest::newRow("empty zip") << zip + "a.zip" << "a.zip"
-                               << QStringList{"a.zip: нет файлов результатов"};
+    QTest::newRow("empty zip") << zip + "a.zip"
+                               << "a.zip" << QStringList{"a.zip: нет файлов результатов"};
     QTest::newRow("a link and a folder under result names")
         << "/usr/bin/python3 -c \"import zipfile; z = zipfile.ZipFile('a.zip', 'w');"
            " i = zipfile.ZipInfo('1.dat'); i.create_system = 3; i.external_attr = 0o120777 << 16;"

@@ -572,7 +572,8 @@ void TestCollectOutputs::outputThatCannotBeWritten()
     // A run that fails writes no output at all, so that none of an earlier
     // run's is replaced by a part of this one.
     for (const char *written : {"results.xlsx", "q10.sav", "q10.sps", "results.sqlite"})
-        QVERIFY2(!QFileInfo::exists(m_dir.filePath(QStringLiteral("blocked/") + QLatin1String(written))),
+        QVERIFY2(!QFileInfo::exists(
+                     m_dir.filePath(QStringLiteral("blocked/") + QLatin1String(written))),
                  written);
 }
 

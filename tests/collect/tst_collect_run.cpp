@@ -261,12 +261,11 @@ void TestCollectRun::copyShapes_data()
             << QStringList{"in/12345678.dat=program", QString("in/почта/12345678.dat=") + kind}
             << QStringList{"in/12345678.dat accepted", "in/почта/12345678.dat copy"};
     }
-    QTest::newRow("re-saved copy's name") << QStringList{"in/12345678.dat=program",
-                                                         "in/12345678 - копия.dat=bom"}
-                                          << QStringList{"in/12345678.dat accepted",
-                                                         "in/12345678 - копия.dat copy"};
-    QTest::newRow("re-save alone") << QStringList{"in/12345678.dat=utf8"}
-                                   << QStringList{"in/12345678.dat warnings"};
+    QTest::newRow("re-saved copy's name")
+        << QStringList{"in/12345678.dat=program", "in/12345678 - копия.dat=bom"}
+        << QStringList{"in/12345678.dat accepted", "in/12345678 - копия.dat copy"};
+    QTest::newRow("re-save alone")
+        << QStringList{"in/12345678.dat=utf8"} << QStringList{"in/12345678.dat warnings"};
     QTest::newRow("other answers under a copy's name")
         << QStringList{"in/12345678.dat=program", "in/12345678 (2).dat=other"}
         << QStringList{"in/12345678.dat accepted", "in/12345678 (2).dat accepted"};
@@ -344,9 +343,10 @@ void TestCollectRun::databaseAndTables()
                               "questionnaire", "age_group", "territory", "territory_name", "item",
                               "item_label", "option", "option_text", "value", "entry_text"}));
         QCOMPARE(answers.size(), 1 + 61 + 44);
-        QCOMPARE(answers.at(2), QStringList({"10000001-FA6475", "1", "in/10000001.dat", "", "2015-04-01", "10",
-                                             "1", "40", "ККРМОРФ", "1", "Вопрос 1.", "2",
-                                             "помогает найти друзей по интересам", "7", "7"}));
+        QCOMPARE(answers.at(2),
+                 QStringList({"10000001-FA6475", "1", "in/10000001.dat", "", "2015-04-01", "10",
+                              "1", "40", "ККРМОРФ", "1", "Вопрос 1.", "2",
+                              "помогает найти друзей по интересам", "7", "7"}));
         QCOMPARE(answers.at(61).at(9), "35");
         QCOMPARE(answers.at(61).mid(11),
                  QStringList({"1", "в городе (каком?)", "Кемерово, Заводский район", ""}));
@@ -473,12 +473,11 @@ void TestCollectRun::badInputs()
     run = collect({"odd", "30000008.dat", "-o", "odd-out", "--csv-dialect", "rfc4180"});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(!QFileInfo::exists(path("odd-out")));
-    QCOMPARE(run.err,
-             "anketa-collect: odd/30000005.dat: не обычный файл: канал или устройство\n"
-             "anketa-collect: odd/30000006.dat: не обычный файл: канал или устройство\n"
-             "anketa-collect: odd/30000007.dat: ссылка в никуда\n"
-             "anketa-collect: odd/архив.zip: не обычный файл: канал или устройство\n"
-             "anketa-collect: 30000008.dat: не обычный файл: канал или устройство\n");
+    QCOMPARE(run.err, "anketa-collect: odd/30000005.dat: не обычный файл: канал или устройство\n"
+                      "anketa-collect: odd/30000006.dat: не обычный файл: канал или устройство\n"
+                      "anketa-collect: odd/30000007.dat: ссылка в никуда\n"
+                      "anketa-collect: odd/архив.zip: не обычный файл: канал или устройство\n"
+                      "anketa-collect: 30000008.dat: не обычный файл: канал или устройство\n");
 }
 
 // An output directory that holds files is written only with --force, and
@@ -547,19 +546,18 @@ void TestCollectRun::failedRunKeepsEarlierOutputs()
     if (failure == "disk") {
         // A small disk of its own, in a mount namespace of its own: the first
         // run fits, the second cannot hold the new outputs beside the old.
-        const QString script =
-            "mount -t tmpfs -o size=4m tmpfs disk || exit 77\n"
-            "\"$0\" in -o disk/out >/dev/null || exit 78\n"
-            "cp -a disk/out before\n"
-            "cp in/50000001.dat in/50000002.dat\n"
-            "\"$0\" in -o disk/out --force >/dev/null 2>err\n"
-            "echo $? >status\n"
-            "cp -a disk/out after\n";
+        const QString script = "mount -t tmpfs -o size=4m tmpfs disk || exit 77\n"
+                               "\"$0\" in -o disk/out >/dev/null || exit 78\n"
+                               "cp -a disk/out before\n"
+                               "cp in/50000001.dat in/50000002.dat\n"
+                               "\"$0\" in -o disk/out --force >/dev/null 2>err\n"
+                               "echo $? >status\n"
+                               "cp -a disk/out after\n";
         QVERIFY(QDir(path(".")).mkpath("disk"));
         QProcess shell;
         shell.setWorkingDirectory(m_dir->path());
-        shell.start("unshare", {"--mount", "--propagation", "private", "/bin/sh", "-c", script,
-                                collector});
+        shell.start("unshare",
+                    {"--mount", "--propagation", "private", "/bin/sh", "-c", script, collector});
         QVERIFY(shell.waitForFinished(60000));
         if (shell.exitCode() == 77 || shell.exitCode() == 1)
             QSKIP("no tmpfs can be mounted here");
@@ -623,7 +621,8 @@ void TestCollectRun::failedRunKeepsEarlierOutputs()
     QVERIFY(!QFileInfo::exists(path(out + "/.anketa-collect-partial")));
     const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
     QVERIFY(!lines.isEmpty());
-    const QString reason = failure == "disk" ? "На диске нет свободного места" : "на его месте папка";
+    const QString reason =
+        failure == "disk" ? "На диске нет свободного места" : "на его месте папка";
     for (const QString &line : lines) {
         QVERIFY2(QRegularExpression("^anketa-collect: Не удалось записать файл " + out
                                     + "/[a-z0-9.-]+: " + reason + "$")
@@ -652,14 +651,15 @@ long TestCollectRun::peakMemoryMiB(const QStringList &arguments)
     const QByteArray directory = QFile::encodeName(m_dir->path());
     posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.constData(), &actions, nullptr, argv.data(),
-                                    environ);
+    const int spawned =
+        posix_spawn(&child, program.constData(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    struct rusage usage{};
+    struct rusage usage
+    {};
     if (spawned != 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)
         || WEXITSTATUS(status) > 1)
         return -1;
@@ -670,9 +670,9 @@ void TestCollectRun::hostileFiles_data()
 {
     QTest::addColumn<QString>("make"); // a Python snippet that makes the input "in"
     QTest::addColumn<QStringList>("listed");
-    QTest::addColumn<QString>("finding"); // the rule of file 1's first finding
+    QTest::addColumn<QString>("finding");  // the rule of file 1's first finding
     QTest::addColumn<int>("findingLines"); // findings.csv lines of file 1 at most
-    QTest::addColumn<int>("boundMiB"); // the process's peak resident memory beyond one file's
+    QTest::addColumn<int>("boundMiB");     // the process's peak resident memory beyond one file's
     QTest::addColumn<QString>("formats");
     const QString header = "h = '14.03.2017\\r\\n28\\r\\n15\\r\\n2\\r\\n'.encode('cp1251'); "
                            "a = ''.join('%d,1,1\\r\\n' % n for n in range(1, 45)).encode(); ";
@@ -683,38 +683,44 @@ void TestCollectRun::hostileFiles_data()
                        "in/bomb.zip/ПК/3.dat rejected", "in/bomb.zip/ПК/4.dat rejected"}
         << "file.trailing_blank" << 2 << 200 << "";
     QTest::newRow("zip of 8 M empty lines among answers")
-        << header + "z = zipfile.ZipFile('in/bomb.zip', 'w', zipfile.ZIP_DEFLATED); "
-           "z.writestr('1.dat', h + b'\\r\\n' * ((8 << 20) - 1000) + a); z.close()"
+        << header
+               + "z = zipfile.ZipFile('in/bomb.zip', 'w', zipfile.ZIP_DEFLATED); "
+                 "z.writestr('1.dat', h + b'\\r\\n' * ((8 << 20) - 1000) + a); z.close()"
         << QStringList{"in/bomb.zip/1.dat rejected"} << "file.too_many_lines" << 1 << 200 << "";
     QTest::newRow("a line of findings on every line")
         << header + "open('in/1.dat', 'wb').write(h + b'x\\r\\n' * 300)"
         << QStringList{"in/1.dat rejected"} << "answer.fields" << 51 << 200 << "";
     QTest::newRow("text of 16 MiB")
-        << header + "c = b'45,1,'; open('in/1.dat', 'wb').write(h + a + c + "
-                    "'ж'.encode('cp1251') * ((16 << 20) - len(h + a + c) - 2) + b'\\r\\n')"
+        << header
+               + "c = b'45,1,'; open('in/1.dat', 'wb').write(h + a + c + "
+                 "'ж'.encode('cp1251') * ((16 << 20) - len(h + a + c) - 2) + b'\\r\\n')"
         << QStringList{"in/1.dat accepted"} << "" << 0 << 400 << "";
     // Four at once, through the outputs that write respondent by respondent.
     QTest::newRow("four texts of 16 MiB")
-        << header + "c = b'45,1,'; t = h + a + c + 'ж'.encode('cp1251') * ((16 << 20) - "
-                    "len(h + a + c) - 2) + b'\\r\\n'; "
-                    "[open('in/%d.dat' % n, 'wb').write(t) for n in range(1, 5)]"
+        << header
+               + "c = b'45,1,'; t = h + a + c + 'ж'.encode('cp1251') * ((16 << 20) - "
+                 "len(h + a + c) - 2) + b'\\r\\n'; "
+                 "[open('in/%d.dat' % n, 'wb').write(t) for n in range(1, 5)]"
         << QStringList{"in/1.dat accepted", "in/2.dat accepted", "in/3.dat accepted",
                        "in/4.dat accepted"}
         << "" << 0 << 600 << "csv,sqlite,xlsx,sav";
     QTest::newRow("U+FFFF in a text")
-        << header + "open('in/1.dat', 'wb').write(b'\\xef\\xbb\\xbf' + h + a + "
-                    "'45,1,а\\uffffб\\ufffe\\r\\n'.encode())"
+        << header
+               + "open('in/1.dat', 'wb').write(b'\\xef\\xbb\\xbf' + h + a + "
+                 "'45,1,а\\uffffб\\ufffe\\r\\n'.encode())"
         << QStringList{"in/1.dat warnings"} << "encoding.bom" << 1 << 200 << "";
     QTest::newRow("U+FFFF in a name")
         << header + "open('in/1\\uffff.dat'.encode(), 'wb').write(h + a)"
         << QStringList{"in/1\uffff.dat accepted"} << "" << 0 << 200 << "";
     QTest::newRow("names in Windows-1251 bytes")
-        << header + "os.makedirs('in/Школа №1'.encode('cp1251')); "
-                    "open('in/Школа №1/Ёж.dat'.encode('cp1251'), 'wb').write(h + a)"
+        << header
+               + "os.makedirs('in/Школа №1'.encode('cp1251')); "
+                 "open('in/Школа №1/Ёж.dat'.encode('cp1251'), 'wb').write(h + a)"
         << QStringList{"in/Школа №1/Ёж.dat accepted"} << "" << 0 << 200 << "";
     QTest::newRow("terminal escapes in a name")
         << "os.mkfifo('in/\\x1b]0;взлом\\x07\\x1b[2J.dat')"
-        << QStringList{"in/\x1b]0;взлом\x07\x1b[2J.dat unreadable"} << "input.unreadable" << 1 << 200 << "";
+        << QStringList{"in/\x1b]0;взлом\x07\x1b[2J.dat unreadable"} << "input.unreadable" << 1
+        << 200 << "";
 }
 
 void TestCollectRun::hostileFiles()
@@ -738,8 +744,8 @@ void TestCollectRun::hostileFiles()
     static const long baselineMiB = peakMemoryMiB({"in/ok", "-o", "baseline"});
     const long peakMiB =
         peakMemoryMiB(formats.isEmpty() ? QStringList{"in", "-o", "out", "--csv-dialect", "rfc4180"}
-                                        : QStringList{"in", "-o", "out", "--csv-dialect",
-                                                      "rfc4180", "--formats", formats});
+                                        : QStringList{"in", "-o", "out", "--csv-dialect", "rfc4180",
+                                                      "--formats", formats});
     qInfo("peak resident memory: %ld MiB, of one ordinary file %ld MiB", peakMiB, baselineMiB);
     QVERIFY(peakMiB > 0 && baselineMiB > 0);
     // Before the bounds the zip of empty lines took 4.4 GB. The sanitizers'
@@ -778,8 +784,9 @@ void TestCollectRun::hostileFiles()
         return;
     QProcess openpyxl;
     openpyxl.start("/usr/bin/python3",
-                   {"-c", "import sys, openpyxl; b = openpyxl.load_workbook(sys.argv[1]); "
-                          "print(sum(s.max_row for s in b.worksheets))",
+                   {"-c",
+                    "import sys, openpyxl; b = openpyxl.load_workbook(sys.argv[1]); "
+                    "print(sum(s.max_row for s in b.worksheets))",
                     path("out/results.xlsx")});
     QVERIFY(openpyxl.waitForFinished(120000));
     QVERIFY2(openpyxl.exitCode() == 0, openpyxl.readAllStandardError().constData());
@@ -796,8 +803,7 @@ void TestCollectRun::exitStatus_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("told"); // lines the terminal shows after the counts
     const QString written = "Результаты записаны в папку out";
-    const QString rejected =
-        "Отклонено файлов: 1 (причины в out/findings.csv). Первые: in/2.dat";
+    const QString rejected = "Отклонено файлов: 1 (причины в out/findings.csv). Первые: in/2.dat";
     for (const bool strict : {false, true}) {
         const char *mode = strict ? ", --strict" : "";
         QTest::newRow(qPrintable(QString("all accepted%1").arg(mode)))
@@ -854,7 +860,8 @@ void TestCollectRun::exitStatus()
     QStringList lines = after.split('\n', Qt::SkipEmptyParts);
     lines.removeIf([](const QString &line) { return line.startsWith("  "); });
     QCOMPARE(lines, told);
-    QCOMPARE(QFileInfo::exists(path("out/files.csv")), told.first() == "Результаты записаны в папку out");
+    QCOMPARE(QFileInfo::exists(path("out/files.csv")),
+             told.first() == "Результаты записаны в папку out");
 }
 
 // A folder added to the inputs, sorted before the others, renumbers no
