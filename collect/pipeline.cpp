@@ -84,7 +84,7 @@ public:
     // costs a unit and one more for every 64 KiB of its answers' text.
     void add(SharedFile file)
     {
-        const int cost = int(std::min<qint64>(1 + file->textBytes() / (64 * 1024), Capacity));
+        const int cost = int(std::min<qint64>(1 + file->textBytes() / qint64(64 * 1024), Capacity));
         m_free.acquire(cost);
         QMutexLocker lock(&m_mutex);
         m_queue.push_back({std::move(file), cost});

@@ -128,7 +128,7 @@ public:
         struct stat info;
         if (::stat(raw.constData(), &info) != 0) {
             const int code = errno;
-            emit(unreadable(given, QString(),
+            list(unreadable(given, QString(),
                             code == ENOENT ? QStringLiteral("нет такого файла или папки")
                                            : systemReadReason(code)));
             return;
@@ -136,13 +136,13 @@ public:
         const QString name = lastPart(given);
         if (S_ISDIR(info.st_mode)) {
             if (folder(raw, info, given, QString()) == 0)
-                emit(withoutResults(given, QString()));
+                list(withoutResults(given, QString()));
         } else if (isArchiveName(name)) {
             diskArchive(raw, given, QString());
         } else if (isResultFileName(name)) {
             diskFile(raw, info, given, QString());
         } else {
-            emit(
+            list(
                 unreadable(given, QString(),
                            QStringLiteral("не папка, не архив .zip, .7z или .rar и не файл .dat")));
         }
@@ -159,7 +159,7 @@ private:
         bool isCopy = false;
     };
 
-    void emit(FoundFile &&file)
+    void list(FoundFile &&file)
     {
         ++m_emitted;
         m_found(std::move(file));
@@ -182,7 +182,7 @@ private:
         const int before = m_emitted;
         std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(raw.constData()), ::closedir);
         if (!dir) {
-            emit(unreadable(shown, provenance,
+            list(unreadable(shown, provenance,
                             QStringLiteral("папку нельзя прочитать: ") + systemReadReason(errno)));
             return 1;
         }
@@ -203,7 +203,7 @@ private:
             entries.push_back(std::move(entry));
         }
         if (errno != 0) {
-            emit(unreadable(shown, provenance,
+            list(unreadable(shown, provenance,
                             QStringLiteral("папка прочитана не до конца: ")
                                 + systemReadReason(errno)));
         }
@@ -235,7 +235,7 @@ private:
         }
         if (m_emitted > before) {
             for (const Entry *empty : emptyFolders)
-                emit(withoutResults(joined(shown, empty->name), joined(provenance, empty->name)));
+                list(withoutResults(joined(shown, empty->name), joined(provenance, empty->name)));
         }
         return m_emitted - before;
     }
@@ -246,12 +246,12 @@ private:
                    const QString &provenance)
     {
         if (S_ISLNK(info.st_mode) && ::stat(raw.constData(), &info) != 0) {
-            emit(unreadable(shown, provenance, QStringLiteral("ссылка в никуда")));
+            list(unreadable(shown, provenance, QStringLiteral("ссылка в никуда")));
             return false;
         }
         if (S_ISREG(info.st_mode))
             return true;
-        emit(unreadable(shown, provenance,
+        list(unreadable(shown, provenance,
                         S_ISDIR(info.st_mode)
                             ? QStringLiteral("ссылка на папку, а не файл")
                             : QStringLiteral("не обычный файл: канал или устройство")));
@@ -269,7 +269,7 @@ private:
         file.source.name = lastPart(shown);
         file.source.size = info.st_size;
         file.diskPath = raw;
-        emit(std::move(file));
+        list(std::move(file));
     }
 
     void diskArchive(const QByteArray &raw, const QString &shown, const QString &provenance)
@@ -277,7 +277,7 @@ private:
         QString why;
         const int fd = openInputFile(raw, &why);
         if (fd < 0) {
-            emit(unreadable(shown, provenance, why));
+            list(unreadable(shown, provenance, why));
             return;
         }
         struct stat info;
@@ -288,7 +288,7 @@ private:
         Reader reader = newReader();
         if (archive_read_open_fd(reader.get(), fd, 1 << 16) != ARCHIVE_OK) {
             ::close(fd);
-            emit(unreadable(shown, provenance,
+            list(unreadable(shown, provenance,
                             QStringLiteral("архив нельзя открыть: ")
                                 + archiveReason(reader.get(), true)));
             return;
@@ -298,7 +298,7 @@ private:
         reader.reset();
         ::close(fd);
         if (m_emitted == before)
-            emit(withoutResults(shown, provenance));
+            list(withoutResults(shown, provenance));
     }
 
 public:
@@ -309,14 +309,14 @@ public:
         const int before = m_emitted;
         if (archive_read_open_memory(reader.get(), bytes.constData(), size_t(bytes.size()))
             != ARCHIVE_OK) {
-            emit(unreadable(shown, provenance,
+            list(unreadable(shown, provenance,
                             QStringLiteral("архив нельзя открыть: ")
                                 + archiveReason(reader.get(), true)));
             return;
         }
         entries(reader.get(), shown, provenance, depth);
         if (m_emitted == before)
-            emit(withoutResults(shown, provenance));
+            list(withoutResults(shown, provenance));
     }
 
 private:
@@ -346,7 +346,7 @@ private:
                 joined(provenance, slash < 0 ? QString() : inside.left(slash));
             const mode_t type = archive_entry_filetype(entry);
             if (type != AE_IFREG) {
-                emit(unreadable(entryShown, entryProvenance,
+                list(unreadable(entryShown, entryProvenance,
                                 type == AE_IFDIR ? QStringLiteral("в архиве это папка, а не файл")
                                 : type == AE_IFLNK
                                     ? QStringLiteral("в архиве это ссылка, а не файл")
@@ -354,7 +354,7 @@ private:
                 continue;
             }
             if (archive_entry_is_encrypted(entry)) {
-                emit(unreadable(entryShown, entryProvenance,
+                list(unreadable(entryShown, entryProvenance,
                                 QStringLiteral("файл в архиве защищён паролем")));
                 continue;
             }
@@ -362,13 +362,13 @@ private:
             const qint64 declared =
                 archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
             if (!result && depth >= MaxArchiveDepth) {
-                emit(unreadable(entryShown, entryProvenance,
+                list(unreadable(entryShown, entryProvenance,
                                 QStringLiteral("архив вложен глубже %1 уровней")
                                     .arg(MaxArchiveDepth)));
                 continue;
             }
             if (!result && declared > limit) {
-                emit(unreadable(entryShown, entryProvenance,
+                list(unreadable(entryShown, entryProvenance,
                                 QStringLiteral("вложенный архив больше 64 МиБ")));
                 continue;
             }
@@ -377,13 +377,13 @@ private:
             if (!error.isEmpty()) {
                 // After a fatal error the next header fails too, and the
                 // archive is listed as read only in part.
-                emit(unreadable(entryShown, entryProvenance,
+                list(unreadable(entryShown, entryProvenance,
                                 QStringLiteral("файл архива нельзя прочитать: ") + error));
                 continue;
             }
             if (!result) {
                 if (bytes.size() > limit)
-                    emit(unreadable(entryShown, entryProvenance,
+                    list(unreadable(entryShown, entryProvenance,
                                     QStringLiteral("вложенный архив больше 64 МиБ")));
                 else
                     memoryArchive(bytes, entryShown, joined(provenance, inside), depth + 1);
@@ -395,10 +395,10 @@ private:
             file.source.name = name;
             file.source.size = declared > limit ? declared : bytes.size();
             file.bytes = std::move(bytes);
-            emit(std::move(file));
+            list(std::move(file));
         }
         if (status != ARCHIVE_EOF)
-            emit(unreadable(shown, provenance,
+            list(unreadable(shown, provenance,
                             opened ? QStringLiteral("архив прочитан не до конца: ")
                                          + archiveReason(reader, false)
                                    : QStringLiteral("архив нельзя открыть: ")

@@ -347,7 +347,8 @@ public:
 
 private:
     static constexpr size_t BatchSize = 256;
-    static constexpr qint64 BatchBytes = 4 * 1024 * 1024; // of texts, so that few long ones wait
+    static constexpr qint64 BatchBytes =
+        qint64(4) * 1024 * 1024; // of texts, so that few long ones wait
 
     struct Job
     {

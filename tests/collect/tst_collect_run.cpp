@@ -596,7 +596,7 @@ void TestCollectRun::failedRunKeepsEarlierOutputs()
         after = snapshot(path("out"));
     }
     QCOMPARE(run.exitCode, 1);
-    const auto inOut = [](QMap<QString, Snapshot> files, const QString &root) {
+    const auto inOut = [](const QMap<QString, Snapshot> &files, const QString &root) {
         QMap<QString, Snapshot> outputs;
         for (auto it = files.cbegin(); it != files.cend(); ++it) {
             if (!it.key().contains("/.anketa-collect-partial/"))
@@ -643,6 +643,7 @@ long TestCollectRun::peakMemoryMiB(const QStringList &arguments)
     for (const QString &argument : arguments)
         words.push_back(argument.toUtf8());
     std::vector<char *> argv;
+    argv.reserve(words.size() + 1);
     for (QByteArray &word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -751,9 +752,9 @@ void TestCollectRun::hostileFiles()
     // Before the bounds the zip of empty lines took 4.4 GB. The sanitizers'
     // own bookkeeping grows with what is allocated.
 #if defined(__SANITIZE_ADDRESS__)
-    constexpr int Scale = 3;
+    constexpr long Scale = 3;
 #else
-    constexpr int Scale = 1;
+    constexpr long Scale = 1;
 #endif
     QVERIFY2(peakMiB - baselineMiB < Scale * boundMiB,
              qPrintable(QString::number(peakMiB - baselineMiB)));
