@@ -1,5 +1,7 @@
 #include "outputs/csvfile.h"
 
+#include "outputs/writeerror.h"
+
 #include <charconv>
 
 namespace collect {
@@ -88,7 +90,7 @@ bool CsvFile::open(const QString &path)
 {
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_error = path + QStringLiteral(": ") + m_file.errorString();
+        m_error = cannotWrite(path, fileErrorReason(m_file));
         m_failed = true;
         return false;
     }
@@ -114,7 +116,7 @@ void CsvFile::row(const QStringList &values)
 void CsvFile::flush()
 {
     if (!m_failed && !m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size()) {
-        m_error = m_file.fileName() + QStringLiteral(": ") + m_file.errorString();
+        m_error = cannotWrite(m_file.fileName(), fileErrorReason(m_file));
         m_failed = true;
     }
     m_buffer.clear();
@@ -125,7 +127,7 @@ bool CsvFile::close()
     flush();
     if (m_file.isOpen()) {
         if (!m_file.flush() && !m_failed) {
-            m_error = m_file.fileName() + QStringLiteral(": ") + m_file.errorString();
+            m_error = cannotWrite(m_file.fileName(), fileErrorReason(m_file));
             m_failed = true;
         }
         m_file.close();

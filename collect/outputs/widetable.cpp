@@ -84,7 +84,7 @@ WideTable::WideTable(const CodebookQuestionnaire &questionnaire, const Codebook 
         column.measure = measure;
         m_columns.push_back(std::move(column));
     };
-    own("respondent", QStringLiteral("Респондент"), WideColumn::Number, WideColumn::Scale);
+    own("respondent", QStringLiteral("Респондент"), WideColumn::Text, WideColumn::Nominal);
     own("file_id", QStringLiteral("Номер файла"), WideColumn::Number, WideColumn::Scale);
     own("file", QStringLiteral("Файл"), WideColumn::Text, WideColumn::Nominal);
     for (int level = 1; level <= FolderLevels; ++level)
@@ -172,7 +172,7 @@ void WideTable::fill(const CheckedFile &respondent, std::vector<WideCell> &cells
         cells[size_t(column)].text = value;
     };
     int column = 0;
-    number(column++, respondent.respondent);
+    text(column++, respondent.respondent);
     number(column++, respondent.index + 1);
     text(column++, respondent.source.path);
     for (const QString &folder : folderLevels(respondent.source.provenance)) {
