@@ -3,6 +3,7 @@
 #include "pipeline.h"
 #include "outputs/formats.h"
 #include "outputs/outputfiles.h"
+#include "outputs/qualityreport.h"
 #include "outputs/report.h"
 #include "outputs/terminal.h"
 #include "outputs/widetable.h"
@@ -186,8 +187,18 @@ int main(int argc, char *argv[])
     const QCommandLineOption to(QStringLiteral("to"),
                                 QStringLiteral("брать только анкеты с датой не позже DATE"),
                                 QStringLiteral("DATE"));
-    parser.addOptions(
-        {output, formatsOption, dialect, strict, force, by, schoolLevel, region, from, to});
+    const QCommandLineOption exclude(QStringLiteral("exclude"),
+                                     QStringLiteral("не учитывать в частотах отчёта и книги "
+                                                    "респондентов с этими отметками качества, "
+                                                    "через запятую: near_duplicate, straightline, "
+                                                    "incomplete, territory, pace"),
+                                     QStringLiteral("FLAGS"));
+    const QCommandLineOption pace(QStringLiteral("pace"),
+                                  QStringLiteral("секунд на вопрос, быстрее которых анкету не "
+                                                 "заполнить (по умолчанию 3)"),
+                                  QStringLiteral("SECONDS"), QStringLiteral("3"));
+    parser.addOptions({output, formatsOption, dialect, strict, force, by, schoolLevel, region, from,
+                       to, exclude, pace});
     parser.process(app);
 
     const QStringList inputs = parser.positionalArguments();
@@ -244,6 +255,25 @@ int main(int argc, char *argv[])
                            .arg(option->names().constFirst(), text));
             return Fatal;
         }
+    }
+    QualityOptions quality;
+    quality.split = options.split;
+    quality.schoolLevel = options.schoolLevel;
+    QString unknownFlag;
+    const std::optional<quint8> excluded = parseQualityFlags(parser.value(exclude), &unknownFlag);
+    if (!excluded) {
+        printError(QStringLiteral("неизвестная отметка качества «%1»: бывают near_duplicate, "
+                                  "straightline, incomplete, territory, pace")
+                       .arg(unknownFlag));
+        return Fatal;
+    }
+    quality.exclude = *excluded;
+    bool paceRead = false;
+    quality.secondsPerItem = parser.value(pace).toInt(&paceRead);
+    if (!paceRead || quality.secondsPerItem < 0 || quality.secondsPerItem > 3600) {
+        printError(QStringLiteral("--pace ждёт число секунд от 0 до 3600, а не «%1»")
+                       .arg(parser.value(pace)));
+        return Fatal;
     }
     QString unknown;
     const std::optional<std::vector<const Format *>> chosen =
@@ -305,11 +335,11 @@ int main(int argc, char *argv[])
                          bar.show(done, found, scanning);
                      })
                               : Progress(),
-                     period);
+                     period, quality);
     bar.clear();
 
     std::fputs(visibleOnTerminal(summaryText(outcome.summary, codebook)
-                                 + nextSteps(outcome, outDir))
+                                 + qualitySummaryText(outcome.quality) + nextSteps(outcome, outDir))
                    .toLocal8Bit()
                    .constData(),
                stdout);

@@ -92,12 +92,14 @@ public:
         m_changed.wakeOne();
     }
 
-    // Hands over the summary and waits until the output is complete.
-    bool finish(const Summary &summary)
+    // Hands over the summary and the quality flags, and waits until the
+    // output is complete.
+    bool finish(const Summary &summary, const QualityResults &quality)
     {
         {
             QMutexLocker lock(&m_mutex);
             m_summary = summary;
+            m_quality = &quality;
             m_ending = true;
             m_changed.wakeOne();
         }
@@ -129,6 +131,8 @@ private:
             m_free.release(queued.cost);
         }
         if (m_ok)
+            m_ok = m_sink.addQuality(*m_quality);
+        if (m_ok)
             m_ok = m_sink.finish(m_summary);
     }
 
@@ -144,8 +148,28 @@ private:
     };
     std::deque<Queued> m_queue;
     Summary m_summary;
+    const QualityResults *m_quality = nullptr;
     bool m_ending = false;
     bool m_ok = true;
+};
+
+// The quality check as one more consumer of the checked files, so that the
+// thread that hands them on only queues them.
+class QualityInput final : public Sink
+{
+public:
+    explicit QualityInput(QualityCheck &check) : m_check(check) {}
+
+    bool begin(const Codebook &) override { return true; }
+    bool add(const CheckedFile &file) override
+    {
+        m_check.add(file);
+        return true;
+    }
+    bool finish(const Summary &) override { return true; }
+
+private:
+    QualityCheck &m_check;
 };
 
 CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
@@ -193,7 +217,8 @@ CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
 
 RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                         const Codebook &codebook, std::vector<std::unique_ptr<Sink>> &sinks,
-                        OutputFiles &files, const Progress &progress, const Period &period)
+                        OutputFiles &files, const Progress &progress, const Period &period,
+                        const QualityOptions &qualityOptions)
 {
     useUtf8ArchiveNames();
     QThreadPool checkers;
@@ -231,6 +256,9 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
 
     RunOutcome outcome;
     Duplicates duplicates;
+    QualityCheck quality(codebook, qualityOptions);
+    QualityInput qualityInput(quality);
+    SinkThread qualityThread(qualityInput, codebook);
     for (int index = 0;; ++index) {
         std::optional<InOrder::Waiting> taken = inOrder.take(index);
         if (!taken)
@@ -262,6 +290,7 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
         }
         outcome.summary.count(*file);
         const SharedFile shared = std::make_shared<const CheckedFile>(std::move(*file));
+        qualityThread.add(shared);
         for (const std::unique_ptr<SinkThread> &output : outputs)
             output->add(shared);
         if (progress)
@@ -272,8 +301,16 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     if (progress)
         progress(outcome.summary.found, outcome.summary.found, false);
 
+    // Flags need every accepted respondent: worked out while the outputs
+    // drain their queues, and handed to each before it finishes.
+    qualityThread.finish(outcome.summary, QualityResults());
+    outcome.quality = quality.results(QThread::idealThreadCount());
+    if (!quality.ok()) {
+        outcome.outputFailed = true;
+        outcome.errors += quality.error();
+    }
     for (size_t i = 0; i < outputs.size(); ++i) {
-        if (!outputs[i]->finish(outcome.summary)) {
+        if (!outputs[i]->finish(outcome.summary, outcome.quality)) {
             outcome.outputFailed = true;
             outcome.errors += files.shown(sinks[i]->error());
         }

@@ -5,6 +5,7 @@
 // apart and passes each file to every output, each output in a thread of its
 // own. Memory holds only the files in flight and a digest per file.
 
+#include "checks/quality.h"
 #include "outputs/sink.h"
 
 #include <QDate>
@@ -19,6 +20,7 @@ namespace collect {
 struct RunOutcome
 {
     Summary summary;
+    QualityResults quality;
     QStringList errors;           // unreadable inputs and outputs that failed, in Russian
     QStringList firstRejected;    // the first few rejected files, by path
     QStringList withoutResults;   // folders and archives without result files, by path
@@ -48,6 +50,7 @@ using Progress = std::function<void(int done, int found, bool scanning)>;
 // only when every output is complete and some input could be read.
 RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                         const Codebook &codebook, std::vector<std::unique_ptr<Sink>> &sinks,
-                        OutputFiles &files, const Progress &progress, const Period &period = {});
+                        OutputFiles &files, const Progress &progress, const Period &period = {},
+                        const QualityOptions &quality = {});
 
 } // namespace collect

@@ -3,7 +3,10 @@
 // pass every check, with a share of copies (the same file collected twice),
 // of identical answers under another name and of malformed files.
 //
-//   collect_generate OUTDIR FILES [SEED]
+//   collect_generate OUTDIR FILES [SEED [CODE]]
+//
+// With CODE every respondent answers that questionnaire, as in the default
+// build, which offers questionnaire 28 only.
 
 #include "randomrespondent.h"
 
@@ -69,7 +72,7 @@ QByteArray malformed(QStringList lines, QRandomGenerator &random)
     return encodeResultFile(lines);
 }
 
-void generateChunk(const QDir &root, int chunk, int count, quint32 seed, Counts &counts)
+void generateChunk(const QDir &root, int chunk, int count, quint32 seed, int only, Counts &counts)
 {
     QRandomGenerator random(seed + quint32(chunk) * 7919u);
     QList<int> codes;
@@ -79,7 +82,9 @@ void generateChunk(const QDir &root, int chunk, int count, quint32 seed, Counts 
     }
     QSet<QString> taken;
     for (int i = 0; i < count; ++i) {
-        const int code = random.bounded(4) == 0 ? 28 : codes.at(random.bounded(int(codes.size())));
+        const int code = only > 0                 ? only
+                         : random.bounded(4) == 0 ? 28
+                                                  : codes.at(random.bounded(int(codes.size())));
         const QStringList lines = randomRespondent(code, random);
         const int territory = lines.at(3).toInt();
         const QString folder = QStringLiteral("%1 %2/Школа %3/ПК %4")
@@ -127,7 +132,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: collect_generate OUTDIR FILES [SEED]\n");
+        std::fprintf(stderr, "usage: collect_generate OUTDIR FILES [SEED [CODE]]\n");
         return 1;
     }
     const QDir root(args.at(1));
@@ -137,13 +142,14 @@ int main(int argc, char *argv[])
     }
     const int respondents = args.at(2).toInt();
     const quint32 seed = args.size() > 3 ? args.at(3).toUInt() : 1;
+    const int only = args.size() > 4 ? args.at(4).toInt() : 0;
 
     Counts counts;
     QThreadPool pool;
     for (int chunk = 0; chunk * Chunk < respondents; ++chunk) {
         const int count = std::min(Chunk, respondents - chunk * Chunk);
-        pool.start([&root, chunk, count, seed, &counts] {
-            generateChunk(root, chunk, count, seed, counts);
+        pool.start([&root, chunk, count, seed, only, &counts] {
+            generateChunk(root, chunk, count, seed, only, counts);
         });
     }
     pool.waitForDone();

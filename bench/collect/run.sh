@@ -7,7 +7,10 @@
 # with every output, with the workbook, the SPSS data and the report each
 # alone, and the pandas reference script; medians of wall time and peak memory, and
 # the ratios. COLLECT_BENCH_LARGE=N adds one run on N files (10^6) for the
-# peak memory. Needs about 5 GB of disk per 10^5 files for inputs and outputs.
+# peak memory. Then a survey of N respondents of questionnaire 28 alone, as
+# the default build collects it: the data-quality stage (every pair of
+# respondents compared) against the database-and-CSV run on the same files,
+# in the same rounds. Needs about 5 GB of disk per 10^5 files for inputs and outputs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build/bench"
@@ -17,16 +20,16 @@ large="${COLLECT_BENCH_LARGE:-}"
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$build" --parallel "$(nproc)" --target anketa-collect collect_generate collect_readfloor > /dev/null
+cmake --build "$build" --parallel "$(nproc)" --target anketa-collect collect_generate collect_readfloor collect_quality > /dev/null
 collect="$build/collect/anketa-collect"
 work="$build/collect-bench"
 mkdir -p "$work"
 
-survey() { # N: the folder of a synthetic survey of N files, made once
-    local data="$work/survey-$1"
+survey() { # N [CODE]: the folder of a synthetic survey of N files, made once
+    local data="$work/survey-$1${2:+-q$2}"
     if [ ! -f "$data/.complete" ]; then
         rm -rf "$data"
-        "$build/bench/collect_generate" "$data" "$1" > "$work/survey-$1.txt"
+        "$build/bench/collect_generate" "$data" "$1" 1 ${2:-} > "$data.txt"
         touch "$data/.complete"
     fi
     echo "$data"
@@ -45,7 +48,9 @@ timed() { # NAME COMMAND...: appends "NAME seconds kilobytes" to the results
 }
 
 data="$(survey "$files")"
-echo "survey of $files respondents: $(cat "$work/survey-$files.txt")"
+echo "survey of $files respondents: $(cat "$data.txt")"
+data28="$(survey "$files" 28)"
+echo "survey of $files respondents of questionnaire 28: $(cat "$data28.txt")"
 floor=("$build/bench/collect_readfloor" "$data")
 cat=(sh -c "find '$data' -name '*.dat' -print0 | xargs -0 cat > /dev/null")
 "${cat[@]}" # warm the cache
@@ -61,12 +66,16 @@ for round in $(seq "$rounds"); do
     for format in xlsx sav html; do
         timed "$format" "$collect" "$data" -o "$work/out" --formats "$format"
     done
+    timed "sqlite,csv q28" "$collect" "$data28" -o "$work/out" --formats sqlite,csv
+    "$build/bench/collect_quality" "$data28" > "$work/quality.txt"
+    read -r _ add _ results _ < "$work/quality.txt"
+    echo "quality q28 $(/usr/bin/python3 -c "print($add + $results)") 0" >> "$work/results.txt"
     timed pandas /usr/bin/python3 "$root/bench/collect/reference.py" \
         "$work/codebook/results.sqlite" "$data" "$work/out"
 done
 if [ -n "$large" ]; then
     big="$(survey "$large")"
-    echo "survey of $large respondents: $(cat "$work/survey-$large.txt")"
+    echo "survey of $large respondents: $(cat "$big.txt")"
     timed "sqlite,csv on $large" "$collect" "$big" -o "$work/out" --formats sqlite,csv
 fi
 rm -rf "$work/out" "$work/peer.csv"
@@ -87,4 +96,6 @@ print(f"sqlite,csv / floor: {full / floor:.1f} (goal at most 10)")
 print(f"shell pipeline / csv: {median['shell pipeline'][0] / median['csv'][0]:.2f} (goal at least 1.5)")
 print(f"pandas / sqlite,csv: {pandas / full:.1f}")
 print(f"all outputs / sqlite,csv: {median['all outputs'][0] / full:.2f} (goal at most 2)")
+print(f"quality checks / sqlite,csv, questionnaire 28: "
+      f"{median['quality q28'][0] / median['sqlite,csv q28'][0]:.2f} (goal at most 0.5)")
 PY

@@ -3,6 +3,7 @@
 // Runs of files are turned into rows on several threads and written in order.
 
 #include "outputs/csvfile.h"
+#include "outputs/heldrows.h"
 #include "outputs/outputfiles.h"
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
@@ -68,6 +69,9 @@ struct Rows
 
     CsvRows answers, respondents, files, findings;
     std::map<int, CsvRows> wide; // by questionnaire code
+    // Quality: which respondent each row of the respondents and wide tables is.
+    std::vector<HeldRow> respondentRows;
+    std::map<int, std::vector<HeldRow>> wideRows;
 };
 
 void optionalNumber(CsvRows &rows, int index)
@@ -108,10 +112,15 @@ public:
         }
         if (!file.isRespondent())
             return;
+        const size_t before = rows.respondents.bytes().size();
         respondentRow(file, rows.respondents);
+        rows.respondentRows.push_back({int(rows.respondents.bytes().size() - before), file.index});
         answerRows(file, rows.answers);
         const auto [wide, added] = rows.wide.try_emplace(file.header.questionnaireCode, m_dialect);
+        const size_t wideBefore = wide->second.bytes().size();
         wideRow(file, wide->second);
+        rows.wideRows[file.header.questionnaireCode].push_back(
+            {int(wide->second.bytes().size() - wideBefore), file.index});
     }
 
 private:
@@ -191,8 +200,12 @@ private:
 
     void wideRow(const CheckedFile &file, CsvRows &out) const
     {
+        // The quality columns that end the row are appended once the flags
+        // are known (heldrows.h).
+        const WideTable &wide = layout(file.header.questionnaireCode).wide;
         std::vector<WideCell> cells;
-        layout(file.header.questionnaireCode).wide.fill(file, cells);
+        wide.fill(file, nullptr, cells);
+        cells.resize(size_t(wide.qualityColumn()));
         for (const WideCell &cell : cells) {
             switch (cell.kind) {
             case WideCell::Blank:
@@ -253,7 +266,8 @@ public:
         m_respondents.row(respondentColumns
                           + QStringList{"name", "status", "date", "questionnaire",
                                         "questionnaire_caption", "age_group", "age_group_text",
-                                        "territory", "territory_name", "identical_to_file"});
+                                        "territory", "territory_name", "identical_to_file"}
+                          + HeldRows::columns());
         m_files.row({"file_id", "file", "provenance", "name", "size", "status", "copy_of_file",
                      "identical_to_file", "respondent", "findings"});
         m_findings.row({"file_id", "file", "line", "rule", "severity", "text"});
@@ -275,8 +289,40 @@ public:
         return true;
     }
 
+    // Quality: the respondents' rows, held back until now, get their flag
+    // columns; the flags' findings follow the other findings.
+    bool addQuality(const QualityResults &quality) override
+    {
+        submit();
+        while (!m_jobs.empty()) {
+            if (!writeFirstJob())
+                return false;
+        }
+        if (!m_respondentRows.release(quality, m_options.csvDialect, m_respondents))
+            return fail(m_respondentRows.error());
+        for (auto &[code, held] : m_wideRows) {
+            if (!held.release(quality, m_options.csvDialect, *m_wide.at(code)))
+                return fail(held.error());
+        }
+        m_qualityAdded = true;
+        CsvRows findings(m_options.csvDialect);
+        for (const QualityFinding &finding : quality.findings) {
+            findings.number(finding.fileIndex + 1);
+            findings.text(finding.path);
+            findings.number(0);
+            findings.text(finding.rule);
+            findings.text(severityName(Finding::Note));
+            findings.text(finding.text);
+            findings.endRow();
+        }
+        m_findings.write(findings.bytes());
+        return true;
+    }
+
     bool finish(const Summary &) override
     {
+        if (!m_qualityAdded && !addQuality(QualityResults()))
+            return false;
         submit();
         while (!m_jobs.empty()) {
             if (!writeFirstJob())
@@ -336,14 +382,17 @@ private:
         m_jobsBytes -= job->textBytes;
         job->done.acquire();
         m_answers.write(job->rows.answers.bytes());
-        m_respondents.write(job->rows.respondents.bytes());
+        if (!m_respondentRows.hold(job->rows.respondents.bytes(), job->rows.respondentRows))
+            return fail(m_respondentRows.error());
         m_files.write(job->rows.files.bytes());
         m_findings.write(job->rows.findings.bytes());
         for (auto &[code, rows] : job->rows.wide) {
             std::unique_ptr<CsvFile> &table = m_wide[code];
             if (!table && !openWide(code, table))
                 return false;
-            table->write(rows.bytes());
+            HeldRows &held = m_wideRows[code];
+            if (!held.hold(rows.bytes(), job->rows.wideRows.at(code)))
+                return fail(held.error());
         }
         return true;
     }
@@ -397,6 +446,10 @@ private:
     CsvFile m_respondents;
     CsvFile m_files;
     CsvFile m_findings;
+    // Quality: the rows of the respondents and wide tables until the flags are known.
+    HeldRows m_respondentRows;
+    std::map<int, HeldRows> m_wideRows;
+    bool m_qualityAdded = false;
     std::map<int, std::unique_ptr<CsvFile>> m_wide;
     std::vector<CheckedFile> m_batch;
     qint64 m_batchBytes = 0;

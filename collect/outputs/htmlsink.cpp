@@ -5,6 +5,7 @@
 
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
+#include "outputs/qualityreport.h"
 #include "outputs/tally.h"
 #include "outputs/widetable.h"
 #include "outputs/writeerror.h"
@@ -175,6 +176,15 @@ public:
         return true;
     }
 
+    // Quality: the section «Качество данных», and with --exclude the tallies
+    // of the respondents kept.
+    bool addQuality(const QualityResults &quality) override
+    {
+        m_quality = qualityReportSection(quality, *m_codebook);
+        m_keptTally = quality.keptTally;
+        return true;
+    }
+
     bool finish(const Summary &summary) override
     {
         const QString title = surveyTitle(m_options.region, *m_tally);
@@ -190,7 +200,8 @@ public:
              << ". Дата сводки: " << QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
              << ".</p>\n";
         writeSummary(html, summary);
-        for (const auto &[code, tally] : m_tally->questionnaires())
+        html << QString::fromUtf8(m_quality);
+        for (const auto &[code, tally] : shownTally().questionnaires())
             writeQuestionnaire(html, *m_codebook->questionnaire(code), tally);
         html << "</body>\n</html>\n";
 
@@ -204,6 +215,7 @@ public:
     }
 
 private:
+    const Tally &shownTally() const { return m_keptTally ? *m_keptTally : *m_tally; }
     QString number(int value) const { return m_locale.toString(value); }
     QString percent(double fraction) const
     {
@@ -261,7 +273,7 @@ private:
             html << "<td class=\"n\"><b>" << number(total) << "</b></td></tr>\n";
         }
         html << "</table>\n<h3>Анкеты</h3>\n<ul>\n";
-        for (const auto &[code, tally] : m_tally->questionnaires())
+        for (const auto &[code, tally] : shownTally().questionnaires())
             html << "<li><a href=\"#q" << QString::number(code) << "\">"
                  << escaped(questionnaireTitle(*m_codebook->questionnaire(code)))
                  << "</a>: " << number(tally.respondents) << "</li>\n";
@@ -276,7 +288,8 @@ private:
              << "</h2>\n<p class=\"base\">Респондентов: " << number(tally.respondents)
              << ". Проценты — от ответивших на вопрос; у вопроса с несколькими ответами их "
                 "сумма больше 100&nbsp;%.</p>\n";
-        const std::map<GroupKey, QuestionnaireTally> &groups = m_tally->groups(questionnaire.code);
+        const std::map<GroupKey, QuestionnaireTally> &groups =
+            shownTally().groups(questionnaire.code);
         for (const CodebookItem &item : questionnaire.items) {
             html << "<div class=\"item\" id=\"q" << QString::number(questionnaire.code) << "-"
                  << QString::number(item.item) << "\">\n<h3>" << escaped(itemName(item))
@@ -486,6 +499,8 @@ private:
     QLocale m_locale;
     const Codebook *m_codebook = nullptr;
     std::unique_ptr<Tally> m_tally;
+    std::shared_ptr<const Tally> m_keptTally; // without the respondents --exclude leaves out
+    QByteArray m_quality;
     std::map<std::pair<int, int>, CommentGroups> m_comments; // by (code, item)
 };
 

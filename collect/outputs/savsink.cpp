@@ -5,6 +5,7 @@
 //
 // The variables are those of the wide table (widetable.h), labelled.
 
+#include "checks/quality.h"
 #include "outputs/outputfiles.h"
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
@@ -88,6 +89,14 @@ public:
         return m_respondents.add(file) || fail(m_respondents.error());
     }
 
+    // Quality: kept until the data files are written from the spool, the
+    // wide table's last variables.
+    bool addQuality(const QualityResults &quality) override
+    {
+        m_quality = &quality;
+        return true;
+    }
+
     bool finish(const Summary &) override
     {
         QStringList errors;
@@ -113,10 +122,18 @@ private:
         if (column.item)
             return m_respondents.longestText(code, column.item->item, column.option->option);
         const std::vector<int> &widths = m_widths.at(code);
-        if (column.name == QLatin1String("respondent"))
+        // The closest respondent is one of the same questionnaire.
+        if (column.name == QLatin1String("respondent")
+            || column.name == QLatin1String("quality_near_respondent"))
             return widths[0];
         if (column.name == QLatin1String("file"))
             return widths[1];
+        if (column.name == QLatin1String("quality_flags")) {
+            quint8 every = 0;
+            for (QualityFlag flag : QualityFlags)
+                every |= flag;
+            return int(qualityFlagsText(every).toUtf8().size());
+        }
         for (int level = 1; level <= FolderLevels; ++level) {
             if (column.name == folderVariable(level))
                 return widths[size_t(level + 1)];
@@ -184,7 +201,7 @@ private:
             if (status != READSTAT_OK)
                 return;
             readstat_begin_row(writer);
-            wide.fill(respondent, cells);
+            wide.fill(respondent, m_quality ? m_quality->of(respondent.index) : nullptr, cells);
             for (size_t n = 0; n < cells.size() && status == READSTAT_OK; ++n) {
                 const WideCell &cell = cells[n];
                 readstat_variable_t *variable = variables[n];
@@ -263,7 +280,8 @@ private:
     OutputFiles *m_files;
     const Codebook *m_codebook = nullptr;
     RespondentSpool m_respondents;
-    std::map<int, std::vector<int>> m_widths; // per questionnaire: respondent, file, folders
+    std::map<int, std::vector<int>> m_widths;  // per questionnaire: respondent, file, folders
+    const QualityResults *m_quality = nullptr; // given before finish, alive until the run ends
 };
 
 } // namespace

@@ -17,6 +17,8 @@
 
 namespace collect {
 
+struct QualityResults;
+
 // How the results came out, for the summary at the end of a run.
 struct Summary
 {
@@ -78,6 +80,9 @@ public:
     // names the file and the reason, and the other outputs go on.
     virtual bool begin(const Codebook &codebook) = 0;
     virtual bool add(const CheckedFile &file) = 0;
+    // The data-quality flags of every respondent, once every file has been
+    // added and before finish; an output without respondent rows ignores them.
+    virtual bool addQuality(const QualityResults &) { return true; }
     virtual bool finish(const Summary &summary) = 0;
 
     QString error() const { return m_error; }

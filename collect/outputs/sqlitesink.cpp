@@ -2,6 +2,7 @@
 // file with its status and findings, the respondents and their answers,
 // written in one transaction through prepared statements.
 
+#include "checks/quality.h"
 #include "outputs/outputs.h"
 #include "outputs/writeerror.h"
 #include "sheet/systemerror.h"
@@ -209,6 +210,46 @@ public:
             if (m_pending.size() == AnswersPerInsert
                 && !insertPending(m_answers, 0, AnswersPerInsert))
                 return false;
+        }
+        return true;
+    }
+
+    // Quality: a table of every respondent's flags, and their findings.
+    bool addQuality(const QualityResults &quality) override
+    {
+        QByteArray columns = "respondent TEXT PRIMARY KEY, quality_flags TEXT NOT NULL";
+        QByteArray values = "?1, ?2";
+        int column = 2;
+        for (const QualityColumn &value : qualityValueColumns()) {
+            columns += ", " + value.name.toUtf8() + (value.text ? " TEXT" : " INTEGER");
+            values += ", ?" + QByteArray::number(++column);
+        }
+        Statement insert;
+        if (!exec(("CREATE TABLE quality (" + columns + ");").constData())
+            || !prepare(insert, ("INSERT INTO quality VALUES (" + values + ")").constData()))
+            return false;
+        for (const RespondentQuality &respondent : quality.respondents) {
+            insert.bind(1, respondent.respondent).bind(2, qualityFlagsText(respondent.flags));
+            column = 2;
+            for (const QVariant &value : qualityValues(&respondent)) {
+                if (value.typeId() == QMetaType::QString)
+                    insert.bind(++column, value.toString());
+                else if (!value.isNull())
+                    insert.bind(++column, value.toLongLong());
+                else
+                    insert.bindNull(++column);
+            }
+            if (!insert.run())
+                return failed();
+        }
+        for (const QualityFinding &finding : quality.findings) {
+            if (!m_finding.bind(1, finding.fileIndex + 1)
+                     .bind(2, 0)
+                     .bind(3, finding.rule)
+                     .bind(4, severityName(Finding::Note))
+                     .bind(5, finding.text)
+                     .run())
+                return failed();
         }
         return true;
     }

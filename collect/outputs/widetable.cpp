@@ -1,5 +1,6 @@
 #include "outputs/widetable.h"
 
+#include "checks/quality.h"
 #include "outputs/outputtexts.h"
 
 namespace collect {
@@ -73,8 +74,6 @@ WideTable::WideTable(const CodebookQuestionnaire &questionnaire, const Codebook 
     : m_questionnaire(&questionnaire)
 {
     // The respondent's own columns, in the order that fill() writes them.
-    // Respondent-level variables computed elsewhere (quality flags and the
-    // like) are added to this list and to the start of fill().
     const auto own = [this](const char *name, const QString &label, WideColumn::Type type,
                             WideColumn::Measure measure) {
         WideColumn column;
@@ -103,6 +102,15 @@ WideTable::WideTable(const CodebookQuestionnaire &questionnaire, const Codebook 
     m_ticksOf.resize(questionnaire.items.size());
     for (const CodebookItem &item : questionnaire.items)
         addItem(item);
+
+    m_qualityColumn = int(m_columns.size());
+    own("quality_flags", QStringLiteral("Отметки качества данных (правила через пробел)"),
+        WideColumn::Text, WideColumn::Nominal);
+    for (const QualityColumn &quality : qualityValueColumns()) {
+        own(quality.name.toLatin1().constData(), quality.label,
+            quality.text ? WideColumn::Text : WideColumn::Number,
+            quality.text ? WideColumn::Nominal : WideColumn::Scale);
+    }
 }
 
 void WideTable::addItem(const CodebookItem &item)
@@ -160,7 +168,8 @@ QStringList WideTable::names() const
     return names;
 }
 
-void WideTable::fill(const CheckedFile &respondent, std::vector<WideCell> &cells) const
+void WideTable::fill(const CheckedFile &respondent, const RespondentQuality *quality,
+                     std::vector<WideCell> &cells) const
 {
     cells.assign(m_columns.size(), WideCell());
     const auto number = [&cells](int column, qint64 value) {
@@ -215,6 +224,20 @@ void WideTable::fill(const CheckedFile &respondent, std::vector<WideCell> &cells
         if (typed >= 0 && answer.kind == Answer::Text)
             text(typed, answer.value);
     }
+
+    column = m_qualityColumn;
+    const QString flags = qualityFlagsText(quality ? quality->flags : 0);
+    if (!flags.isEmpty())
+        text(column, flags);
+    ++column;
+    for (const QVariant &value : qualityValues(quality)) {
+        if (value.typeId() == QMetaType::QString)
+            text(column, value.toString());
+        else if (!value.isNull())
+            number(column, value.toLongLong());
+        ++column;
+    }
+    Q_ASSERT(column == int(m_columns.size()));
 }
 
 } // namespace collect

@@ -2,8 +2,9 @@
 
 // The rule of a wide table, written once for the wide CSV, the workbook's data
 // sheets and the .sav: one row per respondent, the respondent's own columns
-// first, then the variables of the questionnaire's items, and what each cell
-// holds.
+// first, then the variables of the questionnaire's items, then the
+// respondent's data-quality flags (known only once every respondent is, so
+// they end the row), and what each cell holds.
 //
 // What an item gives, by its shape:
 //   single choice (kind 1)   one variable iN, the number of the option chosen,
@@ -29,6 +30,8 @@
 #include <vector>
 
 namespace collect {
+
+struct RespondentQuality;
 
 enum class ItemShape { Choice, Ticks, Entries, Comment };
 
@@ -80,8 +83,13 @@ public:
     const std::vector<WideColumn> &columns() const { return m_columns; }
     QStringList names() const;
 
-    // One cell per column for the respondent; cells is reused from row to row.
-    void fill(const CheckedFile &respondent, std::vector<WideCell> &cells) const;
+    // The first of the quality columns, which end the row.
+    int qualityColumn() const { return m_qualityColumn; }
+
+    // One cell per column for the respondent, with its quality flags (none
+    // when null); cells is reused from row to row.
+    void fill(const CheckedFile &respondent, const RespondentQuality *quality,
+              std::vector<WideCell> &cells) const;
 
 private:
     void addItem(const CodebookItem &item);
@@ -89,6 +97,7 @@ private:
     const CodebookQuestionnaire *m_questionnaire;
     std::vector<WideColumn> m_columns;
     int m_respondentColumns = 0;
+    int m_qualityColumn = 0;
     // Per (item, option): the column of its number (tick, entry, choice) and of its text.
     std::vector<std::pair<int, int>> m_columnOf;
     std::vector<std::vector<int>> m_ticksOf; // per item: columns that an answered item sets to 0

@@ -6,6 +6,7 @@
 // questionnaires that have respondents are known and their sheets are made
 // in order.
 
+#include "checks/quality.h"
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
 #include "outputs/respondentspool.h"
@@ -254,6 +255,14 @@ public:
         return m_respondents.add(file) || fail(m_respondents.error());
     }
 
+    // Quality: the flags go onto the data sheets, their findings beside the
+    // others, and with --exclude the frequencies are those of the respondents kept.
+    bool addQuality(const QualityResults &quality) override
+    {
+        m_quality = &quality;
+        return true;
+    }
+
     bool finish(const Summary &summary) override
     {
         lxw_workbook_options options{};
@@ -267,6 +276,7 @@ public:
 
         // Sheets stand in the order they are made.
         lxw_worksheet *summarySheet = workbook_add_worksheet(m_workbook, "Свод");
+        const bool excluding = m_quality && m_quality->exclude != 0;
         std::vector<std::unique_ptr<WideTable>> tables;
         std::vector<std::unique_ptr<RowSheet>> data;
         std::vector<lxw_worksheet *> frequencies, crossTables;
@@ -275,7 +285,7 @@ public:
             if (!questionnaire)
                 continue;
             tables.push_back(std::make_unique<WideTable>(*questionnaire, *m_codebook));
-            data.push_back(dataSheet(*tables.back()));
+            data.push_back(dataSheet(*tables.back(), excluding));
             frequencies.push_back(workbook_add_worksheet(
                 m_workbook, QStringLiteral("q%1 частоты").arg(code).toUtf8().constData()));
             if (m_options.split.by != Split::None)
@@ -302,8 +312,13 @@ public:
             RowSheet &sheet = *data[n];
             const bool read =
                 m_respondents.read(wide.questionnaire().code, [&](const CheckedFile &respondent) {
-                    wide.fill(respondent, cells);
-                    writeRow(sheet, cells);
+                    const RespondentQuality *quality =
+                        m_quality ? m_quality->of(respondent.index) : nullptr;
+                    wide.fill(respondent, quality, cells);
+                    const lxw_row_t row = writeRow(sheet, cells);
+                    if (excluding)
+                        sheet.number(row, int(cells.size()),
+                                     quality && (quality->flags & m_quality->exclude) ? 1 : 0);
                     for (const Answer &answer : respondent.answers) {
                         if (answer.kind == Answer::Text)
                             writeComment(comments, wide.questionnaire(), respondent, answer);
@@ -328,6 +343,16 @@ public:
         });
         if (!read)
             return fail(m_findings.error());
+        if (m_quality) {
+            for (const QualityFinding &finding : m_quality->findings) {
+                const lxw_row_t row = findings.next();
+                findings.text(row, 0, finding.path);
+                findings.number(row, 2, 0);
+                findings.text(row, 3, severityText(Finding::Note));
+                findings.text(row, 4, finding.rule);
+                findings.text(row, 5, finding.text, m_formats.wrap);
+            }
+        }
         for (const std::unique_ptr<RowSheet> &sheet : data)
             sheet->close();
         comments.close();
@@ -462,7 +487,8 @@ private:
         }
     }
 
-    std::unique_ptr<RowSheet> dataSheet(const WideTable &wide)
+    // With excluded, a last column marks the respondents --exclude leaves out.
+    std::unique_ptr<RowSheet> dataSheet(const WideTable &wide, bool excluded)
     {
         QStringList names, labels;
         std::vector<double> widths;
@@ -473,13 +499,31 @@ private:
                              : column.item                   ? 10
                                                              : 12);
         }
+        if (excluded) {
+            names += QStringLiteral("excluded");
+            labels += QStringLiteral("Не учтён в частотах (--exclude)");
+            widths.push_back(12);
+        }
         return std::make_unique<RowSheet>(m_workbook,
                                           QStringLiteral("q%1 данные")
                                               .arg(wide.questionnaire().code),
                                           names, widths, m_formats, labels);
     }
 
-    static void writeRow(RowSheet &sheet, const std::vector<WideCell> &cells)
+    // The tallies the frequencies show: with --exclude those of the respondents kept.
+    const Tally &shownTally() const
+    {
+        return m_quality && m_quality->keptTally ? *m_quality->keptTally : *m_tally;
+    }
+    // The questionnaire's, or none when --exclude leaves out every respondent of it.
+    const QuestionnaireTally &shownTally(const CodebookQuestionnaire &questionnaire,
+                                         const QuestionnaireTally &none) const
+    {
+        const QuestionnaireTally *tally = shownTally().questionnaire(questionnaire.code);
+        return tally ? *tally : none;
+    }
+
+    static lxw_row_t writeRow(RowSheet &sheet, const std::vector<WideCell> &cells)
     {
         const lxw_row_t row = sheet.next();
         for (int n = 0; n < int(cells.size()); ++n) {
@@ -498,6 +542,7 @@ private:
                 break;
             }
         }
+        return row;
     }
 
     void writeComment(RowSheet &sheet, const CodebookQuestionnaire &questionnaire,
@@ -527,7 +572,8 @@ private:
     void writeFrequencies(lxw_worksheet *sheet, const CodebookQuestionnaire &questionnaire)
     {
         const QByteArray sheetName = QStringLiteral("q%1 частоты").arg(questionnaire.code).toUtf8();
-        const QuestionnaireTally &tally = *m_tally->questionnaire(questionnaire.code);
+        const QuestionnaireTally none(questionnaire);
+        const QuestionnaireTally &tally = shownTally(questionnaire, none);
         worksheet_set_column(sheet, 0, 0, 50, m_formats.wrap);
         worksheet_set_column(sheet, 1, 40, 11, nullptr);
 
@@ -671,8 +717,10 @@ private:
     // percentages, and the region's total as the last row.
     void writeCrossTables(lxw_worksheet *sheet, const CodebookQuestionnaire &questionnaire)
     {
-        const QuestionnaireTally &total = *m_tally->questionnaire(questionnaire.code);
-        const std::map<GroupKey, QuestionnaireTally> &groups = m_tally->groups(questionnaire.code);
+        const QuestionnaireTally none(questionnaire);
+        const QuestionnaireTally &total = shownTally(questionnaire, none);
+        const std::map<GroupKey, QuestionnaireTally> &groups =
+            shownTally().groups(questionnaire.code);
         worksheet_set_column(sheet, 0, 0, 34, m_formats.wrap);
         worksheet_set_column(sheet, 1, 40, 12, m_formats.wrap);
         lxw_row_t row = 0;
@@ -762,6 +810,7 @@ private:
     std::unique_ptr<Tally> m_tally;
     RespondentSpool m_respondents;
     FindingSpool m_findings;
+    const QualityResults *m_quality = nullptr; // given before finish, alive until the run ends
     lxw_workbook *m_workbook = nullptr;
     Formats m_formats;
 };

@@ -59,8 +59,15 @@ void TestCollectLayout::columns()
     QCOMPARE(all.mid(0, 10),
              QStringList({"respondent", "file_id", "file", "folder_1", "folder_2", "folder_3",
                           "folder_4", "date", "age_group", "territory"}));
+    // The quality flags end every row.
+    QCOMPARE(wide.qualityColumn(), all.size() - 11);
+    QCOMPARE(all.mid(wide.qualityColumn()),
+             QStringList({"quality_flags", "quality_near_duplicate", "quality_near_respondent",
+                          "quality_near_matches", "quality_near_common", "quality_straightline",
+                          "quality_straight_percent", "quality_incomplete", "quality_items_present",
+                          "quality_territory", "quality_pace"}));
     if (code == 28) {
-        QCOMPARE(all.mid(10), names);
+        QCOMPARE(all.mid(10, wide.qualityColumn() - 10), names);
         return;
     }
     const int at = int(all.indexOf(names.first()));

@@ -381,7 +381,8 @@ void TestCollectRun::databaseAndTables()
         const QList<QStringList> wide28 = csv(dir + "/q28.csv", dialect);
         QCOMPARE(wide28.size(), 2);
         const QStringList &header28 = wide28.first();
-        QCOMPARE(header28.size(), 10 + 44 + 1); // one variable per statement, and the comment
+        // One variable per statement, the comment and the 11 quality columns.
+        QCOMPARE(header28.size(), 10 + 44 + 1 + 11);
         QCOMPARE(wide28.at(1).value(header28.indexOf("i1")), "1");
         QCOMPARE(wide28.at(1).value(header28.indexOf("i45_1_text"), "no such column"), "");
 
@@ -772,7 +773,9 @@ void TestCollectRun::hostileFiles()
             statuses += row.at(1) + " " + row.at(5);
     }
     QCOMPARE(statuses, listed);
-    const QList<QStringList> findings = rowsStarting(csv("out/findings.csv", "rfc4180"), 0, "1");
+    // The file's own findings; the quality flags add at most one per flag.
+    QList<QStringList> findings = rowsStarting(csv("out/findings.csv", "rfc4180"), 0, "1");
+    findings.removeIf([](const QStringList &row) { return row.value(3).startsWith("quality."); });
     QVERIFY2(findings.size() <= findingLines, qPrintable(QString::number(findings.size())));
     if (!finding.isEmpty())
         QCOMPARE(findings.value(0).value(3), finding);
@@ -809,33 +812,35 @@ void TestCollectRun::exitStatus_data()
     QTest::addColumn<bool>("strict");
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("told"); // lines the terminal shows after the counts
-    // The counts end with the period of the questionnaires read.
+    // The counts end with the period of the questionnaires read, and the
+    // quality flags follow them.
     const QString period = "Период анкетирования: 14.03.2017 — 14.03.2017";
+    const QString quality = "Качество данных:";
     const QString written = "Результаты записаны в папку out";
     const QString rejected = "Отклонено файлов: 1 (причины в out/findings.csv). Первые: in/2.dat";
     for (const bool strict : {false, true}) {
         const char *mode = strict ? ", --strict" : "";
         QTest::newRow(qPrintable(QString("all accepted%1").arg(mode)))
-            << QStringList{"in/1.dat=good"} << strict << 0 << QStringList{period, written};
+            << QStringList{"in/1.dat=good"} << strict << 0 << QStringList{period, quality, written};
         QTest::newRow(qPrintable(QString("one rejected%1").arg(mode)))
             << QStringList{"in/1.dat=good", "in/2.dat=bad"} << strict << (strict ? 2 : 0)
-            << QStringList{period, written, rejected};
+            << QStringList{period, quality, written, rejected};
         QTest::newRow(qPrintable(QString("an input missing%1").arg(mode)))
             << QStringList{"in/1.dat=good", "missing"} << strict << 1
-            << QStringList{period, written};
+            << QStringList{period, quality, written};
         QTest::newRow(qPrintable(QString("rejected and missing%1").arg(mode)))
             << QStringList{"in/1.dat=good", "in/2.dat=bad", "missing"} << strict << 1
-            << QStringList{period, written, rejected};
+            << QStringList{period, quality, written, rejected};
         QTest::newRow(qPrintable(QString("a folder without results%1").arg(mode)))
             << QStringList{"in/1.dat=good", "in/пусто/readme.txt=text"} << strict << 1
-            << QStringList{period, written, "Нет ни одного файла результатов в: in/пусто"};
+            << QStringList{period, quality, written, "Нет ни одного файла результатов в: in/пусто"};
         QTest::newRow(qPrintable(QString("nothing readable%1").arg(mode)))
             << QStringList{"missing"} << strict << 1
             << QStringList{"Ни один файл не прочитан: результаты не записаны."};
     }
     QTest::newRow("an incomplete questionnaire")
         << QStringList{"in/1.dat=incomplete"} << false << 0
-        << QStringList{period, written,
+        << QStringList{period, quality, written,
                        "Неполных анкет (учтены, пропущены вопросы): 1 (какие вопросы, "
                        "в out/findings.csv)"};
 }

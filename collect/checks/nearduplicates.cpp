@@ -1,0 +1,312 @@
+#include "checks/nearduplicates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <random>
+#include <thread>
+
+namespace collect {
+
+namespace {
+
+// A respondent's codes as bit planes over the items: bit k of plane b is bit
+// b of item k's code, and one more word marks the items answered. Two
+// respondents agree on the items where no plane differs, so one pair costs a
+// few word operations and two population counts, whatever the item count.
+struct Packed
+{
+    int planes = 0;
+    int stride = 0; // planes + 1 words per respondent
+    int respondents = 0;
+    std::vector<uint64_t> words;
+
+    explicit Packed(const AnswerCodes &answers)
+    {
+        respondents = answers.respondents();
+        uint16_t largest = 0;
+        for (uint16_t code : answers.codes)
+            largest = std::max(largest, code);
+        while (planes < 16 && (largest >> planes) != 0)
+            ++planes;
+        stride = planes + 1;
+        words.assign(size_t(respondents) * size_t(stride), 0);
+        for (int r = 0; r < respondents; ++r) {
+            uint64_t *out = &words[size_t(r) * size_t(stride)];
+            const uint16_t *codes = &answers.codes[size_t(r) * size_t(answers.items)];
+            for (int item = 0; item < answers.items; ++item) {
+                const uint64_t bit = uint64_t(1) << item;
+                if (codes[item] == 0)
+                    continue;
+                out[planes] |= bit;
+                for (int b = 0; b < planes; ++b) {
+                    if ((codes[item] >> b) & 1)
+                        out[b] |= bit;
+                }
+            }
+        }
+    }
+};
+
+// Every share matches/common as a rank, 1 for the lowest: equal shares rank
+// by the larger overlap; 0 for an overlap below the minimum.
+struct Ranks
+{
+    static constexpr int Side = 65;
+    std::vector<uint16_t> rank;                   // [common * Side + matches]
+    std::vector<std::pair<int, int>> shareOfRank; // (matches, common), from rank 1
+
+    explicit Ranks(int minimum) : rank(size_t(Side) * Side, 0)
+    {
+        shareOfRank.push_back({0, 0});
+        for (int c = std::max(1, minimum); c < Side; ++c) {
+            for (int m = 0; m <= c; ++m)
+                shareOfRank.push_back({m, c});
+        }
+        std::sort(shareOfRank.begin() + 1, shareOfRank.end(), [](const auto &a, const auto &b) {
+            const long long left = (long long)a.first * b.second;
+            const long long right = (long long)b.first * a.second;
+            return left != right ? left < right : a.second < b.second;
+        });
+        for (size_t r = 1; r < shareOfRank.size(); ++r)
+            rank[size_t(shareOfRank[r].second) * Side + size_t(shareOfRank[r].first)] = uint16_t(r);
+    }
+};
+
+// The closest match of each respondent as one thread sees it.
+struct Partial
+{
+    std::vector<uint16_t> rank;
+    std::vector<int> other;
+
+    explicit Partial(int n) : rank(static_cast<size_t>(n), 0), other(static_cast<size_t>(n), -1) {}
+};
+
+// Rows first, first + step, …, each against every later respondent; the
+// closest match of both sides is kept. Rows and columns come in rising
+// order, so a tie keeps the earlier respondent. Planes is the plane count
+// where the compiler may unroll over it, 0 where it is read at run time.
+template<int Planes>
+inline __attribute__((always_inline)) void scanRows(const Packed &packed, const Ranks &ranks,
+                                                    int first, int step, Partial &best)
+{
+    const int planes = Planes > 0 ? Planes : packed.planes;
+    const int stride = packed.stride;
+    const uint16_t *rankOf = ranks.rank.data();
+    uint16_t *bestRank = best.rank.data();
+    int *bestOther = best.other.data();
+    for (int i = first; i < packed.respondents; i += step) {
+        const uint64_t *mine = &packed.words[size_t(i) * size_t(stride)];
+        uint16_t ownRank = bestRank[i];
+        int ownOther = bestOther[i];
+        const uint64_t *theirs = mine + stride;
+        for (int j = i + 1; j < packed.respondents; ++j, theirs += stride) {
+            const uint64_t both = mine[planes] & theirs[planes];
+            uint64_t differ = 0;
+            for (int b = 0; b < planes; ++b)
+                differ |= mine[b] ^ theirs[b];
+            const int common = __builtin_popcountll(both);
+            const int matches = __builtin_popcountll(both & ~differ);
+            const uint16_t rank = rankOf[common * Ranks::Side + matches];
+            if (rank > ownRank) {
+                ownRank = rank;
+                ownOther = j;
+            }
+            if (rank > bestRank[j]) {
+                bestRank[j] = rank;
+                bestOther[j] = i;
+            }
+        }
+        bestRank[i] = ownRank;
+        bestOther[i] = ownOther;
+    }
+}
+
+#if defined(__x86_64__)
+// The processor's own population count where it has one (nearly every x86-64
+// of this century); the portable one otherwise.
+__attribute__((target("popcnt"))) void scanRowsPopcnt(const Packed &packed, const Ranks &ranks,
+                                                      int first, int step, Partial &best)
+{
+    // Statements on a scale of up to seven answers take three planes.
+    if (packed.planes == 3)
+        return scanRows<3>(packed, ranks, first, step, best);
+    scanRows<0>(packed, ranks, first, step, best);
+}
+#endif
+
+void scanRowsPortable(const Packed &packed, const Ranks &ranks, int first, int step, Partial &best)
+{
+    scanRows<0>(packed, ranks, first, step, best);
+}
+
+void scan(const Packed &packed, const Ranks &ranks, int first, int step, Partial &best)
+{
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("popcnt"))
+        return scanRowsPopcnt(packed, ranks, first, step, best);
+#endif
+    scanRowsPortable(packed, ranks, first, step, best);
+}
+
+} // namespace
+
+int minimumCommonItems(int items)
+{
+    return std::max(1, (items + 1) / 2);
+}
+
+std::vector<ClosestMatch> closestMatches(const AnswerCodes &answers, int threads)
+{
+    const Packed packed(answers);
+    const int n = packed.respondents;
+    const Ranks ranks(minimumCommonItems(answers.items));
+    // Rows dealt out in turn, so that each thread gets long and short ones.
+    threads = std::max(1, std::min(threads, n / 64 + 1));
+    std::vector<Partial> partial(static_cast<size_t>(threads), Partial(n));
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back([&, t] { scan(packed, ranks, t, threads, partial[size_t(t)]); });
+    scan(packed, ranks, 0, threads, partial[0]);
+    for (std::thread &worker : workers)
+        worker.join();
+    std::vector<ClosestMatch> best(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        uint16_t rank = 0;
+        int other = -1;
+        for (const Partial &found : partial) {
+            const uint16_t theirs = found.rank[size_t(r)];
+            if (theirs > rank || (theirs == rank && theirs > 0 && found.other[size_t(r)] < other)) {
+                rank = theirs;
+                other = found.other[size_t(r)];
+            }
+        }
+        if (rank > 0)
+            best[size_t(r)] = {other, ranks.shareOfRank[rank].first,
+                               ranks.shareOfRank[rank].second};
+    }
+    return best;
+}
+
+double calibratedThreshold(const AnswerCodes &answers, int threads, double expectedFalse)
+{
+    constexpr int Synthetic = 1000;
+    constexpr uint64_t Seed = 20150901;
+    const int n = answers.respondents();
+    const int items = answers.items;
+    if (n < 2 || items == 0)
+        return 2.0;
+    const int minimum = minimumCommonItems(items);
+
+    // How often each code was given on each item, and its running total for drawing.
+    std::vector<std::vector<int>> counts(static_cast<size_t>(items));
+    for (int r = 0; r < n; ++r) {
+        for (int item = 0; item < items; ++item) {
+            const uint16_t code = answers.codes[size_t(r) * size_t(items) + size_t(item)];
+            std::vector<int> &c = counts[size_t(item)];
+            if (c.size() <= code)
+                c.resize(size_t(code) + 1, 0);
+            ++c[code];
+        }
+    }
+    std::vector<std::vector<int>> running(counts);
+    for (std::vector<int> &r : running)
+        std::partial_sum(r.begin(), r.end(), r.begin());
+
+    // For each synthetic respondent, the chance that one other synthetic
+    // respondent shares c items with it and agrees on m of them.
+    std::mt19937_64 random(Seed);
+    std::vector<int> drawn(size_t(Synthetic) * size_t(items));
+    for (int s = 0; s < Synthetic; ++s) {
+        for (int item = 0; item < items; ++item) {
+            const std::vector<int> &total = running[size_t(item)];
+            const int pick = int(random() % uint64_t(n));
+            drawn[size_t(s) * size_t(items) + size_t(item)] =
+                int(std::upper_bound(total.begin(), total.end(), pick) - total.begin());
+        }
+    }
+    const int side = items + 1;
+    std::vector<std::vector<double>> chances(static_cast<size_t>(Synthetic));
+    const auto work = [&](int first, int step) {
+        for (int s = first; s < Synthetic; s += step) {
+            std::vector<double> &chance = chances[size_t(s)];
+            chance.assign(size_t(side) * size_t(side), 0.0);
+            chance[0] = 1.0;
+            for (int item = 0; item < items; ++item) {
+                const int code = drawn[size_t(s) * size_t(items) + size_t(item)];
+                if (code == 0)
+                    continue;
+                const double none = double(counts[size_t(item)][0]) / n;
+                const double same = double(counts[size_t(item)][size_t(code)]) / n;
+                const double differ = 1.0 - none - same;
+                for (int c = item; c >= 0; --c) {
+                    for (int m = c; m >= 0; --m) {
+                        const double p = chance[size_t(c) * size_t(side) + size_t(m)];
+                        if (p == 0.0)
+                            continue;
+                        chance[size_t(c + 1) * size_t(side) + size_t(m + 1)] += p * same;
+                        chance[size_t(c + 1) * size_t(side) + size_t(m)] += p * differ;
+                        chance[size_t(c) * size_t(side) + size_t(m)] = p * none;
+                    }
+                }
+            }
+            // From here on: the chance of c shared items and m or more alike.
+            for (int c = 0; c <= items; ++c) {
+                for (int m = c - 1; m >= 0; --m)
+                    chance[size_t(c) * size_t(side) + size_t(m)] +=
+                        chance[size_t(c) * size_t(side) + size_t(m + 1)];
+            }
+        }
+    };
+    threads = std::max(1, std::min(threads, 16));
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back(work, t, threads);
+    work(0, threads);
+    for (std::thread &worker : workers)
+        worker.join();
+
+    // Expected number of the n respondents whose closest match among the
+    // other n - 1 reaches the share matches/common.
+    const auto expectedReaching = [&](int matches, int common) {
+        double expected = 0.0;
+        for (const std::vector<double> &chance : chances) {
+            double reach = 0.0;
+            for (int c = minimum; c <= items; ++c) {
+                // The fewest alike of c that reach the share.
+                const int least = int(((long long)matches * c + common - 1) / common);
+                if (least <= c)
+                    reach += chance[size_t(c) * size_t(side) + size_t(least)];
+            }
+            reach = std::min(1.0, reach);
+            expected += -std::expm1(double(n - 1) * std::log1p(-reach));
+        }
+        return expected * n / Synthetic;
+    };
+
+    struct Share
+    {
+        int matches, common;
+    };
+    // A near-duplicate agrees on more than half the items, whatever the data.
+    std::vector<Share> shares;
+    for (int c = minimum; c <= items; ++c) {
+        for (int m = c / 2 + 1; m <= c; ++m)
+            shares.push_back({m, c});
+    }
+    std::sort(shares.begin(), shares.end(), [](const Share &a, const Share &b) {
+        return (long long)a.matches * b.common < (long long)b.matches * a.common;
+    });
+    // The expectation falls as the share grows: the first share below the bound.
+    size_t low = 0, high = shares.size();
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (expectedReaching(shares[middle].matches, shares[middle].common) < expectedFalse)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low < shares.size() ? double(shares[low].matches) / shares[low].common : 2.0;
+}
+
+} // namespace collect

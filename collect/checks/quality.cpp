@@ -1,0 +1,592 @@
+#include "checks/quality.h"
+
+#include "checks/nearduplicates.h"
+#include "outputs/respondentspool.h"
+#include "outputs/tally.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace collect {
+
+namespace {
+
+constexpr double FixedThreshold = 0.85; // the published fixed threshold, shown for comparison
+constexpr int BatteryLength = 10;       // statements or rows on one scale, at least
+
+quint64 mixed(quint64 x)
+{
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+QString percent(double share)
+{
+    return QString::number(qRound(share * 100)) + QStringLiteral(" %");
+}
+
+QString fileOf(const QString &path)
+{
+    return QStringLiteral("«") + path + QStringLiteral("»");
+}
+
+// The labels of an item's options that are not free texts: the scale of a statement.
+QStringList scaleOf(const CodebookItem &item)
+{
+    QStringList scale;
+    for (const CodebookOption &option : item.options) {
+        if (!option.freeText)
+            scale += option.label;
+    }
+    return scale;
+}
+
+} // namespace
+
+QString qualityRule(QualityFlag flag)
+{
+    return QStringLiteral("quality.") + qualityColumn(flag);
+}
+
+QString qualityColumn(QualityFlag flag)
+{
+    switch (flag) {
+    case NearDuplicate:
+        return QStringLiteral("near_duplicate");
+    case Straightline:
+        return QStringLiteral("straightline");
+    case Incomplete:
+        return QStringLiteral("incomplete");
+    case WrongTerritory:
+        return QStringLiteral("territory");
+    case Pace:
+        return QStringLiteral("pace");
+    }
+    return QString();
+}
+
+QString qualityTitle(QualityFlag flag)
+{
+    switch (flag) {
+    case NearDuplicate:
+        return QStringLiteral("Почти копия другой анкеты");
+    case Straightline:
+        return QStringLiteral("Один ответ на весь блок утверждений");
+    case Incomplete:
+        return QStringLiteral("Анкета не заполнена до конца");
+    case WrongTerritory:
+        return QStringLiteral("Территория не та, что у папки");
+    case Pace:
+        return QStringLiteral("Сохранена слишком быстро после предыдущей");
+    }
+    return QString();
+}
+
+std::optional<quint8> parseQualityFlags(const QString &list, QString *unknown)
+{
+    quint8 flags = 0;
+    for (QString name : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        name = name.trimmed().toLower();
+        if (name.startsWith(QLatin1String("quality.")))
+            name.remove(0, 8);
+        const auto found =
+            std::find_if(QualityFlags.begin(), QualityFlags.end(),
+                         [&](QualityFlag flag) { return qualityColumn(flag) == name; });
+        if (found == QualityFlags.end()) {
+            *unknown = name;
+            return std::nullopt;
+        }
+        flags |= *found;
+    }
+    return flags;
+}
+
+const RespondentQuality *QualityResults::of(int fileIndex) const
+{
+    const auto found =
+        std::lower_bound(respondents.begin(), respondents.end(), fileIndex,
+                         [](const RespondentQuality &r, int n) { return r.fileIndex < n; });
+    return found != respondents.end() && found->fileIndex == fileIndex ? &*found : nullptr;
+}
+
+const std::vector<QualityColumn> &qualityValueColumns()
+{
+    static const std::vector<QualityColumn> columns{
+        {QStringLiteral("quality_near_duplicate"), QStringLiteral("Отметка: почти копия (1)")},
+        {QStringLiteral("quality_near_respondent"),
+         QStringLiteral("Ближайший по ответам респондент той же анкеты"), true},
+        {QStringLiteral("quality_near_matches"),
+         QStringLiteral("Вопросов с теми же ответами, что у ближайшего")},
+        {QStringLiteral("quality_near_common"),
+         QStringLiteral("Вопросов, на которые ответили оба")},
+        {QStringLiteral("quality_straightline"),
+         QStringLiteral("Отметка: один ответ на весь блок утверждений (1)")},
+        {QStringLiteral("quality_straight_percent"),
+         QStringLiteral("Доля самого частого ответа в блоке утверждений, %")},
+        {QStringLiteral("quality_incomplete"), QStringLiteral("Отметка: не до конца (1)")},
+        {QStringLiteral("quality_items_present"), QStringLiteral("Вопросов с ответом")},
+        {QStringLiteral("quality_territory"), QStringLiteral("Отметка: территория не та, что у "
+                                                             "папки (1)")},
+        {QStringLiteral("quality_pace"), QStringLiteral("Отметка: сохранена слишком быстро (1)")},
+    };
+    return columns;
+}
+
+QString qualityFlagsText(quint8 flags)
+{
+    QStringList rules;
+    for (QualityFlag flag : QualityFlags) {
+        if (flags & flag)
+            rules += qualityRule(flag);
+    }
+    return rules.join(QLatin1Char(' '));
+}
+
+std::vector<QVariant> qualityValues(const RespondentQuality *r)
+{
+    if (!r)
+        return std::vector<QVariant>(qualityValueColumns().size());
+    const auto flag = [r](QualityFlag f) { return QVariant(qint64((r->flags & f) ? 1 : 0)); };
+    const bool near = !r->nearRespondent.isEmpty();
+    const auto ifNear = [near](int value) { return near ? QVariant(qint64(value)) : QVariant(); };
+    return {flag(NearDuplicate),
+            near ? QVariant(r->nearRespondent) : QVariant(),
+            ifNear(r->nearMatches),
+            ifNear(r->nearCommon),
+            flag(Straightline),
+            r->straightShare >= 0 ? QVariant(qint64(qRound(r->straightShare * 100))) : QVariant(),
+            flag(Incomplete),
+            QVariant(qint64(r->itemsPresent)),
+            flag(WrongTerritory),
+            flag(Pace)};
+}
+
+std::optional<SaveTime> saveTimeOfName(const QString &name)
+{
+    static const QRegularExpression digits(QStringLiteral(
+                                               "^(\\d)(\\d)(\\d\\d)(\\d\\d)\\d\\d\\.dat$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = digits.match(name);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int minutes = match.captured(3).toInt();
+    const int seconds = match.captured(4).toInt();
+    if (minutes > 59 || seconds > 59)
+        return std::nullopt;
+    return SaveTime{match.captured(1).toInt(),
+                    match.captured(2).toInt() * 3600 + minutes * 60 + seconds};
+}
+
+struct QualityCheck::Spool
+{
+    RespondentSpool respondents;
+    bool ok = true;
+};
+
+QualityCheck::QualityCheck(const Codebook &codebook, const QualityOptions &options)
+    : m_codebook(codebook),
+      m_options(options)
+{
+    if (options.exclude != 0)
+        m_spool = std::make_unique<Spool>();
+}
+
+QualityCheck::~QualityCheck() = default;
+
+bool QualityCheck::ok() const
+{
+    return !m_spool || m_spool->ok;
+}
+
+QString QualityCheck::error() const
+{
+    return m_spool ? m_spool->respondents.error() : QString();
+}
+
+QualityCheck::Questionnaire &QualityCheck::questionnaire(int code)
+{
+    Questionnaire &q = m_questionnaires[code];
+    if (q.codebook)
+        return q;
+    q.codebook = m_codebook.questionnaire(code);
+    const QList<CodebookItem> &items = q.codebook->items;
+    // Every item but the closing comment, whose wording no two people share.
+    for (const CodebookItem &item : items) {
+        if (item.kind != '7' && q.compared.size() < 64)
+            q.compared.push_back(item.item);
+    }
+    q.patterns.resize(q.compared.size());
+    // Batteries: a matrix of ten rows or more, or ten statements or more in a
+    // row that offer the same scale.
+    for (int i = 0; i < items.size();) {
+        const CodebookItem &item = items.at(i);
+        if (item.kind == '3') {
+            Battery battery{item.item, item.item, {}};
+            for (const CodebookOption &option : item.options) {
+                if (option.control == CodebookOption::DropDown)
+                    battery.elements.push_back({item.item, option.option});
+            }
+            if (int(battery.elements.size()) >= BatteryLength)
+                q.batteries.push_back(battery);
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        if (item.kind == '1' && item.entries.isEmpty()) {
+            while (end < items.size() && items.at(end).kind == '1'
+                   && items.at(end).entries.isEmpty() && scaleOf(items.at(end)) == scaleOf(item))
+                ++end;
+        }
+        if (end - i >= BatteryLength) {
+            Battery battery{item.item, items.at(end - 1).item, {}};
+            for (int k = i; k < end; ++k)
+                battery.elements.push_back({items.at(k).item, 0});
+            q.batteries.push_back(battery);
+        }
+        i = end;
+    }
+    return q;
+}
+
+void QualityCheck::add(const CheckedFile &file)
+{
+    if (!file.isRespondent() || !m_codebook.questionnaire(file.header.questionnaireCode))
+        return;
+    Questionnaire &q = questionnaire(file.header.questionnaireCode);
+    Kept kept;
+    kept.respondent = file.respondent;
+    kept.fileIndex = file.index;
+    kept.code = file.header.questionnaireCode;
+    kept.territory = file.header.territory;
+    kept.date = file.header.date;
+    kept.name = file.source.name;
+    kept.identicalTo = file.identicalTo;
+    const QString folder = file.source.path.left(file.source.path.size() - file.source.name.size());
+    const auto known = m_folderIds.constFind(folder);
+    if (known != m_folderIds.cend()) {
+        kept.folder = *known;
+    } else {
+        kept.folder = int(m_folders.size());
+        m_folderIds.insert(folder, kept.folder);
+        m_folders += folder;
+    }
+
+    quint64 items = 0; // at most 47 items
+    for (const Answer &answer : file.answers) {
+        items |= quint64(1) << (answer.item & 63);
+        kept.hasText = kept.hasText || (answer.kind == Answer::Text && !answer.value.isEmpty());
+    }
+    kept.itemsPresent = qPopulationCount(items);
+    for (const Finding &finding : file.findings) {
+        if (finding.rule == QLatin1String("item.unanswered")
+            || finding.rule == QLatin1String("item.pair_unanswered"))
+            ++kept.itemsMissing;
+    }
+    straightline(file, q, kept);
+    encode(file, q);
+    q.members.push_back(int(m_kept.size()));
+    m_kept.push_back(std::move(kept));
+    if (m_spool && m_spool->ok)
+        m_spool->ok = m_spool->respondents.add(file);
+}
+
+void QualityCheck::encode(const CheckedFile &file, Questionnaire &q)
+{
+    // An order-free sum over the item's answer lines: option and value, a
+    // free text by its presence only.
+    std::vector<quint64> pattern(q.codebook->items.size() + 1, 0);
+    for (const Answer &answer : file.answers) {
+        if (answer.item < 1 || answer.item >= int(pattern.size()))
+            continue;
+        const int value = answer.kind == Answer::Entry  ? answer.entry + 2
+                          : answer.kind == Answer::Text ? 2
+                                                        : 1;
+        pattern[size_t(answer.item)] += mixed(quint64(answer.option) * 1000 + quint64(value));
+    }
+    for (size_t c = 0; c < q.compared.size(); ++c) {
+        const quint64 key = pattern[size_t(q.compared[c])];
+        if (key == 0) {
+            q.codes.push_back(0);
+            continue;
+        }
+        std::unordered_map<quint64, uint16_t> &known = q.patterns[c];
+        // Past 65 534 patterns on one item the rarest share one code.
+        const uint16_t next = uint16_t(std::min<size_t>(known.size() + 1, 65535));
+        q.codes.push_back(known.try_emplace(key, next).first->second);
+    }
+}
+
+void QualityCheck::straightline(const CheckedFile &file, const Questionnaire &q, Kept &kept) const
+{
+    if (q.batteries.empty())
+        return;
+    // The answer of each statement (its option, at option 0) and of each
+    // matrix row (its entry); 0 for none.
+    constexpr int Options = QuestionItem::OptionCount + 1;
+    std::vector<int> value(size_t(q.codebook->items.size() + 1) * Options, 0);
+    for (const Answer &answer : file.answers) {
+        if (answer.item < 1 || answer.item > q.codebook->items.size())
+            continue;
+        if (answer.kind == Answer::Entry)
+            value[size_t(answer.item) * Options + size_t(answer.option)] = answer.entry;
+        else if (answer.kind == Answer::Tick && value[size_t(answer.item) * Options] == 0)
+            value[size_t(answer.item) * Options] = answer.option;
+    }
+    for (int b = 0; b < int(q.batteries.size()); ++b) {
+        std::map<int, int> counts;
+        int answered = 0;
+        for (const auto &[item, option] : q.batteries[size_t(b)].elements) {
+            const int given = value[size_t(item) * Options + size_t(option)];
+            if (given != 0) {
+                ++counts[given];
+                ++answered;
+            }
+        }
+        if (answered == 0)
+            continue;
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](auto &a, auto &b) { return a.second < b.second; });
+        const double share = double(most->second) / answered;
+        kept.straightShare = std::max(kept.straightShare, share);
+        if (answered >= BatteryLength && most->second == answered && kept.straightBattery < 0) {
+            kept.straightBattery = b;
+            kept.straightAnswer = most->first;
+            kept.straightAnswered = answered;
+        }
+    }
+}
+
+QualityResults QualityCheck::results(int threads)
+{
+    QualityResults results;
+    results.secondsPerItem = m_options.secondsPerItem;
+    results.exclude = m_options.exclude;
+    // Respondents are kept in input order, and their results by the same position.
+    results.respondents.resize(m_kept.size());
+    const auto position = [this](const Kept &kept) { return size_t(&kept - m_kept.data()); };
+    for (const Kept &kept : m_kept) {
+        RespondentQuality &r = results.respondents[position(kept)];
+        r.respondent = kept.respondent;
+        r.fileIndex = kept.fileIndex;
+        r.straightShare = kept.straightShare;
+        r.itemsPresent = kept.itemsPresent;
+    }
+    std::vector<std::vector<QualityFinding>> findings(m_kept.size());
+    const auto pathOf = [this](const Kept &kept) { return m_folders.at(kept.folder) + kept.name; };
+    const auto flag = [&](const Kept &kept, QualityFlag flag, const QString &text,
+                          const QString &other) {
+        RespondentQuality &r = results.respondents[position(kept)];
+        if (r.flags & flag)
+            return;
+        r.flags |= flag;
+        findings[position(kept)].push_back(
+            {kept.respondent, kept.fileIndex, pathOf(kept), qualityRule(flag), text, other});
+    };
+    // Respondents are kept in input order: the one of a file, or null.
+    const auto keptOf = [this](int fileIndex) -> const Kept * {
+        const auto found = std::lower_bound(m_kept.begin(), m_kept.end(), fileIndex,
+                                            [](const Kept &k, int n) { return k.fileIndex < n; });
+        return found != m_kept.end() && found->fileIndex == fileIndex ? &*found : nullptr;
+    };
+
+    // Near-duplicates, questionnaire by questionnaire.
+    for (auto &[code, q] : m_questionnaires) {
+        QuestionnaireQuality &summary = results.questionnaires[code];
+        summary.code = code;
+        summary.respondents = int(q.members.size());
+        summary.comparedItems = int(q.compared.size());
+        AnswerCodes answers;
+        answers.items = int(q.compared.size());
+        answers.codes = std::move(q.codes);
+        const std::vector<ClosestMatch> closest = closestMatches(answers, threads);
+        summary.threshold = calibratedThreshold(answers, threads);
+        for (size_t i = 0; i < q.members.size(); ++i) {
+            const Kept &kept = m_kept[size_t(q.members[i])];
+            const ClosestMatch &match = closest[i];
+            if (match.other < 0)
+                continue;
+            const Kept &other = m_kept[size_t(q.members[size_t(match.other)])];
+            RespondentQuality &r = results.respondents[position(kept)];
+            r.nearShare = match.share();
+            r.nearRespondent = other.respondent;
+            r.nearMatches = match.matches;
+            r.nearCommon = match.common;
+            if (r.nearShare > FixedThreshold)
+                ++summary.overFixed;
+            if (r.nearShare >= summary.threshold)
+                flag(kept, NearDuplicate,
+                     QStringLiteral("совпадает с респондентом %1 (файл %2) в %3 из %4 общих "
+                                    "вопросов (%5); порог анкеты %6 по её собственным ответам — "
+                                    "%7, постоянный порог — 85 %")
+                         .arg(other.respondent, fileOf(pathOf(other)),
+                              QString::number(match.matches), QString::number(match.common),
+                              percent(r.nearShare), QString::number(code),
+                              percent(summary.threshold)),
+                     other.respondent);
+        }
+        q.codes.clear();
+        q.codes.shrink_to_fit();
+    }
+    // The same bytes under another name: the extreme case. Where even complete
+    // agreement is no surprise (few options, like-minded respondents) only a
+    // free text typed alike tells a copy from chance.
+    for (const Kept &kept : m_kept) {
+        const Kept *earlier = kept.identicalTo >= 0 ? keptOf(kept.identicalTo) : nullptr;
+        if (!earlier || (results.questionnaires.at(kept.code).threshold > 1.0 && !kept.hasText))
+            continue;
+        const Kept &first = *earlier;
+        for (const auto &[one, another] : {std::pair{&kept, &first}, {&first, &kept}})
+            flag(*one, NearDuplicate,
+                 QStringLiteral("те же байты, что у респондента %1 (файл %2), под другим именем")
+                     .arg(another->respondent)
+                     .arg(fileOf(pathOf(*another))),
+                 another->respondent);
+    }
+
+    for (const Kept &kept : m_kept) {
+        const Questionnaire &q = m_questionnaires.at(kept.code);
+        if (kept.straightBattery >= 0) {
+            const Battery &battery = q.batteries[size_t(kept.straightBattery)];
+            const CodebookItem &item = *q.codebook->item(battery.firstItem);
+            const QString answer = battery.firstItem == battery.lastItem
+                                       ? item.entries.value(kept.straightAnswer - 1)
+                                       : item.option(kept.straightAnswer)->label;
+            const QString where =
+                battery.firstItem == battery.lastItem
+                    ? QStringLiteral("во всех строках вопроса %1").arg(battery.firstItem)
+                    : QStringLiteral("на все утверждения вопросов %1–%2")
+                          .arg(battery.firstItem)
+                          .arg(battery.lastItem);
+            flag(kept, Straightline,
+                 QStringLiteral("один ответ «%1» %2 (отвечено: %3 из %4)")
+                     .arg(answer, where)
+                     .arg(kept.straightAnswered)
+                     .arg(battery.elements.size()),
+                 QString());
+        }
+        if (kept.itemsMissing > 0)
+            flag(kept, Incomplete,
+                 QStringLiteral("вопросов с ответом: %1 из %2; без ответа, которого требует "
+                                "экран вопросов: %3")
+                     .arg(kept.itemsPresent)
+                     .arg(q.codebook->items.size())
+                     .arg(kept.itemsMissing),
+                 QString());
+    }
+
+    // Territories and pace, folder by folder.
+    std::vector<std::vector<const Kept *>> byFolder(static_cast<size_t>(m_folders.size()));
+    for (const Kept &kept : m_kept)
+        byFolder[size_t(kept.folder)].push_back(&kept);
+    for (const std::vector<const Kept *> &members : byFolder) {
+        std::map<int, int> territories;
+        for (const Kept *kept : members)
+            ++territories[kept->territory];
+        const auto most = std::max_element(territories.begin(), territories.end(),
+                                           [](auto &a, auto &b) { return a.second < b.second; });
+        if (most != territories.end() && 2 * most->second > int(members.size())) {
+            for (const Kept *kept : members) {
+                if (kept->territory != most->first)
+                    flag(*kept, WrongTerritory,
+                         QStringLiteral("территория %1 «%2», а у %3 из %4 анкет этой папки — "
+                                        "%5 «%6»")
+                             .arg(kept->territory)
+                             .arg(m_codebook.territoryName(kept->territory))
+                             .arg(most->second)
+                             .arg(members.size())
+                             .arg(most->first)
+                             .arg(m_codebook.territoryName(most->first)),
+                         QString());
+            }
+        }
+
+        // Saves of one date, in the order of the time their names give,
+        // which repeats every ten hours: the one before the first is the last.
+        std::map<QDate, std::vector<std::pair<int, const Kept *>>> byDate;
+        for (const Kept *kept : members) {
+            const std::optional<SaveTime> time = saveTimeOfName(kept->name);
+            if (time && time->dayUnits == kept->date.day() % 10)
+                byDate[kept->date].push_back({time->seconds, kept});
+        }
+        for (auto &[date, saves] : byDate) {
+            if (saves.size() < 2)
+                continue;
+            std::sort(saves.begin(), saves.end(), [](auto &a, auto &b) {
+                return a.first != b.first ? a.first < b.first
+                                          : a.second->fileIndex < b.second->fileIndex;
+            });
+            for (size_t k = 0; k < saves.size(); ++k) {
+                const auto &[seconds, kept] = saves[k];
+                const auto &[before, earlier] = saves[k == 0 ? saves.size() - 1 : k - 1];
+                const int gap = k == 0 ? seconds + 36000 - before : seconds - before;
+                const int least = kept->itemsPresent * m_options.secondsPerItem;
+                if (gap < least)
+                    flag(*kept, Pace,
+                         QStringLiteral("сохранена через %1 с после файла %2 той же папки "
+                                        "(респондент %3); на вопросы с ответом (%4) нужно не "
+                                        "меньше %5 с")
+                             .arg(QString::number(gap), fileOf(pathOf(*earlier)),
+                                  earlier->respondent, QString::number(kept->itemsPresent),
+                                  QString::number(least)),
+                         earlier->respondent);
+            }
+        }
+    }
+
+    for (std::vector<QualityFinding> &respondent : findings) {
+        for (QualityFinding &finding : respondent)
+            results.findings.push_back(std::move(finding));
+    }
+    for (const RespondentQuality &r : results.respondents) {
+        for (QualityFlag f : QualityFlags) {
+            if (r.flags & f)
+                ++results.counts[f];
+        }
+        if (r.flags & m_options.exclude)
+            results.excluded.push_back(r.respondent);
+    }
+    for (auto &[code, summary] : results.questionnaires) {
+        for (int member : m_questionnaires.at(code).members) {
+            if (results.respondents[size_t(member)].flags & NearDuplicate)
+                ++summary.overThreshold;
+        }
+    }
+    for (int f = 0; f < m_folders.size(); ++f) {
+        FolderQuality folder{m_folders.at(f), 0, 0};
+        if (folder.folder.endsWith(QLatin1Char('/')))
+            folder.folder.chop(1);
+        for (const Kept *kept : byFolder[size_t(f)]) {
+            ++folder.respondents;
+            if (results.respondents[position(*kept)].flags != 0)
+                ++folder.flagged;
+        }
+        results.folders.push_back(folder);
+    }
+    std::sort(results.folders.begin(), results.folders.end(), [](auto &a, auto &b) {
+        const long long left = (long long)a.flagged * b.respondents;
+        const long long right = (long long)b.flagged * a.respondents;
+        if (left != right)
+            return left > right;
+        if (a.flagged != b.flagged)
+            return a.flagged > b.flagged;
+        return a.folder < b.folder;
+    });
+
+    if (m_spool && m_spool->ok) {
+        auto kept = std::make_shared<Tally>(m_codebook, m_options.split, m_options.schoolLevel);
+        for (int code : m_spool->respondents.codes()) {
+            m_spool->respondents.read(code, [&](const CheckedFile &file) {
+                const RespondentQuality *r = results.of(file.index);
+                if (!r || !(r->flags & m_options.exclude))
+                    kept->add(file);
+            });
+        }
+        results.keptTally = kept;
+    }
+    return results;
+}
+
+} // namespace collect

@@ -1,0 +1,207 @@
+#pragma once
+
+// The data-quality checks of a run, over every accepted respondent: copies
+// with a few answers changed, straight-lining, questionnaires cut short, a
+// territory unlike the rest of its folder, and saves too close together for
+// anyone to have read the questions. Respondents are given one by one as they
+// are accepted; only a compact code per item is kept of each, and the flags
+// are worked out once every respondent is known. Flags never drop a
+// respondent.
+
+#include "checks/checkedfile.h"
+#include "outputs/codebook.h"
+#include "outputs/sink.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace collect {
+
+class Tally;
+
+enum QualityFlag : quint8 {
+    NearDuplicate = 1 << 0,
+    Straightline = 1 << 1,
+    Incomplete = 1 << 2,
+    WrongTerritory = 1 << 3,
+    Pace = 1 << 4,
+};
+constexpr std::array<QualityFlag, 5> QualityFlags{NearDuplicate, Straightline, Incomplete,
+                                                  WrongTerritory, Pace};
+
+// "quality.near_duplicate" and so on: the rule of the flag's findings.
+QString qualityRule(QualityFlag flag);
+// "near_duplicate": the flag's column in the outputs.
+QString qualityColumn(QualityFlag flag);
+// «Почти копия» and so on, for the report.
+QString qualityTitle(QualityFlag flag);
+// The flags of a comma list such as "near_duplicate,quality.pace", or
+// nothing with the unknown name in *unknown.
+std::optional<quint8> parseQualityFlags(const QString &list, QString *unknown);
+
+struct QualityOptions
+{
+    int secondsPerItem = 3; // the least time in which anyone reads and answers an item
+    quint8 exclude = 0;     // flags whose respondents stay out of the tallies
+    // The tallies without them are split and count schools as the outputs' own.
+    Split split;
+    int schoolLevel = 0;
+};
+
+struct RespondentQuality
+{
+    QString respondent; // its identifier
+    int fileIndex = 0;
+    quint8 flags = 0;
+    double nearShare = -1;     // closest match's share of items answered alike; -1 none
+    QString nearRespondent;    // that other respondent, empty when none
+    int nearMatches = 0;       // items answered alike with it
+    int nearCommon = 0;        // items both answered
+    double straightShare = -1; // most frequent answer's share in the most uniform battery; -1 none
+    int itemsPresent = 0;      // items with an answer
+};
+
+struct QualityFinding
+{
+    QString respondent;
+    int fileIndex = 0;
+    QString path;
+    QString rule;
+    QString text;
+    QString otherRespondent; // empty when the finding names no other respondent
+};
+
+struct QuestionnaireQuality
+{
+    int code = 0;
+    int respondents = 0;
+    int comparedItems = 0;
+    double threshold = 2.0; // calibrated; above 1 when no share is improbable
+    int overThreshold = 0;  // respondents flagged as near-duplicates
+    int overFixed = 0;      // respondents whose closest match exceeds the fixed 85 %
+};
+
+struct FolderQuality
+{
+    QString folder;
+    int respondents = 0;
+    int flagged = 0;
+};
+
+struct QualityResults
+{
+    std::vector<RespondentQuality> respondents; // in input order
+    std::vector<QualityFinding> findings;       // in respondent order
+    std::map<int, QuestionnaireQuality> questionnaires;
+    std::vector<FolderQuality> folders; // by share of flagged questionnaires, highest first
+    std::map<QualityFlag, int> counts;  // respondents per flag
+    int secondsPerItem = 0;
+    quint8 exclude = 0;
+    std::vector<QString> excluded; // respondents left out of the tallies
+    // With --exclude: the tallies of the respondents kept, for the report and
+    // the workbook; null without.
+    std::shared_ptr<const Tally> keptTally;
+
+    // The respondent of the file (its index in the run), null for a file
+    // that is not a respondent.
+    const RespondentQuality *of(int fileIndex) const;
+};
+
+// The columns that every output with a row per respondent adds, in this
+// order: "quality_flags", the rules of the respondent's flags joined by
+// blanks, then whole numbers and the identifier of the closest respondent,
+// null where there is none.
+struct QualityColumn
+{
+    QString name;
+    QString label;     // in Russian
+    bool text = false; // a respondent's identifier, not a number
+};
+const std::vector<QualityColumn> &qualityValueColumns();
+QString qualityFlagsText(quint8 flags);
+std::vector<QVariant> qualityValues(const RespondentQuality *respondent);
+
+// The names the result file's name gives the time of saving: the units digit
+// of the hour, the minutes and the seconds as seconds since a multiple of ten
+// hours, and the units digit of the day; nothing for another name.
+struct SaveTime
+{
+    int dayUnits = 0;
+    int seconds = 0; // 0 to 35 999
+};
+std::optional<SaveTime> saveTimeOfName(const QString &name);
+
+class QualityCheck
+{
+public:
+    QualityCheck(const Codebook &codebook, const QualityOptions &options);
+    ~QualityCheck();
+
+    // Every file of the run in input order; only respondents are kept.
+    void add(const CheckedFile &file);
+    // False when the respondents kept for --exclude cannot be spooled; error() says why.
+    bool ok() const;
+    QString error() const;
+
+    QualityResults results(int threads);
+
+private:
+    struct Battery
+    {
+        int firstItem = 0;
+        int lastItem = 0;
+        std::vector<std::pair<int, int>> elements; // (item, option) of each statement or row
+    };
+    struct Kept
+    {
+        QString respondent;
+        int fileIndex = 0;
+        int folder = 0;
+        int code = 0;
+        int territory = 0;
+        QDate date;
+        QString name;
+        int identicalTo = -1; // file index
+        bool hasText = false; // a free text given
+        int itemsPresent = 0;
+        int itemsMissing = 0;
+        double straightShare = -1;
+        int straightBattery = -1; // a battery answered with one answer throughout
+        int straightAnswer = 0;
+        int straightAnswered = 0;
+    };
+    struct Questionnaire
+    {
+        const CodebookQuestionnaire *codebook = nullptr;
+        std::vector<int> compared; // 1-based items compared for near-duplicates
+        std::vector<Battery> batteries;
+        std::vector<std::unordered_map<quint64, uint16_t>> patterns; // per compared item
+        std::vector<uint16_t> codes;
+        std::vector<int> members; // indices into m_kept
+    };
+
+    Questionnaire &questionnaire(int code);
+    void encode(const CheckedFile &file, Questionnaire &q);
+    void straightline(const CheckedFile &file, const Questionnaire &q, Kept &kept) const;
+
+    struct Spool;
+    const Codebook &m_codebook;
+    QualityOptions m_options;
+    std::map<int, Questionnaire> m_questionnaires;
+    std::vector<Kept> m_kept;
+    QStringList m_folders;
+    QHash<QString, int> m_folderIds;
+    std::unique_ptr<Spool> m_spool;
+};
+
+} // namespace collect

@@ -1,0 +1,22 @@
+#pragma once
+
+// The data-quality flags as the survey staff read them: lines of the summary
+// at the end of a run, and the section «Качество данных» of the report.
+
+#include "checks/quality.h"
+#include "outputs/codebook.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace collect {
+
+// Respondents per flag and each questionnaire's threshold; empty without respondents.
+QString qualitySummaryText(const QualityResults &quality);
+
+// The report's section: counts per flag, thresholds, the folders ranked by
+// their share of flagged questionnaires, the flagged respondents, and those
+// left out of the tallies.
+QByteArray qualityReportSection(const QualityResults &quality, const Codebook &codebook);
+
+} // namespace collect

@@ -1,0 +1,105 @@
+#!/usr/bin/python3
+"""The quality flags of a collector's OUTDIR as analysts read them: by file
+name, from respondents.csv and q28.csv (pandas), the workbook's data sheet
+(openpyxl), the database, findings.csv and the report's section «Качество
+данных»; and the respondent base of questionnaire 28 in the report and the
+workbook. JSON."""
+import html.parser
+import json
+import os
+import re
+import sqlite3
+import sys
+
+import openpyxl
+import pandas
+
+
+def joined(pairs):
+    flags = {}
+    for name, rule in pairs:
+        flags.setdefault(os.path.basename(name), []).append(rule)
+    return {name: " ".join(rules) for name, rules in flags.items()}
+
+
+out = sys.argv[1]
+respondents = pandas.read_csv(os.path.join(out, "respondents.csv"), sep=";",
+                              encoding="utf-8-sig", dtype=str, keep_default_na=False)
+name_of = dict(zip(respondents["respondent"], respondents["name"]))
+result = {"csv": dict(zip(respondents["name"], respondents["quality_flags"]))}
+wide = pandas.read_csv(os.path.join(out, "q28.csv"), sep=";", encoding="utf-8-sig", dtype=str,
+                       keep_default_na=False)
+result["wide"] = dict(zip(map(os.path.basename, wide["file"]), wide["quality_flags"]))
+
+workbook = openpyxl.load_workbook(os.path.join(out, "results.xlsx"), read_only=True)
+rows = workbook["q28 данные"].iter_rows(values_only=True)
+header = next(rows)
+next(rows)  # the labels
+rows = list(rows)
+respondent, flags, excluded = (header.index(name) for name in
+                               ("respondent", "quality_flags", "excluded"))
+result["xlsx"] = {name_of[row[respondent]]: row[flags] or "" for row in rows}
+result["xlsx_excluded"] = sorted(name_of[row[respondent]] for row in rows
+                                 if row[excluded] == 1)
+database = sqlite3.connect(os.path.join(out, "results.sqlite"))
+result["sqlite"] = dict(database.execute(
+    "SELECT f.name, q.quality_flags FROM quality q JOIN respondents r USING (respondent)"
+    " JOIN files f ON f.file_id = r.file_id"))
+result["sqlite_findings"] = joined(database.execute(
+    "SELECT f.name, g.rule FROM findings g JOIN files f USING (file_id)"
+    " WHERE g.rule LIKE 'quality.%' ORDER BY g.rowid"))
+for row in workbook["q28 частоты"].iter_rows(values_only=True):
+    if row[0] == "Респондентов":
+        result["xlsx_base"] = row[1]
+        break
+
+
+findings = pandas.read_csv(os.path.join(out, "findings.csv"), sep=";", encoding="utf-8-sig",
+                           dtype=str, keep_default_na=False)
+quality = findings[findings["rule"].str.startswith("quality.")]
+result["findings"] = joined(zip(quality["file"], quality["rule"]))
+
+
+class Report(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.table = None
+        self.rows = []
+        self.cell = None
+        self.excluded = None
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag == "table":
+            self.table = attrs.get("class")
+        elif tag == "tr" and self.table == "quality-respondents":
+            self.rows.append([])
+        elif tag == "td" and self.table == "quality-respondents":
+            self.cell = ""
+        elif tag == "p" and attrs.get("class") == "quality-excluded":
+            self.excluded = ""
+
+    def handle_endtag(self, tag):
+        if tag == "table":
+            self.table = None
+        elif tag == "td" and self.cell is not None:
+            self.rows[-1].append(self.cell)
+            self.cell = None
+        elif tag == "p" and self.excluded is not None:
+            result["report_excluded"] = self.excluded
+            self.excluded = None
+
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell += data
+        if self.excluded is not None:
+            self.excluded += data
+
+
+text = open(os.path.join(out, "report.html"), encoding="utf-8").read()
+report = Report()
+report.feed(text)
+result["report"] = joined((row[1], row[2]) for row in report.rows if row)
+section = text[text.index('<section id="q28"'):]
+result["report_base"] = re.search(r'class="base">Респондентов: ([\d\s]+)[.<]', section).group(1)
+json.dump(result, sys.stdout, ensure_ascii=False)
