@@ -73,7 +73,6 @@ QString overlappingInput(const QStringList &inputs, const QString &outDir, QStri
     return QString();
 }
 
-// Empty but for the staging folder that a killed run may have left.
 // What the analyst does next: where the outputs are, and which files to
 // look at before the totals can be signed.
 QString nextSteps(const RunOutcome &outcome, const QString &outDir)
@@ -111,6 +110,7 @@ QString nextSteps(const RunOutcome &outcome, const QString &outDir)
     return text;
 }
 
+// Empty but for the staging folder that a killed run may have left.
 bool directoryIsEmpty(const QString &path)
 {
     const QStringList names =
@@ -320,6 +320,11 @@ int main(int argc, char *argv[])
     }
     options.directory = files.staging();
     options.files = &files;
+    // The temporary files of the outputs and of their libraries (Qt's,
+    // libxlsxwriter's, SQLite's, all of which take TMPDIR) go to the staging
+    // folder: on OUTDIR's disk and counted with it, and those of a killed
+    // run cleared by the next.
+    qputenv("TMPDIR", QFile::encodeName(QFileInfo(files.temporary()).absoluteFilePath()));
 
     silenceLibraries();
     const Codebook codebook = Codebook::load();

@@ -17,6 +17,7 @@ namespace collect {
 namespace {
 
 const char StagingName[] = ".anketa-collect-partial";
+const char TemporaryName[] = ".temporary";
 
 // Puts the file's bytes on the disk before its rename makes it an output,
 // so that a power cut cannot leave an empty file under an output's name.
@@ -49,11 +50,17 @@ QString OutputFiles::prepare()
     if (staging.exists() && !staging.removeRecursively())
         return cannotWrite(m_staging, QStringLiteral("не удаляется папка, оставленная прерванным "
                                                      "запуском"));
-    if (!m_directory.mkdir(QLatin1String(StagingName))) {
+    if (!m_directory.mkdir(QLatin1String(StagingName))
+        || !QDir(m_staging).mkdir(QLatin1String(TemporaryName))) {
         const int code = lastSystemError();
         return cannotWrite(m_staging, systemErrorReason(code));
     }
     return QString();
+}
+
+QString OutputFiles::temporary() const
+{
+    return QDir(m_staging).filePath(QLatin1String(TemporaryName));
 }
 
 void OutputFiles::replaceEarlier(const QString &pattern)
@@ -115,9 +122,17 @@ void OutputFiles::discard()
 QString OutputFiles::shown(const QString &message) const
 {
     QString text = message;
-    text.replace(QDir::toNativeSeparators(m_staging + QLatin1Char('/')),
-                 QDir::toNativeSeparators(m_directory.path() + QLatin1Char('/')));
-    return text.replace(m_staging + QLatin1Char('/'), m_directory.path() + QLatin1Char('/'));
+    const QString staged = m_staging + QLatin1Char('/');
+    const QString output = m_directory.path() + QLatin1Char('/');
+    for (const auto &[from, to] :
+         {std::pair{QDir::toNativeSeparators(staged), QDir::toNativeSeparators(output)},
+          {staged, output}}) {
+        const QRegularExpression outputPath(
+            QRegularExpression::escape(from) + QStringLiteral("(?!")
+            + QRegularExpression::escape(QLatin1String(TemporaryName)) + QLatin1Char(')'));
+        text.replace(outputPath, to);
+    }
+    return text;
 }
 
 bool OutputFiles::isStagingName(const QString &name)

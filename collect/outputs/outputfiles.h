@@ -28,6 +28,11 @@ public:
     // Where the sinks write their files, under the outputs' own names.
     QDir staging() const { return QDir(m_staging); }
 
+    // A folder inside the staging one for the run's temporary files (its
+    // spools, the workbook's parts): on OUTDIR's disk, never taken for an
+    // output, removed with the staging folder.
+    QString temporary() const;
+
     // The files of OUTDIR whose whole names match the pattern (one per
     // questionnaire, left by an earlier run) are removed at the commit,
     // unless this run wrote one of the same name. Safe from any thread.
@@ -40,7 +45,8 @@ public:
     // Removes the staged files: OUTDIR stays as it was.
     void discard();
 
-    // A sink's message with its staged path named as the output's own.
+    // A sink's message with its staged path named as the output's own; a
+    // temporary file keeps its own path.
     QString shown(const QString &message) const;
 
     // True for the name of the staging folder, which a killed run may leave.

@@ -587,8 +587,13 @@ void TestCollectRun::failedRunKeepsEarlierOutputs()
         } else {
             for (int n = 0; n < 4000; ++n)
                 write(QString("in/много/%1.dat").arg(60000000 + n), windows1251(file10()));
+            // Its temporary files go with its outputs, not to the system's folder.
+            QVERIFY(QDir(path(".")).mkpath("tmp"));
             QProcess process;
             process.setWorkingDirectory(m_dir->path());
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("TMPDIR", path("tmp"));
+            process.setProcessEnvironment(environment);
             process.start(collector, {"in", "-o", "out", "--force"});
             QVERIFY(process.waitForStarted());
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path("out/.anketa-collect-partial/"
@@ -598,6 +603,8 @@ void TestCollectRun::failedRunKeepsEarlierOutputs()
             QCOMPARE(process.state(), QProcess::Running);
             ::kill(pid_t(process.processId()), SIGKILL);
             QVERIFY(process.waitForFinished());
+            QCOMPARE(QDir(path("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList());
             run.exitCode = 1;
         }
         after = snapshot(path("out"));
@@ -631,8 +638,12 @@ void TestCollectRun::failedRunKeepsEarlierOutputs()
     const QString reason =
         failure == "disk" ? "На диске нет свободного места" : "на его месте папка";
     for (const QString &line : lines) {
-        QVERIFY2(QRegularExpression("^anketa-collect: Не удалось записать файл " + out
-                                    + "/[a-z0-9.-]+: " + reason + "$")
+        // An output by its own name, a temporary file by its path.
+        QVERIFY2(QRegularExpression("^anketa-collect: Не удалось записать файл (" + out
+                                    + "/[a-z0-9.-]+|" + QRegularExpression::escape(path(out))
+                                    + "/\\.anketa-collect-partial/\\.temporary/"
+                                      "anketa-collect-\\w+): "
+                                    + reason + "$")
                      .match(line)
                      .hasMatch(),
                  qPrintable(run.err));
