@@ -36,6 +36,15 @@ LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
 LC_ALL=ru_RU.UTF-8 QT_QPA_PLATFORM=offscreen ctest --test-dir "$asan" --output-on-failure --parallel "$jobs" || status=1
 
+# The collector's fuzzers built with clang's libFuzzer: their tests replay the
+# seeds and run a fixed number of mutations under the sanitizers.
+fuzz="$root/build/fuzz"
+cmake -S "$root" -B "$fuzz" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DANKETA_FUZZ=ON \
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+cmake --build "$fuzz" --parallel "$jobs" --target fuzz_filecheck fuzz_archive
+LC_ALL=C ctest --test-dir "$fuzz" -R '^fuzz_' --output-on-failure || status=1
+
 # The Windows build, its tests under Wine.
 if wait "$windows_qt"; then
     "$root/scripts/test-windows.sh" || status=1

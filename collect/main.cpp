@@ -2,8 +2,10 @@
 
 #include "pipeline.h"
 #include "outputs/formats.h"
+#include "outputs/outputfiles.h"
 #include "outputs/qualityreport.h"
 #include "outputs/report.h"
+#include "outputs/terminal.h"
 #include "outputs/widetable.h"
 
 #include <QCommandLineParser>
@@ -13,6 +15,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <unistd.h>
@@ -23,16 +26,96 @@ namespace {
 
 enum ExitStatus { Success = 0, Fatal = 1, FilesRejected = 2 };
 
-void printError(const QString &text)
+// The collector's own messages; the libraries' English chatter (libxlsxwriter
+// prints its failures to stderr) goes nowhere, the reasons being told in
+// Russian instead. The sanitizers write to the descriptor, not the stream.
+FILE *const messages = stderr;
+
+void silenceLibraries()
 {
-    std::fprintf(stderr, "anketa-collect: %s\n", text.toLocal8Bit().constData());
+    if (FILE *nowhere = std::fopen("/dev/null", "w"))
+        stderr = nowhere;
 }
 
+void printError(const QString &text)
+{
+    std::fprintf(messages, "anketa-collect: %s\n",
+                 visibleOnTerminal(text).toLocal8Bit().constData());
+}
+
+// The input that holds another input or the output folder (or is the same),
+// so that no file is read twice and no output is read as an input; empty
+// when there is none.
+QString overlappingInput(const QStringList &inputs, const QString &outDir, QString *inner)
+{
+    const auto canonical = [](const QString &path) {
+        const QString found = QFileInfo(path).canonicalFilePath();
+        return found.isEmpty() ? QString() : found + QLatin1Char('/');
+    };
+    const QString out = canonical(outDir);
+    for (int i = 0; i < inputs.size(); ++i) {
+        const QString outer = canonical(inputs[i]);
+        if (outer.isEmpty())
+            continue;
+        if (!out.isEmpty() && out == outer) {
+            *inner = outDir;
+            return inputs[i];
+        }
+        for (int j = 0; j < inputs.size(); ++j) {
+            const QString other = canonical(inputs[j]);
+            if (j != i && !other.isEmpty() && other.startsWith(outer)
+                && (other != outer || j > i)) {
+                *inner = inputs[j];
+                return inputs[i];
+            }
+        }
+    }
+    return QString();
+}
+
+// What the analyst does next: where the outputs are, and which files to
+// look at before the totals can be signed.
+QString nextSteps(const RunOutcome &outcome, const QString &outDir)
+{
+    const Summary &summary = outcome.summary;
+    const QString findings = QDir(outDir).filePath(QStringLiteral("findings.csv"));
+    QString text;
+    if (outcome.outputFailed)
+        text += QStringLiteral("Результаты не записаны; прежние результаты в папке %1 остались "
+                               "как были.\n")
+                    .arg(outDir);
+    else if (outcome.nothingRead)
+        text += QStringLiteral("Ни один файл не прочитан: результаты не записаны.\n");
+    else
+        text += QStringLiteral("Результаты записаны в папку %1\n").arg(outDir);
+    const bool written = !outcome.outputFailed && !outcome.nothingRead;
+    if (summary.rejected > 0) {
+        text += QStringLiteral("Отклонено файлов: %1%2. Первые: %3%4\n")
+                    .arg(summary.rejected)
+                    .arg(written ? QStringLiteral(" (причины в %1)").arg(findings) : QString())
+                    .arg(outcome.firstRejected.join(QStringLiteral(", ")))
+                    .arg(summary.rejected > outcome.firstRejected.size()
+                             ? QStringLiteral(" и ещё %1")
+                                   .arg(summary.rejected - outcome.firstRejected.size())
+                             : QString());
+    }
+    if (outcome.incomplete > 0)
+        text +=
+            QStringLiteral("Неполных анкет (учтены, пропущены вопросы): %1%2\n")
+                .arg(outcome.incomplete)
+                .arg(written ? QStringLiteral(" (какие вопросы, в %1)").arg(findings) : QString());
+    if (!outcome.withoutResults.isEmpty())
+        text += QStringLiteral("Нет ни одного файла результатов в: %1\n")
+                    .arg(outcome.withoutResults.join(QStringLiteral(", ")));
+    return text;
+}
+
+// Empty but for the staging folder that a killed run may have left.
 bool directoryIsEmpty(const QString &path)
 {
-    return QDir(path)
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-        .isEmpty();
+    const QStringList names =
+        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return std::all_of(names.cbegin(), names.cend(), OutputFiles::isStagingName);
 }
 
 } // namespace
@@ -207,27 +290,52 @@ int main(int argc, char *argv[])
     }
 
     const QString outDir = parser.value(output);
+    QString inner;
+    const QString outer = overlappingInput(inputs, outDir, &inner);
+    if (!outer.isEmpty()) {
+        printError(inner == outDir
+                       ? QStringLiteral("папка результатов %1 — это входная папка; укажите для "
+                                        "результатов другую папку")
+                             .arg(outDir)
+                       : QStringLiteral("%1 уже входит в %2: каждый файл читается один раз, "
+                                        "укажите что-то одно")
+                             .arg(inner, outer));
+        return Fatal;
+    }
     if (QFileInfo::exists(outDir) && !parser.isSet(force) && !directoryIsEmpty(outDir)) {
         printError(QStringLiteral("папка %1 не пуста; чтобы записать в неё результаты, "
                                   "добавьте --force")
                        .arg(outDir));
         return Fatal;
     }
+    const bool outDirExisted = QFileInfo(outDir).isDir();
     if (!QDir().mkpath(outDir) || !QFileInfo(outDir).isDir()) {
         printError(QStringLiteral("папку %1 нельзя создать").arg(outDir));
         return Fatal;
     }
-    options.directory = QDir(outDir);
+    OutputFiles files{QDir(outDir)};
+    if (const QString error = files.prepare(); !error.isEmpty()) {
+        printError(error);
+        return Fatal;
+    }
+    options.directory = files.staging();
+    options.files = &files;
+    // The temporary files of the outputs and of their libraries (Qt's,
+    // libxlsxwriter's, SQLite's, all of which take TMPDIR) go to the staging
+    // folder: on OUTDIR's disk and counted with it, and those of a killed
+    // run cleared by the next.
+    qputenv("TMPDIR", QFile::encodeName(QFileInfo(files.temporary()).absoluteFilePath()));
 
+    silenceLibraries();
     const Codebook codebook = Codebook::load();
     std::vector<std::unique_ptr<Sink>> sinks;
     for (const Format *format : *chosen)
         sinks.push_back(format->create(options));
 
-    ProgressBar bar(stderr);
+    ProgressBar bar(messages);
     const bool terminal = ::isatty(STDERR_FILENO) != 0;
     const RunOutcome outcome =
-        runCollector(inputs, {outDir}, codebook, sinks,
+        runCollector(inputs, {outDir}, codebook, sinks, files,
                      terminal ? Progress([&bar](int done, int found, bool scanning) {
                          bar.show(done, found, scanning);
                      })
@@ -235,11 +343,16 @@ int main(int argc, char *argv[])
                      period, quality);
     bar.clear();
 
-    std::fputs(summaryText(outcome.summary, codebook).toLocal8Bit().constData(), stdout);
-    std::fputs(qualitySummaryText(outcome.quality).toLocal8Bit().constData(), stdout);
+    std::fputs(visibleOnTerminal(summaryText(outcome.summary, codebook)
+                                 + qualitySummaryText(outcome.quality) + nextSteps(outcome, outDir))
+                   .toLocal8Bit()
+                   .constData(),
+               stdout);
     std::fflush(stdout);
     for (const QString &error : outcome.errors)
         printError(error);
+    if (outcome.nothingRead && !outDirExisted)
+        QDir().rmdir(outDir);
     if (outcome.inputUnreadable || outcome.outputFailed)
         return Fatal;
     if (parser.isSet(strict) && outcome.summary.rejected > 0)

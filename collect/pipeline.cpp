@@ -3,6 +3,8 @@
 #include "checks/duplicates.h"
 #include "checks/filecheck.h"
 #include "inputs/inputs.h"
+#include "inputs/readfile.h"
+#include "outputs/outputfiles.h"
 #include "outputs/textlimits.h"
 
 #include <QMutex>
@@ -13,10 +15,6 @@
 
 #include <deque>
 #include <map>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace collect {
 
@@ -30,11 +28,11 @@ constexpr size_t FilesPerTask = 32;
 class InOrder
 {
 public:
-    void put(CheckedFile &&file)
+    void put(CheckedFile &&file, int cost)
     {
         QMutexLocker lock(&m_mutex);
         const int index = file.index;
-        m_waiting.emplace(index, std::move(file));
+        m_waiting.emplace(index, Waiting{std::move(file), cost});
         // Only the file waited for wakes the taker, not each of those after it.
         if (index == m_wanted)
             m_changed.wakeAll();
@@ -47,15 +45,21 @@ public:
         m_changed.wakeAll();
     }
 
+    struct Waiting
+    {
+        CheckedFile file;
+        int cost; // its share of the files in flight
+    };
+
     // The file of the index, or nothing once every file has been handed on.
-    std::optional<CheckedFile> take(int index)
+    std::optional<Waiting> take(int index)
     {
         QMutexLocker lock(&m_mutex);
         m_wanted = index;
         for (;;) {
             const auto ready = m_waiting.find(index);
             if (ready != m_waiting.end()) {
-                CheckedFile file = std::move(ready->second);
+                Waiting file = std::move(ready->second);
                 m_waiting.erase(ready);
                 return file;
             }
@@ -68,7 +72,7 @@ public:
 private:
     QMutex m_mutex;
     QWaitCondition m_changed;
-    std::map<int, CheckedFile> m_waiting;
+    std::map<int, Waiting> m_waiting;
     int m_total = -1;
     int m_wanted = 0;
 };
@@ -83,11 +87,14 @@ public:
         m_thread->start();
     }
 
+    // Waits while the queue holds its share of files or of text: a file
+    // costs a unit and one more for every 64 KiB of its answers' text.
     void add(SharedFile file)
     {
-        m_free.acquire();
+        const int cost = int(std::min<qint64>(1 + file->textBytes() / qint64(64 * 1024), Capacity));
+        m_free.acquire(cost);
         QMutexLocker lock(&m_mutex);
-        m_queue.push_back(std::move(file));
+        m_queue.push_back({std::move(file), cost});
         m_changed.wakeOne();
     }
 
@@ -107,7 +114,8 @@ public:
     }
 
 private:
-    static constexpr int Capacity = 256;
+    // 256 files, or 16 MiB of text, waiting or being written.
+    static constexpr int Capacity = 256 + 16 * 1024 * 1024 / (64 * 1024);
     static constexpr int FreedTogether = 32;
 
     void run(const Codebook &codebook)
@@ -115,7 +123,7 @@ private:
         m_ok = m_sink.begin(codebook);
         // Every file queued is taken at once, and its places are freed in
         // runs: one wake of the feeding thread for each run, not each file.
-        std::deque<SharedFile> taken;
+        std::deque<Queued> taken;
         for (;;) {
             {
                 QMutexLocker lock(&m_mutex);
@@ -125,17 +133,18 @@ private:
                     break;
                 taken.swap(m_queue);
             }
-            int done = 0;
-            for (SharedFile &file : taken) {
+            int done = 0, freed = 0;
+            for (Queued &queued : taken) {
                 if (m_ok)
-                    m_ok = m_sink.add(*file);
-                file.reset();
+                    m_ok = m_sink.add(*queued.file);
+                queued.file.reset();
+                freed += queued.cost;
                 if (++done == FreedTogether) {
-                    m_free.release(done);
-                    done = 0;
+                    m_free.release(freed);
+                    done = freed = 0;
                 }
             }
-            m_free.release(done);
+            m_free.release(freed);
             taken.clear();
         }
         if (m_ok)
@@ -149,7 +158,12 @@ private:
     QMutex m_mutex;
     QWaitCondition m_changed;
     QSemaphore m_free{Capacity};
-    std::deque<SharedFile> m_queue;
+    struct Queued
+    {
+        SharedFile file;
+        int cost = 0;
+    };
+    std::deque<Queued> m_queue;
     Summary m_summary;
     const QualityResults *m_quality = nullptr;
     bool m_ending = false;
@@ -175,38 +189,6 @@ private:
     QualityCheck &m_check;
 };
 
-// The whole file, without touching its access time where the system allows.
-bool readDiskFile(const QString &path, QByteArray &bytes, QString *error)
-{
-    const QByteArray name = QFile::encodeName(path);
-    int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOATIME);
-    if (fd < 0 && errno == EPERM)
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *error = qt_error_string(errno);
-        return false;
-    }
-    bytes.clear();
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            *error = qt_error_string(errno);
-            ::close(fd);
-            return false;
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, got);
-        if (bytes.size() > MaxFileSize)
-            break;
-    }
-    ::close(fd);
-    return true;
-}
-
 CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
 {
     CheckedFile file;
@@ -220,6 +202,12 @@ CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
         unreadable(found.unreadable);
         return file;
     }
+    if (found.withoutResults) {
+        file.status = Status::WithoutResults;
+        file.findings = {Finding{0, QStringLiteral("input.without_results"), Finding::Warning,
+                                 QStringLiteral("здесь нет ни одного файла результатов (*.dat)")}};
+        return file;
+    }
     if (file.source.size > MaxFileSize) {
         rejectTooLarge(file);
         return file;
@@ -229,7 +217,7 @@ CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
         bytes = std::move(*found.bytes);
     } else {
         QString error;
-        if (!readDiskFile(found.diskPath, bytes, &error)) {
+        if (!readInputFile(found.diskPath, MaxFileSize, bytes, &error)) {
             unreadable(QStringLiteral("файл нельзя прочитать: ") + error);
             return file;
         }
@@ -246,37 +234,52 @@ CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
 
 RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                         const Codebook &codebook, std::vector<std::unique_ptr<Sink>> &sinks,
-                        const Progress &progress, const Period &period,
+                        OutputFiles &files, const Progress &progress, const Period &period,
                         const QualityOptions &qualityOptions)
 {
     useUtf8ArchiveNames();
     QThreadPool checkers;
     checkers.setMaxThreadCount(QThread::idealThreadCount());
-    // Files in flight, between being found and being handed on in order.
-    QSemaphore inFlight(8 * checkers.maxThreadCount() + 64);
+    // Files in flight, between being found and being handed on in order,
+    // bounded in number and in bytes: a file costs one unit and one more for
+    // every 64 KiB it holds, so that 32 MiB of bytes at most are read and
+    // checked at once (a check takes some times the bytes of its file).
+    constexpr int UnitBytes = 64 * 1024;
+    const int capacity = 8 * checkers.maxThreadCount() + 64 + 32 * 1024 * 1024 / UnitBytes;
+    QSemaphore inFlight(capacity);
     InOrder inOrder;
     std::atomic<int> found{0};
 
     std::unique_ptr<QThread> scanner(QThread::create([&] {
         // Files go to the checkers in runs: one task, and one wake of a
         // checker, for each run rather than for each file.
-        std::vector<std::pair<int, FoundFile>> run;
+        struct Found
+        {
+            int index;
+            int cost;
+            FoundFile file;
+        };
+        std::vector<Found> run;
         const auto startRun = [&] {
             if (run.empty())
                 return;
             checkers.start([&, files = std::move(run)]() mutable {
-                for (auto &[index, file] : files)
-                    inOrder.put(readAndCheck(file, index, codebook));
+                for (Found &found : files)
+                    inOrder.put(readAndCheck(found.file, found.index, codebook), found.cost);
             });
             run = {};
         };
         scanInputs(inputs, skip, [&](FoundFile &&file) {
+            const qint64 bytes =
+                file.bytes ? file.bytes->size() : std::max<qint64>(file.source.size, 0);
+            const int cost =
+                int(std::min<qint64>(1 + std::min(bytes, MaxFileSize) / UnitBytes, capacity));
             // The files of a run not yet started never keep the next one waiting.
-            if (!inFlight.tryAcquire()) {
+            if (!inFlight.tryAcquire(cost)) {
                 startRun();
-                inFlight.acquire();
+                inFlight.acquire(cost);
             }
-            run.emplace_back(found.fetch_add(1), std::move(file));
+            run.push_back({found.fetch_add(1), cost, std::move(file)});
             if (run.size() == FilesPerTask)
                 startRun();
         });
@@ -295,18 +298,30 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     QualityCheck quality(codebook, qualityOptions);
     QualityInput qualityInput(quality);
     SinkThread qualityThread(qualityInput, codebook);
-    int respondents = 0;
     for (int index = 0;; ++index) {
-        std::optional<CheckedFile> file = inOrder.take(index);
-        if (!file)
+        std::optional<InOrder::Waiting> taken = inOrder.take(index);
+        if (!taken)
             break;
-        inFlight.release();
+        inFlight.release(taken->cost);
+        CheckedFile *file = &taken->file;
         duplicates.classify(*file);
         if (file->isRespondent() && !period.contains(file->header.date))
             file->status = Status::OutsidePeriod;
         if (file->isRespondent())
-            file->respondent = ++respondents;
+            file->respondent = respondentIdentifier(*file);
         file->findings += cutTextFindings(*file);
+        constexpr int Named = 5; // rejected files named on the terminal
+        if (file->status == Status::Rejected && outcome.firstRejected.size() < Named)
+            outcome.firstRejected += file->source.path;
+        if (file->status == Status::WithoutResults) {
+            outcome.withoutResults += file->source.path;
+            outcome.inputUnreadable = true;
+        }
+        if (file->isRespondent()
+            && std::any_of(file->findings.cbegin(), file->findings.cend(), [](const Finding &f) {
+                   return f.rule.startsWith(QLatin1String("item."));
+               }))
+            ++outcome.incomplete;
         if (file->status == Status::Unreadable) {
             outcome.inputUnreadable = true;
             outcome.errors +=
@@ -336,8 +351,17 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     for (size_t i = 0; i < outputs.size(); ++i) {
         if (!outputs[i]->finish(outcome.summary, outcome.quality)) {
             outcome.outputFailed = true;
-            outcome.errors += sinks[i]->error();
+            outcome.errors += files.shown(sinks[i]->error());
         }
+    }
+    const Summary &summary = outcome.summary;
+    outcome.nothingRead = summary.found == summary.unreadable;
+    if (outcome.outputFailed || outcome.nothingRead) {
+        files.discard();
+    } else {
+        const QStringList failed = files.commit();
+        outcome.outputFailed = !failed.isEmpty();
+        outcome.errors += failed;
     }
     return outcome;
 }

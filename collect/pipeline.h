@@ -21,10 +21,16 @@ struct RunOutcome
 {
     Summary summary;
     QualityResults quality;
-    QStringList errors; // unreadable inputs and outputs that failed, in Russian
-    bool inputUnreadable = false;
-    bool outputFailed = false;
+    QStringList errors;           // unreadable inputs and outputs that failed, in Russian
+    QStringList firstRejected;    // the first few rejected files, by path
+    QStringList withoutResults;   // folders and archives without result files, by path
+    int incomplete = 0;           // respondents who left an item that the screens ask for
+    bool inputUnreadable = false; // some input unreadable or without result files
+    bool nothingRead = false;     // no input could be read at all: no output written
+    bool outputFailed = false;    // no output written, the earlier ones kept
 };
+
+class OutputFiles;
 
 // The questionnaires chosen by their date (--from, --to); an invalid end is open.
 struct Period
@@ -40,9 +46,11 @@ struct Period
 // Called now and then from the writing thread with files done and found so far.
 using Progress = std::function<void(int done, int found, bool scanning)>;
 
+// The outputs are written into files' staging folder, and moved into place
+// only when every output is complete and some input could be read.
 RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                         const Codebook &codebook, std::vector<std::unique_ptr<Sink>> &sinks,
-                        const Progress &progress, const Period &period = {},
+                        OutputFiles &files, const Progress &progress, const Period &period = {},
                         const QualityOptions &quality = {});
 
 } // namespace collect

@@ -33,6 +33,8 @@ test_packages=(
     nsis                        # makensis: the Windows installer (cpack -G NSIS)
     python3-pandas              # the collector's tests read its outputs back; its benchmark's reference
     pspp python3-openpyxl chromium  # the collector's SPSS data, workbook and report read back as their users open them
+    p7zip-full                  # the collector's tests: 7z archives and protected zips
+    clang libclang-rt-14-dev    # the collector's fuzzers: clang's libFuzzer
 )
 
 case "$profile" in

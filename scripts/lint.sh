@@ -30,4 +30,13 @@ run-clang-tidy -p "$build" -quiet -j "$jobs" \
 mapfile -t sources < <(git -C "$root" ls-files '*.cpp' '*.h')
 (cd "$root" && clang-format --dry-run --Werror "${sources[@]}") || status=1
 
+# The collector reads bytes: its checks must hold where char is unsigned (ARM
+# workstations). Built once so, a comparison that is then always true an
+# error, and its checks run.
+unsigned="$root/build/unsigned-char"
+cmake -S "$root" -B "$unsigned" -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS="-funsigned-char -Werror=type-limits -Werror=char-subscripts" >/dev/null
+cmake --build "$unsigned" --parallel "$jobs" --target tst_collect_check >/dev/null || status=1
+"$unsigned/tests/collect/tst_collect_check" -silent || status=1
+
 exit "$status"

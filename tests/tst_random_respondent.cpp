@@ -29,6 +29,7 @@ using namespace testsupport;
 //   ANKETA_RANDOM_SEED=n    replays seed n alone
 //   ANKETA_RANDOM_SEEDS=n   runs seeds 1 to n instead of the default set
 //   ANKETA_RANDOM_EVENTS=n  events per seed
+//   ANKETA_RANDOM_KEEP=dir  keeps a copy of every saved file in dir
 class TestRandomRespondent : public QObject
 {
     Q_OBJECT
@@ -49,6 +50,19 @@ private:
 };
 
 namespace {
+
+// ANKETA_RANDOM_KEEP=folder keeps a copy of every saved file there: the
+// seeds of the collector's fuzzers are written so.
+void keepSaved(const QString &name, const QByteArray &bytes)
+{
+    const QString folder = qEnvironmentVariable("ANKETA_RANDOM_KEEP");
+    if (folder.isEmpty())
+        return;
+    QFile copy(
+        QDir(folder).filePath(QString::number(QDateTime::currentMSecsSinceEpoch()) + "-" + name));
+    if (copy.open(QIODevice::WriteOnly))
+        copy.write(bytes);
+}
 
 // The questionnaires the seeds take in turn: every kind of item is among them.
 const QList<int> Codes{10, 28, 13, 16, 19};
@@ -991,6 +1005,7 @@ private:
         }
         m_files.insert(added.first(), bytes);
         ++m_saves;
+        keepSaved(added.first(), bytes);
     }
 
     void restart()

@@ -60,8 +60,10 @@ int main(int argc, char *argv[])
     int respondents = 0;
     for (CheckedFile &file : files) {
         duplicates.classify(file);
-        if (file.isRespondent())
-            file.respondent = ++respondents;
+        if (file.isRespondent()) {
+            file.respondent = respondentIdentifier(file);
+            ++respondents;
+        }
     }
 
     QElapsedTimer timer;

@@ -63,6 +63,7 @@ enum class Status {
     Copy,                 // same name and bytes as an earlier input: counted once, listed
     Unreadable,           // could not be read at all (an input, an archive or an entry)
     OutsidePeriod,        // a respondent dated outside --from/--to: listed, not counted
+    WithoutResults,       // a folder or archive in which no result file was found
 };
 
 struct CheckedFile
@@ -75,18 +76,32 @@ struct CheckedFile
     QList<Answer> answers; // of a respondent, in file order, each (item, option) once
     QList<Finding> findings;
 
-    QByteArray digest;    // of the bytes, for telling copies and identical answers apart
-    int copyOf = -1;      // for Status::Copy: index of the file it copies
-    int identicalTo = -1; // a respondent whose bytes equal those of an earlier one
-    int respondent = 0;   // 1-based number of the respondent, 0 when not one
+    QByteArray digest;     // of the bytes, for telling copies apart
+    QByteArray textDigest; // of the lines once decoded, for re-saves and identical answers
+    int copyOf = -1;       // for Status::Copy: index of the file it copies
+    int identicalTo = -1;  // a respondent whose lines equal those of an earlier one
+    // The respondent's identifier, derived from the file alone (its name and
+    // its answers), so that adding inputs renumbers no one; empty when the
+    // file is not a respondent.
+    QString respondent;
 
     bool isRespondent() const
     {
         return status == Status::Accepted || status == Status::AcceptedWithWarnings;
     }
+
+    // The memory its answers' texts take, for bounding what waits in queues.
+    qint64 textBytes() const
+    {
+        qint64 bytes = 0;
+        for (const Answer &answer : answers)
+            bytes += answer.value.size() * qint64(sizeof(QChar));
+        return bytes;
+    }
 };
 
-// "accepted", "warnings", "rejected", "copy", "unreadable": as the outputs write it.
+// "accepted", "warnings", "rejected", "copy", "unreadable", "no_results": as
+// the outputs write it.
 QString statusName(Status status);
 
 // "note", "warning", "error".

@@ -16,12 +16,15 @@ QString normalizedName(const QString &name)
         stem = name.left(dot);
         extension = name.mid(dot).toLower();
     }
-    // Windows: "Копия 1.dat", "1 (2).dat", "1 - копия.dat", "1 - Copy (3).dat";
-    // GNOME: "1 (copy).dat", "1 (another copy).dat", "1 (3rd copy).dat".
-    static const QRegularExpression suffix(
-        QStringLiteral("(?:\\s*\\(\\d+\\)|\\s*-\\s*(?:копия|copy)|\\s*\\((?:копия|copy|another "
-                       "copy|\\d+(?:st|nd|rd|th) copy)\\))$"),
-        QRegularExpression::CaseInsensitiveOption);
+    // Windows: "Копия 1.dat", "1 (2).dat", "1 - копия.dat", "1 - Copy (3).dat",
+    // and Windows 10 and 11 with a long or a short dash, "1 — копия.dat";
+    // GNOME: "1 (copy).dat", "1 (another copy).dat", "1 (3rd copy).dat";
+    // an extension given twice by a save dialog: "1.dat.dat".
+    static const QRegularExpression
+        suffix(QStringLiteral(
+                   "(?:\\s*\\(\\d+\\)|\\s*[-\u2013\u2014]\\s*(?:копия|copy)|\\s*\\((?:копия|copy|"
+                   "another copy|\\d+(?:st|nd|rd|th) copy)\\)|\\.dat)$"),
+               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression prefix(QStringLiteral(
                                                "^(?:копия|copy of)(?:\\s*\\(\\d+\\))?\\s+"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -37,6 +40,15 @@ QString normalizedName(const QString &name)
     return stem + extension;
 }
 
+QString respondentIdentifier(const CheckedFile &file)
+{
+    QString name = normalizedName(file.source.name);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0)
+        name.truncate(dot);
+    return name + QLatin1Char('-') + QString::fromLatin1(file.textDigest.left(3).toHex().toUpper());
+}
+
 Duplicates::Key Duplicates::keyOf(const QByteArray &digest)
 {
     Key key{};
@@ -44,29 +56,44 @@ Duplicates::Key Duplicates::keyOf(const QByteArray &digest)
     return key;
 }
 
+Duplicates::Key Duplicates::nameKey(const QString &name, const QByteArray &digest)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(normalizedName(name).toUtf8());
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(digest);
+    return keyOf(hash.result());
+}
+
 void Duplicates::classify(CheckedFile &file)
 {
-    if (file.status == Status::Unreadable || file.digest.isEmpty())
+    if (file.status == Status::Unreadable || file.status == Status::WithoutResults
+        || file.digest.isEmpty())
         return;
-    QCryptographicHash nameAndBytes(QCryptographicHash::Sha256);
-    nameAndBytes.addData(normalizedName(file.source.name).toUtf8());
-    nameAndBytes.addData(QByteArrayView("\0", 1));
-    nameAndBytes.addData(file.digest);
     const auto [copied, isNew] =
-        m_byNameAndBytes.try_emplace(keyOf(nameAndBytes.result()), file.index);
-    if (!isNew) {
+        m_byNameAndBytes.try_emplace(nameKey(file.source.name, file.digest), file.index);
+    // A text editor's re-save: other bytes, the same lines once decoded.
+    const auto [resaved, isNewText] =
+        file.textDigest.isEmpty()
+            ? std::pair(m_byNameAndText.end(), true)
+            : m_byNameAndText.try_emplace(nameKey(file.source.name, file.textDigest), file.index);
+    if (!isNew || !isNewText) {
         file.status = Status::Copy;
-        file.copyOf = copied->second;
+        file.copyOf = !isNew ? copied->second : resaved->second;
         file.answers.clear();
         file.findings = {Finding{0, QStringLiteral("file.copy"), Finding::Note,
-                                 QStringLiteral("копия файла № %1 (то же имя и те же байты): "
-                                                "учтён один раз")
-                                     .arg(file.copyOf + 1)}};
+                                 !isNew ? QStringLiteral("копия файла № %1 (то же имя и те же "
+                                                         "байты): учтён один раз")
+                                              .arg(file.copyOf + 1)
+                                        : QStringLiteral("копия файла № %1, сохранённая заново "
+                                                         "другой программой (то же имя и те же "
+                                                         "строки, другие байты): учтён один раз")
+                                              .arg(file.copyOf + 1)}};
         return;
     }
     if (!file.isRespondent())
         return;
-    const auto [same, first] = m_byBytes.try_emplace(keyOf(file.digest), file.index);
+    const auto [same, first] = m_byText.try_emplace(keyOf(file.textDigest), file.index);
     if (!first) {
         file.identicalTo = same->second;
         file.findings += Finding{0, QStringLiteral("file.identical"), Finding::Note,

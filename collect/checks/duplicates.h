@@ -2,8 +2,8 @@
 
 // Copies and identical answers. Result file names repeat by design, and two
 // respondents may answer alike: a file is a copy only when its name (read as
-// a file manager's copy name would be, without the suffix) and its bytes
-// both equal those of an earlier file.
+// a file manager's copy name would be, without the suffix) and its bytes, or
+// its lines once decoded, equal those of an earlier file.
 
 #include "checks/checkedfile.h"
 
@@ -20,6 +20,12 @@ namespace collect {
 // the extension in lower case.
 QString normalizedName(const QString &name);
 
+// "12345678-3FA9C1": the name as the copy names read, without its
+// extension, and a short digest of the lines once decoded. Two respondents
+// share one only when their names and answers are the same, and then the
+// second is a copy.
+QString respondentIdentifier(const CheckedFile &file);
+
 class Duplicates
 {
 public:
@@ -34,9 +40,11 @@ private:
         size_t operator()(const Key &key) const { return size_t(key[0] ^ key[1]); }
     };
     static Key keyOf(const QByteArray &digest);
+    static Key nameKey(const QString &name, const QByteArray &digest);
 
     std::unordered_map<Key, int, KeyHash> m_byNameAndBytes; // → first file
-    std::unordered_map<Key, int, KeyHash> m_byBytes;        // → first respondent's file
+    std::unordered_map<Key, int, KeyHash> m_byNameAndText;  // → first file
+    std::unordered_map<Key, int, KeyHash> m_byText;         // → first respondent's file
 };
 
 } // namespace collect

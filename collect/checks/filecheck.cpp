@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <vector>
 
 namespace collect {
 
@@ -34,7 +35,38 @@ const std::array<char16_t, 256> &codePage()
     return table;
 }
 
+// True when every character of the text is one of the code page's.
+bool inCodePage(const QString &text)
+{
+    static const std::vector<bool> known = [] {
+        std::vector<bool> characters(0x10000, false);
+        for (const char16_t c : codePage())
+            characters[c] = true;
+        for (char16_t c = 1; c < 0x80; ++c)
+            characters[c] = true;
+        return characters;
+    }();
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return known[c.unicode()]; });
+}
+
 enum class Encoding { CodePage, Utf8 };
+
+constexpr int HeaderLines = 4;
+constexpr int MaxFindingsPerFile = 50;
+
+// Twice the answer lines of the longest questionnaire, one per option: more
+// than the program ever writes, with room for lines doubled by hand.
+int mostAnswerLines(const Codebook &codebook)
+{
+    int most = 0;
+    for (const auto &entry : codebook.questionnaires()) {
+        int lines = 0;
+        for (const CodebookItem &item : entry.second.items)
+            lines += int(item.options.size());
+        most = std::max(most, lines);
+    }
+    return 2 * most;
+}
 
 // A decimal number as the program writes one: digits only, no leading zero.
 int plainNumber(QStringView text)
@@ -70,6 +102,12 @@ public:
             return reject(0, QStringLiteral("file.empty"), QStringLiteral("пустой файл"));
         if (!readLines(bytes))
             return finish();
+        QCryptographicHash text(QCryptographicHash::Sha256);
+        for (const QString &line : std::as_const(m_lines)) {
+            text.addData(line.toUtf8());
+            text.addData(QByteArrayView("\n", 1));
+        }
+        m_file.textDigest = text.result().left(16);
         if (!checkHeader())
             return finish();
         readAnswers();
@@ -79,9 +117,16 @@ public:
     }
 
 private:
+    // The first findings of a file are listed, then one with the count of
+    // the rest: a file costs a bounded number of lines whatever it holds.
     void note(int line, const QString &rule, Finding::Severity severity, const QString &text)
     {
-        m_file.findings += Finding{line, rule, severity, text};
+        if (severity == Finding::Error)
+            ++m_errors;
+        if (m_file.findings.size() < MaxFindingsPerFile)
+            m_file.findings += Finding{line, rule, severity, text};
+        else
+            m_unlisted[severity] += 1;
     }
     void warn(int line, const QString &rule, const QString &text)
     {
@@ -91,14 +136,18 @@ private:
     {
         note(line, rule, Finding::Error, text);
     }
-    bool hasErrors() const
-    {
-        return std::any_of(m_file.findings.cbegin(), m_file.findings.cend(),
-                           [](const Finding &f) { return f.severity == Finding::Error; });
-    }
+    bool hasErrors() const { return m_errors > 0; }
 
     void finish()
     {
+        const int unlisted = m_unlisted[0] + m_unlisted[1] + m_unlisted[2];
+        if (unlisted > 0)
+            m_file.findings +=
+                Finding{0, QStringLiteral("file.more_findings"),
+                        m_unlisted[Finding::Error] > 0 ? Finding::Error : Finding::Warning,
+                        QStringLiteral("и ещё %1 замечаний к этому файлу: показаны первые %2")
+                            .arg(unlisted)
+                            .arg(MaxFindingsPerFile)};
         if (hasErrors()) {
             m_file.status = Status::Rejected;
             m_file.answers.clear();
@@ -128,11 +177,18 @@ private:
         const bool bom = text.startsWith("\xEF\xBB\xBF");
         if (bom)
             text = text.sliced(3);
-        const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0; });
+        // The encoding is decided on the whole file. The program writes
+        // Windows-1251 and nothing else, so a file without the mark is read
+        // as UTF-8 only when all of it is valid UTF-8 and every character it
+        // then holds is one that Windows-1251 has: a re-save by a text
+        // editor. "Её" in Windows-1251 is the valid UTF-8 of "Ÿ", which the
+        // program cannot have written.
+        const bool ascii =
+            std::all_of(text.begin(), text.end(), [](char c) { return quint8(c) < 0x80; });
         if (bom || !ascii) {
             QStringDecoder utf8(QStringDecoder::Utf8);
             const QString decoded = utf8.decode(text);
-            if (!utf8.hasError()) {
+            if (!utf8.hasError() && (bom || inCodePage(decoded))) {
                 encoding = Encoding::Utf8;
             } else if (bom) {
                 reject(0, QStringLiteral("encoding.invalid"),
@@ -148,11 +204,32 @@ private:
             warn(0, QStringLiteral("encoding.utf8"),
                  QStringLiteral("файл в кодировке UTF-8; программа пишет Windows-1251"));
 
+        // A text editor may leave blank lines or spaces after the last line.
+        qsizetype end = text.size();
+        while (end > 0
+               && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r'
+                   || text[end - 1] == '\n'))
+            --end;
+        const qsizetype lineEnd = text.indexOf('\n', end);
+        if (lineEnd >= 0 && lineEnd + 1 < text.size()) {
+            text.truncate(lineEnd + 1);
+            warn(0, QStringLiteral("file.trailing_blank"),
+                 QStringLiteral("в конце файла пустые строки или пробелы; программа их не пишет"));
+        }
+
         int lineFeedsOnly = 0;
         qsizetype start = 0;
+        const int maxLines = HeaderLines + mostAnswerLines(m_codebook);
         while (start < text.size()) {
             const qsizetype end = text.indexOf('\n', start);
             const int number = int(m_lines.size()) + 1;
+            if (number > maxLines) {
+                reject(number, QStringLiteral("file.too_many_lines"),
+                       QStringLiteral("в файле больше %1 строк: столько ответов не бывает ни в "
+                                      "одной анкете; дальше файл не читается")
+                           .arg(maxLines));
+                return false;
+            }
             if (end < 0) {
                 reject(number, QStringLiteral("file.truncated"),
                        QStringLiteral("файл обрывается: у последней строки нет конца строки"));
@@ -206,7 +283,6 @@ private:
 
     bool checkHeader()
     {
-        constexpr int HeaderLines = 4;
         if (m_lines.size() < HeaderLines) {
             reject(int(m_lines.size()) + 1, QStringLiteral("header.short"),
                    QStringLiteral("в заголовке %1 строк из четырёх (дата, код анкеты, код "
@@ -416,6 +492,8 @@ private:
     QStringList m_lines;
     QHash<int, QStringList> m_answerLines; // the lines counted, by item
     int m_firstLineFeedOnly = 0;
+    int m_errors = 0;
+    int m_unlisted[3] = {0, 0, 0}; // findings beyond the listed ones, by severity
 };
 
 } // namespace

@@ -104,19 +104,20 @@ std::optional<quint8> parseQualityFlags(const QString &list, QString *unknown)
     return flags;
 }
 
-const RespondentQuality *QualityResults::of(int respondent) const
+const RespondentQuality *QualityResults::of(int fileIndex) const
 {
-    if (respondent < 1 || respondent > int(respondents.size()))
-        return nullptr;
-    return &respondents[size_t(respondent - 1)];
+    const auto found =
+        std::lower_bound(respondents.begin(), respondents.end(), fileIndex,
+                         [](const RespondentQuality &r, int n) { return r.fileIndex < n; });
+    return found != respondents.end() && found->fileIndex == fileIndex ? &*found : nullptr;
 }
 
-const std::vector<QualityColumn> &qualityNumberColumns()
+const std::vector<QualityColumn> &qualityValueColumns()
 {
     static const std::vector<QualityColumn> columns{
         {QStringLiteral("quality_near_duplicate"), QStringLiteral("Отметка: почти копия (1)")},
         {QStringLiteral("quality_near_respondent"),
-         QStringLiteral("Ближайший по ответам респондент той же анкеты")},
+         QStringLiteral("Ближайший по ответам респондент той же анкеты"), true},
         {QStringLiteral("quality_near_matches"),
          QStringLiteral("Вопросов с теми же ответами, что у ближайшего")},
         {QStringLiteral("quality_near_common"),
@@ -144,23 +145,21 @@ QString qualityFlagsText(quint8 flags)
     return rules.join(QLatin1Char(' '));
 }
 
-std::vector<std::optional<qint64>> qualityNumbers(const RespondentQuality *r)
+std::vector<QVariant> qualityValues(const RespondentQuality *r)
 {
     if (!r)
-        return std::vector<std::optional<qint64>>(qualityNumberColumns().size());
-    const auto flag = [r](QualityFlag f) { return std::optional<qint64>((r->flags & f) ? 1 : 0); };
-    const auto near = [r](int value) {
-        return r->nearRespondent > 0 ? std::optional<qint64>(value) : std::nullopt;
-    };
+        return std::vector<QVariant>(qualityValueColumns().size());
+    const auto flag = [r](QualityFlag f) { return QVariant(qint64((r->flags & f) ? 1 : 0)); };
+    const bool near = !r->nearRespondent.isEmpty();
+    const auto ifNear = [near](int value) { return near ? QVariant(qint64(value)) : QVariant(); };
     return {flag(NearDuplicate),
-            near(r->nearRespondent),
-            near(r->nearMatches),
-            near(r->nearCommon),
+            near ? QVariant(r->nearRespondent) : QVariant(),
+            ifNear(r->nearMatches),
+            ifNear(r->nearCommon),
             flag(Straightline),
-            r->straightShare >= 0 ? std::optional<qint64>(qRound(r->straightShare * 100))
-                                  : std::nullopt,
+            r->straightShare >= 0 ? QVariant(qint64(qRound(r->straightShare * 100))) : QVariant(),
             flag(Incomplete),
-            qint64(r->itemsPresent),
+            QVariant(qint64(r->itemsPresent)),
             flag(WrongTerritory),
             flag(Pace)};
 }
@@ -365,25 +364,25 @@ QualityResults QualityCheck::results(int threads)
     QualityResults results;
     results.secondsPerItem = m_options.secondsPerItem;
     results.exclude = m_options.exclude;
-    int last = 0;
-    for (const Kept &kept : m_kept)
-        last = std::max(last, kept.respondent);
-    results.respondents.resize(size_t(last));
+    // Respondents are kept in input order, and their results by the same position.
+    results.respondents.resize(m_kept.size());
+    const auto position = [this](const Kept &kept) { return size_t(&kept - m_kept.data()); };
     for (const Kept &kept : m_kept) {
-        RespondentQuality &r = results.respondents[size_t(kept.respondent - 1)];
+        RespondentQuality &r = results.respondents[position(kept)];
         r.respondent = kept.respondent;
         r.fileIndex = kept.fileIndex;
         r.straightShare = kept.straightShare;
         r.itemsPresent = kept.itemsPresent;
     }
-    std::vector<std::vector<QualityFinding>> findings(static_cast<size_t>(last));
+    std::vector<std::vector<QualityFinding>> findings(m_kept.size());
     const auto pathOf = [this](const Kept &kept) { return m_folders.at(kept.folder) + kept.name; };
-    const auto flag = [&](const Kept &kept, QualityFlag flag, const QString &text, int other) {
-        RespondentQuality &r = results.respondents[size_t(kept.respondent - 1)];
+    const auto flag = [&](const Kept &kept, QualityFlag flag, const QString &text,
+                          const QString &other) {
+        RespondentQuality &r = results.respondents[position(kept)];
         if (r.flags & flag)
             return;
         r.flags |= flag;
-        findings[size_t(kept.respondent - 1)].push_back(
+        findings[position(kept)].push_back(
             {kept.respondent, kept.fileIndex, pathOf(kept), qualityRule(flag), text, other});
     };
     // Respondents are kept in input order: the one of a file, or null.
@@ -410,7 +409,7 @@ QualityResults QualityCheck::results(int threads)
             if (match.other < 0)
                 continue;
             const Kept &other = m_kept[size_t(q.members[size_t(match.other)])];
-            RespondentQuality &r = results.respondents[size_t(kept.respondent - 1)];
+            RespondentQuality &r = results.respondents[position(kept)];
             r.nearShare = match.share();
             r.nearRespondent = other.respondent;
             r.nearMatches = match.matches;
@@ -422,7 +421,7 @@ QualityResults QualityCheck::results(int threads)
                      QStringLiteral("совпадает с респондентом %1 (файл %2) в %3 из %4 общих "
                                     "вопросов (%5); порог анкеты %6 по её собственным ответам — "
                                     "%7, постоянный порог — 85 %")
-                         .arg(QString::number(other.respondent), fileOf(pathOf(other)),
+                         .arg(other.respondent, fileOf(pathOf(other)),
                               QString::number(match.matches), QString::number(match.common),
                               percent(r.nearShare), QString::number(code),
                               percent(summary.threshold)),
@@ -466,7 +465,7 @@ QualityResults QualityCheck::results(int threads)
                      .arg(answer, where)
                      .arg(kept.straightAnswered)
                      .arg(battery.elements.size()),
-                 0);
+                 QString());
         }
         if (kept.itemsMissing > 0)
             flag(kept, Incomplete,
@@ -475,7 +474,7 @@ QualityResults QualityCheck::results(int threads)
                      .arg(kept.itemsPresent)
                      .arg(q.codebook->items.size())
                      .arg(kept.itemsMissing),
-                 0);
+                 QString());
     }
 
     // Territories and pace, folder by folder.
@@ -500,7 +499,7 @@ QualityResults QualityCheck::results(int threads)
                              .arg(members.size())
                              .arg(most->first)
                              .arg(m_codebook.territoryName(most->first)),
-                         0);
+                         QString());
             }
         }
 
@@ -530,8 +529,8 @@ QualityResults QualityCheck::results(int threads)
                                         "(респондент %3); на вопросы с ответом (%4) нужно не "
                                         "меньше %5 с")
                              .arg(QString::number(gap), fileOf(pathOf(*earlier)),
-                                  QString::number(earlier->respondent),
-                                  QString::number(kept->itemsPresent), QString::number(least)),
+                                  earlier->respondent, QString::number(kept->itemsPresent),
+                                  QString::number(least)),
                          earlier->respondent);
             }
         }
@@ -546,13 +545,12 @@ QualityResults QualityCheck::results(int threads)
             if (r.flags & f)
                 ++results.counts[f];
         }
-        if (r.respondent > 0 && (r.flags & m_options.exclude))
+        if (r.flags & m_options.exclude)
             results.excluded.push_back(r.respondent);
     }
     for (auto &[code, summary] : results.questionnaires) {
         for (int member : m_questionnaires.at(code).members) {
-            if (results.respondents[size_t(m_kept[size_t(member)].respondent - 1)].flags
-                & NearDuplicate)
+            if (results.respondents[size_t(member)].flags & NearDuplicate)
                 ++summary.overThreshold;
         }
     }
@@ -562,7 +560,7 @@ QualityResults QualityCheck::results(int threads)
             folder.folder.chop(1);
         for (const Kept *kept : byFolder[size_t(f)]) {
             ++folder.respondents;
-            if (results.respondents[size_t(kept->respondent - 1)].flags != 0)
+            if (results.respondents[position(*kept)].flags != 0)
                 ++folder.flagged;
         }
         results.folders.push_back(folder);
@@ -581,7 +579,7 @@ QualityResults QualityCheck::results(int threads)
         auto kept = std::make_shared<Tally>(m_codebook, m_options.split, m_options.schoolLevel);
         for (int code : m_spool->respondents.codes()) {
             m_spool->respondents.read(code, [&](const CheckedFile &file) {
-                const RespondentQuality *r = results.of(file.respondent);
+                const RespondentQuality *r = results.of(file.index);
                 if (!r || !(r->flags & m_options.exclude))
                     kept->add(file);
             });

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <array>
 #include <map>
@@ -59,11 +60,11 @@ struct QualityOptions
 
 struct RespondentQuality
 {
-    int respondent = 0;
+    QString respondent; // its identifier
     int fileIndex = 0;
     quint8 flags = 0;
     double nearShare = -1;     // closest match's share of items answered alike; -1 none
-    int nearRespondent = 0;    // that other respondent
+    QString nearRespondent;    // that other respondent, empty when none
     int nearMatches = 0;       // items answered alike with it
     int nearCommon = 0;        // items both answered
     double straightShare = -1; // most frequent answer's share in the most uniform battery; -1 none
@@ -72,12 +73,12 @@ struct RespondentQuality
 
 struct QualityFinding
 {
-    int respondent = 0;
+    QString respondent;
     int fileIndex = 0;
     QString path;
     QString rule;
     QString text;
-    int otherRespondent = 0; // 0 when the finding names no other respondent
+    QString otherRespondent; // empty when the finding names no other respondent
 };
 
 struct QuestionnaireQuality
@@ -99,33 +100,36 @@ struct FolderQuality
 
 struct QualityResults
 {
-    std::vector<RespondentQuality> respondents; // by respondent number, from 1
+    std::vector<RespondentQuality> respondents; // in input order
     std::vector<QualityFinding> findings;       // in respondent order
     std::map<int, QuestionnaireQuality> questionnaires;
     std::vector<FolderQuality> folders; // by share of flagged questionnaires, highest first
     std::map<QualityFlag, int> counts;  // respondents per flag
     int secondsPerItem = 0;
     quint8 exclude = 0;
-    std::vector<int> excluded; // respondents left out of the tallies
+    std::vector<QString> excluded; // respondents left out of the tallies
     // With --exclude: the tallies of the respondents kept, for the report and
     // the workbook; null without.
     std::shared_ptr<const Tally> keptTally;
 
-    // Null for a number that is not a respondent's.
-    const RespondentQuality *of(int respondent) const;
+    // The respondent of the file (its index in the run), null for a file
+    // that is not a respondent.
+    const RespondentQuality *of(int fileIndex) const;
 };
 
 // The columns that every output with a row per respondent adds, in this
 // order: "quality_flags", the rules of the respondent's flags joined by
-// blanks, then whole numbers, blank where there is none.
+// blanks, then whole numbers and the identifier of the closest respondent,
+// null where there is none.
 struct QualityColumn
 {
     QString name;
-    QString label; // in Russian
+    QString label;     // in Russian
+    bool text = false; // a respondent's identifier, not a number
 };
-const std::vector<QualityColumn> &qualityNumberColumns();
+const std::vector<QualityColumn> &qualityValueColumns();
 QString qualityFlagsText(quint8 flags);
-std::vector<std::optional<qint64>> qualityNumbers(const RespondentQuality *respondent);
+std::vector<QVariant> qualityValues(const RespondentQuality *respondent);
 
 // The names the result file's name gives the time of saving: the units digit
 // of the hour, the minutes and the seconds as seconds since a multiple of ten
@@ -160,7 +164,7 @@ private:
     };
     struct Kept
     {
-        int respondent = 0;
+        QString respondent;
         int fileIndex = 0;
         int folder = 0;
         int code = 0;

@@ -18,6 +18,8 @@ QString statusName(Status status)
         return QStringLiteral("unreadable");
     case Status::OutsidePeriod:
         return QStringLiteral("outside_period");
+    case Status::WithoutResults:
+        return QStringLiteral("no_results");
     }
     return QString();
 }
@@ -37,7 +39,8 @@ QString severityName(Finding::Severity severity)
 
 void Summary::count(const CheckedFile &file)
 {
-    ++found;
+    if (file.status != Status::WithoutResults)
+        ++found;
     switch (file.status) {
     case Status::Accepted:
         ++accepted;
@@ -56,6 +59,9 @@ void Summary::count(const CheckedFile &file)
         break;
     case Status::OutsidePeriod:
         ++outsidePeriod;
+        break;
+    case Status::WithoutResults:
+        ++withoutResults;
         break;
     }
     if (file.isRespondent()) {
@@ -80,6 +86,7 @@ std::vector<std::pair<const char *, int>> Summary::fileCounts() const
         {"Копии", copies},
         {"Не прочитано", unreadable},
         {"Вне периода --from/--to", outsidePeriod},
+        {"Папки и архивы без результатов", withoutResults},
         {"Совпадающие ответы", identical},
     };
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Finding the result files among the inputs: folders searched recursively
-// for "*.dat" in any letter case, in name order, and zip archives read in
-// place. Nothing is changed, moved or deleted.
+// for "*.dat" in any letter case, in name order, and archives (.zip, .7z,
+// .rar) read in place, an archive inside an archive as well. Nothing is
+// changed, moved or deleted, and nothing is unpacked to disk.
 
 #include "checks/checkedfile.h"
 
@@ -15,24 +16,26 @@
 
 namespace collect {
 
-// One file found: on disk (path set, bytes empty) or an archive's entry
+// One file found: on disk (diskPath set, bytes empty) or an archive's entry
 // (its bytes read already, since an archive is read in one pass).
 struct FoundFile
 {
     Source source;
-    QString diskPath;                // a file on disk, read by whoever checks it
+    QByteArray diskPath;             // a file on disk as the system names it, read later
     std::optional<QByteArray> bytes; // an archive entry's bytes
     QString unreadable;              // why it could not be read, else empty
+    bool withoutResults = false;     // a folder or archive that holds no result file
 };
 
 // Calls found for every file of the inputs, in input order. A folder or
-// archive that cannot be read is reported as one unreadable file. Folders
-// listed in skip (the output directory) are not entered.
+// archive that cannot be read is reported as one unreadable file, one that
+// holds no result file as one file without results. Folders listed in skip
+// (the output directory) are not entered, and no file is found twice.
 void scanInputs(const QStringList &inputs, const QStringList &skip,
                 const std::function<void(FoundFile &&)> &found);
 
 // libarchive hands over entry names in the locale's character set; in a
-// locale that is not UTF-8 it would spoil the names that zip marks as UTF-8.
+// locale that is not UTF-8 it would spoil every name that is not ASCII.
 // Sets the character type to UTF-8 then; to be called before any other
 // thread runs, since setlocale is not safe beside threads that use the locale.
 void useUtf8ArchiveNames();
@@ -40,8 +43,17 @@ void useUtf8ArchiveNames();
 // True for a name ending in ".dat" in any letter case.
 bool isResultFileName(const QString &name);
 
-// A zip entry's name: UTF-8 where it is valid UTF-8, else the DOS code page
-// of Russian Windows (CP866) that its own archiver writes.
-QString archiveEntryName(const QByteArray &raw);
+// True for a name ending in ".zip", ".7z" or ".rar" in any letter case.
+bool isArchiveName(const QString &name);
+
+// A name as the system or an archive gives it in bytes: UTF-8 where it is
+// valid UTF-8, else Windows-1251, the code page of names copied from Russian
+// Windows, so that every name has a readable form.
+QString readableName(const QByteArray &raw);
+
+// An archive's bytes read in memory, for an archive inside another and for
+// tests: calls found for each of its files, as scanInputs does.
+void scanArchiveBytes(const QByteArray &bytes, const QString &shown,
+                      const std::function<void(FoundFile &&)> &found);
 
 } // namespace collect

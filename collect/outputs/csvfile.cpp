@@ -1,5 +1,7 @@
 #include "outputs/csvfile.h"
 
+#include "outputs/writeerror.h"
+
 #include <charconv>
 
 namespace collect {
@@ -88,7 +90,7 @@ bool CsvFile::open(const QString &path)
 {
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_error = path + QStringLiteral(": ") + m_file.errorString();
+        m_error = cannotWrite(path, fileErrorReason(m_file));
         m_failed = true;
         return false;
     }
@@ -125,7 +127,7 @@ void CsvFile::flush()
 void CsvFile::writeOut(const char *bytes, qsizetype size)
 {
     if (!m_failed && size > 0 && m_file.write(bytes, size) != size) {
-        m_error = m_file.fileName() + QStringLiteral(": ") + m_file.errorString();
+        m_error = cannotWrite(m_file.fileName(), fileErrorReason(m_file));
         m_failed = true;
     }
 }
@@ -135,7 +137,7 @@ bool CsvFile::close()
     flush();
     if (m_file.isOpen()) {
         if (!m_file.flush() && !m_failed) {
-            m_error = m_file.fileName() + QStringLiteral(": ") + m_file.errorString();
+            m_error = cannotWrite(m_file.fileName(), fileErrorReason(m_file));
             m_failed = true;
         }
         m_file.close();

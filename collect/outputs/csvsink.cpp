@@ -4,6 +4,7 @@
 
 #include "outputs/csvfile.h"
 #include "outputs/heldrows.h"
+#include "outputs/outputfiles.h"
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
 #include "outputs/widetable.h"
@@ -113,14 +114,13 @@ public:
             return;
         const size_t before = rows.respondents.bytes().size();
         respondentRow(file, rows.respondents);
-        rows.respondentRows.push_back(
-            {int(rows.respondents.bytes().size() - before), file.respondent});
+        rows.respondentRows.push_back({int(rows.respondents.bytes().size() - before), file.index});
         answerRows(file, rows.answers);
         const auto [wide, added] = rows.wide.try_emplace(file.header.questionnaireCode, m_dialect);
         const size_t wideBefore = wide->second.bytes().size();
         wideRow(file, wide->second);
         rows.wideRows[file.header.questionnaireCode].push_back(
-            {int(wide->second.bytes().size() - wideBefore), file.respondent});
+            {int(wide->second.bytes().size() - wideBefore), file.index});
     }
 
 private:
@@ -134,10 +134,7 @@ private:
         out.text(statusName(file.status));
         optionalNumber(out, file.copyOf);
         optionalNumber(out, file.identicalTo);
-        if (file.respondent > 0)
-            out.number(file.respondent);
-        else
-            out.blank();
+        out.text(file.respondent);
         out.number(file.findings.size());
         out.endRow();
     }
@@ -147,7 +144,7 @@ private:
         const Header &header = file.header;
         const CodebookQuestionnaire &questionnaire =
             *m_codebook.questionnaire(header.questionnaireCode);
-        out.number(file.respondent);
+        out.text(file.respondent);
         out.number(file.index + 1);
         out.text(file.source.path);
         out.text(file.source.provenance);
@@ -172,7 +169,7 @@ private:
         const char separator = out.separator();
         // The fields that every answer line of the respondent repeats.
         const QByteArray respondent =
-            QByteArray::number(file.respondent) + separator + QByteArray::number(file.index + 1)
+            out.encoded(file.respondent) + separator + QByteArray::number(file.index + 1)
             + separator + out.encoded(file.source.path) + separator
             + out.encoded(file.source.provenance) + separator + out.encoded(isoDate(header.date))
             + separator + QByteArray::number(header.questionnaireCode) + separator
@@ -252,9 +249,7 @@ public:
     {
         m_formatter = std::make_unique<Formatter>(codebook, m_options.csvDialect);
         const QDir &dir = m_options.directory;
-        const QString error = removeEarlierFiles(dir, QStringLiteral("q[0-9]+(-codebook)?\\.csv"));
-        if (!error.isEmpty())
-            return fail(error);
+        m_options.files->replaceEarlier(QStringLiteral("q[0-9]+(-codebook)?\\.csv"));
         for (const auto &[file, name] : {std::pair{&m_answers, "answers.csv"},
                                          {&m_respondents, "respondents.csv"},
                                          {&m_files, "files.csv"},
@@ -282,10 +277,12 @@ public:
     bool add(const CheckedFile &file) override
     {
         m_batch.push_back(file);
-        if (m_batch.size() < BatchSize)
+        m_batchBytes += file.textBytes();
+        if (m_batch.size() < BatchSize && m_batchBytes < BatchBytes)
             return true;
         submit();
-        while (m_jobs.size() > 2 * size_t(m_pool.maxThreadCount())) {
+        while (m_jobs.size() > 2 * size_t(m_pool.maxThreadCount())
+               || m_jobsBytes > 4 * BatchBytes) {
             if (!writeFirstJob())
                 return false;
         }
@@ -345,11 +342,14 @@ public:
 
 private:
     static constexpr size_t BatchSize = 256;
+    static constexpr qint64 BatchBytes =
+        qint64(4) * 1024 * 1024; // of texts, so that few long ones wait
 
     struct Job
     {
         explicit Job(CsvDialect dialect) : rows(dialect) {}
         std::vector<CheckedFile> files;
+        qint64 textBytes = 0;
         Rows rows;
         QSemaphore done;
     };
@@ -360,9 +360,12 @@ private:
             return;
         auto job = std::make_shared<Job>(m_options.csvDialect);
         job->files = std::move(m_batch);
+        job->textBytes = m_batchBytes;
+        m_jobsBytes += m_batchBytes;
         // A moved-from vector is valid but unspecified: emptied for the next batch.
         // cppcheck-suppress accessMoved
         m_batch.clear();
+        m_batchBytes = 0;
         m_pool.start([job, formatter = m_formatter.get()] {
             for (const CheckedFile &file : job->files)
                 formatter->format(file, job->rows);
@@ -376,6 +379,7 @@ private:
     {
         const std::shared_ptr<Job> job = std::move(m_jobs.front());
         m_jobs.pop_front();
+        m_jobsBytes -= job->textBytes;
         job->done.acquire();
         m_answers.write(job->rows.answers.bytes());
         if (!m_respondentRows.hold(job->rows.respondents.bytes(), job->rows.respondentRows))
@@ -448,6 +452,8 @@ private:
     bool m_qualityAdded = false;
     std::map<int, std::unique_ptr<CsvFile>> m_wide;
     std::vector<CheckedFile> m_batch;
+    qint64 m_batchBytes = 0;
+    qint64 m_jobsBytes = 0; // texts of the jobs not yet written
     std::deque<std::shared_ptr<Job>> m_jobs;
     QThreadPool m_pool;
 };

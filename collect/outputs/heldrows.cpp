@@ -9,7 +9,7 @@ namespace collect {
 QStringList HeldRows::columns()
 {
     QStringList names{QStringLiteral("quality_flags")};
-    for (const QualityColumn &column : qualityNumberColumns())
+    for (const QualityColumn &column : qualityValueColumns())
         names += column.name;
     return names;
 }
@@ -48,11 +48,13 @@ bool HeldRows::release(const QualityResults &quality, CsvDialect dialect, CsvFil
         }
         row.chop(rowEnd.size());
         CsvRows flags(dialect);
-        const RespondentQuality *respondent = quality.of(held.respondent);
+        const RespondentQuality *respondent = quality.of(held.fileIndex);
         flags.text(qualityFlagsText(respondent ? respondent->flags : 0));
-        for (const std::optional<qint64> &value : qualityNumbers(respondent)) {
-            if (value)
-                flags.number(*value);
+        for (const QVariant &value : qualityValues(respondent)) {
+            if (value.typeId() == QMetaType::QString)
+                flags.text(value.toString());
+            else if (!value.isNull())
+                flags.number(value.toLongLong());
             else
                 flags.blank();
         }

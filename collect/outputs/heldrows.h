@@ -17,8 +17,8 @@ namespace collect {
 // Where a run of rows ends and whose each row is.
 struct HeldRow
 {
-    int bytes = 0; // its row end included
-    int respondent = 0;
+    int bytes = 0;     // its row end included
+    int fileIndex = 0; // of its respondent
 };
 
 class HeldRows

@@ -170,8 +170,8 @@ public:
         for (const Answer &answer : file.answers) {
             if (answer.kind == Answer::Text)
                 m_comments[{file.header.questionnaireCode, answer.item}]
-                    .add(QString::number(file.respondent),
-                         m_codebook->territoryName(file.header.territory), answer.value);
+                    .add(file.respondent, m_codebook->territoryName(file.header.territory),
+                         answer.value);
         }
         return true;
     }

@@ -84,6 +84,8 @@ QString statusText(Status status)
         return QStringLiteral("не прочитан");
     case Status::OutsidePeriod:
         return QStringLiteral("вне периода");
+    case Status::WithoutResults:
+        return QStringLiteral("без файлов результатов");
     }
     return QString();
 }

@@ -111,23 +111,20 @@ QByteArray qualityReportSection(const QualityResults &quality, const Codebook &c
     for (const QualityFinding &finding : quality.findings)
         html += QStringLiteral("<tr><td class=\"n\">%1</td><td>%2</td><td>%3</td><td>%4</td>"
                                "<td class=\"n\">%5</td></tr>\n")
-                    .arg(QString::number(finding.respondent), escaped(finding.path), finding.rule,
-                         escaped(finding.text),
-                         finding.otherRespondent > 0 ? QString::number(finding.otherRespondent)
-                                                     : QString());
+                    .arg(escaped(finding.respondent), escaped(finding.path), finding.rule,
+                         escaped(finding.text), escaped(finding.otherRespondent));
     html += QStringLiteral("</table>\n");
     if (quality.exclude != 0) {
-        QStringList numbers;
-        for (int respondent : quality.excluded)
-            numbers += QString::number(respondent);
-        html +=
-            QStringLiteral("<p class=\"quality-excluded\">Не учтены в частотах отчёта "
-                           "и книги (--exclude %1), респондентов: %2%3</p>\n")
-                .arg(flagsText(quality.exclude))
-                .arg(quality.excluded.size())
-                .arg(numbers.isEmpty()
-                         ? QString()
-                         : QStringLiteral(" (номера: %1)").arg(numbers.join(QStringLiteral(", "))));
+        QStringList identifiers;
+        for (const QString &respondent : quality.excluded)
+            identifiers += escaped(respondent);
+        html += QStringLiteral("<p class=\"quality-excluded\">Не учтены в частотах отчёта "
+                               "и книги (--exclude %1), респондентов: %2%3</p>\n")
+                    .arg(flagsText(quality.exclude))
+                    .arg(quality.excluded.size())
+                    .arg(identifiers.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" (%1)").arg(identifiers.join(QStringLiteral(", "))));
     }
     return html.toUtf8();
 }

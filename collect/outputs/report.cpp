@@ -2,7 +2,10 @@
 
 #include "outputs/tally.h"
 
+#include <algorithm>
 #include <map>
+
+#include <sys/ioctl.h>
 
 namespace collect {
 
@@ -12,15 +15,21 @@ void ProgressBar::show(int done, int found, bool scanning)
     if (m_drawn && scanning && m_sinceDrawn.elapsed() < Interval)
         return;
     m_sinceDrawn.restart();
-    constexpr int Width = 30;
-    const int filled = found > 0 ? int(qint64(Width) * done / found) : 0;
+    const QString counts = QStringLiteral(" прочитано %1 из %2%3")
+                               .arg(done)
+                               .arg(found)
+                               .arg(scanning ? QStringLiteral(" найденных…") : QString());
+    // The bar fits the terminal's width, so that the line never wraps.
+    winsize window{};
+    const int columns = ::ioctl(fileno(m_terminal), TIOCGWINSZ, &window) == 0 && window.ws_col > 0
+                            ? window.ws_col
+                            : 80;
+    const int width = std::clamp(columns - int(counts.size()) - 3, 0, 30);
+    const int filled = found > 0 ? int(qint64(width) * done / found) : 0;
     const QString bar =
-        QString(filled, QLatin1Char('#')) + QString(Width - filled, QLatin1Char('.'));
-    const QString line = QStringLiteral("\r[%1] прочитано %2 из %3%4")
-                             .arg(bar)
-                             .arg(done)
-                             .arg(found)
-                             .arg(scanning ? QStringLiteral(" найденных…") : QString());
+        QString(filled, QLatin1Char('#')) + QString(width - filled, QLatin1Char('.'));
+    const QString line = width > 0 ? QStringLiteral("\r[%1]%2").arg(bar, counts)
+                                   : QStringLiteral("\r") + counts.mid(1).left(columns - 1);
     std::fputs(line.toLocal8Bit().constData(), m_terminal);
     std::fputs("\x1b[K", m_terminal); // the rest of a longer earlier line
     std::fflush(m_terminal);

@@ -21,8 +21,8 @@ bool RespondentSpool::add(const CheckedFile &file)
         part->stream.setDevice(&part->file);
     }
     QDataStream &out = part->stream;
-    out << qint32(file.respondent) << qint32(file.index) << qint32(int(file.status))
-        << file.source.path << file.source.provenance << file.source.name << file.header.date
+    out << file.respondent << qint32(file.index) << qint32(int(file.status)) << file.source.path
+        << file.source.provenance << file.source.name << file.header.date
         << qint32(file.header.ageGroupCode) << qint32(file.header.territory)
         << qint32(file.answers.size());
     for (const Answer &answer : file.answers) {
@@ -80,10 +80,10 @@ bool RespondentSpool::read(int code, const std::function<void(const CheckedFile 
     CheckedFile respondent;
     respondent.hasHeader = true;
     for (int n = 0; n < part.count; ++n) {
-        qint32 number = 0, index = 0, status = 0, ageGroup = 0, territory = 0, answers = 0;
-        in >> number >> index >> status >> respondent.source.path >> respondent.source.provenance
-            >> respondent.source.name >> respondent.header.date >> ageGroup >> territory >> answers;
-        respondent.respondent = number;
+        qint32 index = 0, status = 0, ageGroup = 0, territory = 0, answers = 0;
+        in >> respondent.respondent >> index >> status >> respondent.source.path
+            >> respondent.source.provenance >> respondent.source.name >> respondent.header.date
+            >> ageGroup >> territory >> answers;
         respondent.index = index;
         respondent.status = Status(status);
         respondent.header.questionnaireCode = code;

@@ -6,6 +6,7 @@
 // The variables are those of the wide table (widetable.h), labelled.
 
 #include "checks/quality.h"
+#include "outputs/outputfiles.h"
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
 #include "outputs/respondentspool.h"
@@ -60,14 +61,16 @@ QString quoted(const QString &text)
 class SavSink : public Sink
 {
 public:
-    explicit SavSink(const OutputOptions &options) : m_directory(options.directory) {}
+    explicit SavSink(const OutputOptions &options)
+        : m_directory(options.directory),
+          m_files(options.files)
+    {}
 
     bool begin(const Codebook &codebook) override
     {
         m_codebook = &codebook;
-        const QString error =
-            removeEarlierFiles(m_directory, QStringLiteral("q[0-9]+\\.(sav|sps)"));
-        return error.isEmpty() || fail(error);
+        m_files->replaceEarlier(QStringLiteral("q[0-9]+\\.(sav|sps)"));
+        return true;
     }
 
     bool add(const CheckedFile &file) override
@@ -76,12 +79,13 @@ public:
             return true;
         // The widths of the respondent's own texts; those of the answers the spool keeps.
         std::vector<int> &widths = m_widths[file.header.questionnaireCode];
-        widths.resize(1 + FolderLevels);
-        widths[0] = std::max(widths[0], int(file.source.path.toUtf8().size()));
+        widths.resize(2 + FolderLevels);
+        widths[0] = std::max(widths[0], int(file.respondent.toUtf8().size()));
+        widths[1] = std::max(widths[1], int(file.source.path.toUtf8().size()));
         const QStringList folders = folderLevels(file.source.provenance);
         for (size_t level = 0; level < size_t(FolderLevels); ++level)
-            widths[level + 1] =
-                std::max(widths[level + 1], int(folders.at(qsizetype(level)).toUtf8().size()));
+            widths[level + 2] =
+                std::max(widths[level + 2], int(folders.at(qsizetype(level)).toUtf8().size()));
         return m_respondents.add(file) || fail(m_respondents.error());
     }
 
@@ -118,8 +122,12 @@ private:
         if (column.item)
             return m_respondents.longestText(code, column.item->item, column.option->option);
         const std::vector<int> &widths = m_widths.at(code);
-        if (column.name == QLatin1String("file"))
+        // The closest respondent is one of the same questionnaire.
+        if (column.name == QLatin1String("respondent")
+            || column.name == QLatin1String("quality_near_respondent"))
             return widths[0];
+        if (column.name == QLatin1String("file"))
+            return widths[1];
         if (column.name == QLatin1String("quality_flags")) {
             quint8 every = 0;
             for (QualityFlag flag : QualityFlags)
@@ -128,7 +136,7 @@ private:
         }
         for (int level = 1; level <= FolderLevels; ++level) {
             if (column.name == folderVariable(level))
-                return widths[size_t(level)];
+                return widths[size_t(level + 1)];
         }
         return 1;
     }
@@ -193,8 +201,7 @@ private:
             if (status != READSTAT_OK)
                 return;
             readstat_begin_row(writer);
-            wide.fill(respondent, m_quality ? m_quality->of(respondent.respondent) : nullptr,
-                      cells);
+            wide.fill(respondent, m_quality ? m_quality->of(respondent.index) : nullptr, cells);
             for (size_t n = 0; n < cells.size() && status == READSTAT_OK; ++n) {
                 const WideCell &cell = cells[n];
                 readstat_variable_t *variable = variables[n];
@@ -225,7 +232,10 @@ private:
         if (!read)
             return m_respondents.error();
         if (status != READSTAT_OK)
-            return cannotWrite(path, QString::fromUtf8(readstat_error_message(status)));
+            return cannotWrite(path,
+                               status == READSTAT_ERROR_WRITE
+                                   ? fileErrorReason(file)
+                                   : QStringLiteral("ошибка ReadStat с кодом %1").arg(status));
         if (!file.commit())
             return cannotWrite(path, fileErrorReason(file));
         return QString();
@@ -267,9 +277,10 @@ private:
     }
 
     QDir m_directory;
+    OutputFiles *m_files;
     const Codebook *m_codebook = nullptr;
     RespondentSpool m_respondents;
-    std::map<int, std::vector<int>> m_widths;  // per questionnaire: its file, then its folders
+    std::map<int, std::vector<int>> m_widths;  // per questionnaire: respondent, file, folders
     const QualityResults *m_quality = nullptr; // given before finish, alive until the run ends
 };
 

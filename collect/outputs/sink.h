@@ -28,7 +28,8 @@ struct Summary
     int rejected = 0;
     int copies = 0;
     int unreadable = 0;
-    int identical = 0; // respondents whose bytes equal an earlier respondent's
+    int withoutResults = 0; // folders and archives in which no result file was found
+    int identical = 0;      // respondents whose bytes equal an earlier respondent's
     int outsidePeriod = 0;
     QDate earliest, latest;                         // of the respondents' questionnaires
     std::map<std::pair<int, int>, int> respondents; // (questionnaire code, territory) → count
@@ -49,6 +50,8 @@ enum class CsvDialect {
     Rfc4180, // UTF-8, ",", CR LF, the text as it is
 };
 
+class OutputFiles;
+
 // What the cross-tables of the report and the workbook split the respondents by.
 struct Split
 {
@@ -60,7 +63,8 @@ struct Split
 // What every sink may need from the command line.
 struct OutputOptions
 {
-    QDir directory;
+    QDir directory;               // where the sinks write: the run's staging folder
+    OutputFiles *files = nullptr; // which moves them into OUTDIR at the end
     CsvDialect csvDialect = CsvDialect::Excel;
     Split split;         // --by
     int schoolLevel = 0; // --school-level: the folder level of a school, 0 for the default

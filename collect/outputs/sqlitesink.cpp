@@ -4,10 +4,13 @@
 
 #include "checks/quality.h"
 #include "outputs/outputs.h"
+#include "outputs/writeerror.h"
+#include "sheet/systemerror.h"
 
 #include <QFile>
+#include <QFileInfo>
 
-#include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include <sqlite3.h>
@@ -32,15 +35,14 @@ CREATE TABLE entries (code INTEGER NOT NULL, item INTEGER NOT NULL, entry INTEGE
     text TEXT NOT NULL, PRIMARY KEY (code, item, entry));
 CREATE TABLE files (file_id INTEGER PRIMARY KEY, path TEXT NOT NULL, provenance TEXT NOT NULL,
     name TEXT NOT NULL, size INTEGER NOT NULL, status TEXT NOT NULL, copy_of INTEGER,
-    identical_to INTEGER, respondent INTEGER);
+    identical_to INTEGER, respondent TEXT);
 CREATE TABLE findings (file_id INTEGER NOT NULL, line INTEGER NOT NULL, rule TEXT NOT NULL,
     severity TEXT NOT NULL, text TEXT NOT NULL);
-CREATE TABLE respondents (respondent INTEGER PRIMARY KEY, file_id INTEGER NOT NULL,
+CREATE TABLE respondents (respondent TEXT PRIMARY KEY, file_id INTEGER NOT NULL,
     code INTEGER NOT NULL, date TEXT NOT NULL, age_group INTEGER NOT NULL,
     territory INTEGER NOT NULL);
-CREATE TABLE answers (respondent INTEGER NOT NULL, item INTEGER NOT NULL,
-    option INTEGER NOT NULL, value TEXT NOT NULL, entry INTEGER, line INTEGER NOT NULL,
-    PRIMARY KEY (respondent, item, option)) WITHOUT ROWID;
+CREATE TABLE answers (respondent TEXT NOT NULL, item INTEGER NOT NULL,
+    option INTEGER NOT NULL, value TEXT NOT NULL, entry INTEGER, line INTEGER NOT NULL);
 CREATE VIEW answer_texts AS
     SELECT a.respondent, r.code, r.territory, a.item, i.label AS item_label, i.wording,
            a.option, o.label AS option_text, a.value, e.text AS entry_text
@@ -174,7 +176,7 @@ public:
             .bind(6, statusName(file.status))
             .bindIndex(7, file.copyOf)
             .bindIndex(8, file.identicalTo);
-        if (file.respondent > 0)
+        if (file.isRespondent())
             m_file.bind(9, file.respondent);
         else
             m_file.bindNull(9);
@@ -200,20 +202,9 @@ public:
                  .bind(6, header.territory)
                  .run())
             return failed();
-        // In the order of the key, so that every row is appended to the table's B-tree.
-        std::vector<const Answer *> inKeyOrder;
-        inKeyOrder.reserve(size_t(file.answers.size()));
-        for (const Answer &answer : file.answers)
-            inKeyOrder.push_back(&answer);
-        const auto keyLess = [](const Answer *a, const Answer *b) {
-            return std::pair(a->item, a->option) < std::pair(b->item, b->option);
-        };
-        if (!std::is_sorted(inKeyOrder.begin(), inKeyOrder.end(), keyLess))
-            std::sort(inKeyOrder.begin(), inKeyOrder.end(), keyLess);
-        for (const Answer *each : inKeyOrder) {
-            const Answer &answer = *each;
+        for (const Answer &answer : file.answers) {
             const bool text = answer.kind == Answer::Text;
-            m_pending.push_back({file.respondent, answer.item, answer.option, text,
+            m_pending.push_back({file.respondent.toUtf8(), answer.item, answer.option, text,
                                  text ? answer.value.toUtf8() : QByteArray(), answer.entry,
                                  answer.line});
             if (m_pending.size() == AnswersPerInsert
@@ -226,11 +217,11 @@ public:
     // Quality: a table of every respondent's flags, and their findings.
     bool addQuality(const QualityResults &quality) override
     {
-        QByteArray columns = "respondent INTEGER PRIMARY KEY, quality_flags TEXT NOT NULL";
+        QByteArray columns = "respondent TEXT PRIMARY KEY, quality_flags TEXT NOT NULL";
         QByteArray values = "?1, ?2";
         int column = 2;
-        for (const QualityColumn &number : qualityNumberColumns()) {
-            columns += ", " + number.name.toUtf8() + " INTEGER";
+        for (const QualityColumn &value : qualityValueColumns()) {
+            columns += ", " + value.name.toUtf8() + (value.text ? " TEXT" : " INTEGER");
             values += ", ?" + QByteArray::number(++column);
         }
         Statement insert;
@@ -238,13 +229,13 @@ public:
             || !prepare(insert, ("INSERT INTO quality VALUES (" + values + ")").constData()))
             return false;
         for (const RespondentQuality &respondent : quality.respondents) {
-            if (respondent.respondent == 0)
-                continue;
             insert.bind(1, respondent.respondent).bind(2, qualityFlagsText(respondent.flags));
             column = 2;
-            for (const std::optional<qint64> &value : qualityNumbers(&respondent)) {
-                if (value)
-                    insert.bind(++column, *value);
+            for (const QVariant &value : qualityValues(&respondent)) {
+                if (value.typeId() == QMetaType::QString)
+                    insert.bind(++column, value.toString());
+                else if (!value.isNull())
+                    insert.bind(++column, value.toLongLong());
                 else
                     insert.bindNull(++column);
             }
@@ -270,14 +261,14 @@ public:
                 return false;
         }
         m_pending.clear();
-        // The answers are kept in the order of their key, which leads with
-        // the respondent: they need no index of their own.
-        if (!exec("CREATE INDEX findings_of_file ON findings (file_id); COMMIT;"))
+        if (!exec("CREATE INDEX findings_of_file ON findings (file_id);"
+                  "CREATE INDEX answers_of_respondent ON answers (respondent); COMMIT;"))
             return false;
         finalizeStatements();
         const int status = sqlite3_close(m_db);
         m_db = nullptr;
-        return status == SQLITE_OK || fail(m_path + QStringLiteral(": не удалось закрыть базу"));
+        return status == SQLITE_OK
+               || fail(cannotWrite(m_path, QStringLiteral("база данных не закрывается")));
     }
 
 private:
@@ -287,7 +278,7 @@ private:
 
     struct Pending
     {
-        int respondent;
+        QByteArray respondent; // in UTF-8
         int item;
         int option;
         bool isText;
@@ -308,20 +299,20 @@ private:
     // statement of that many rows; a full statement empties the list.
     bool insertPending(Statement &statement, size_t first, size_t count)
     {
-        int column = 0;
         for (size_t row = first; row < first + count; ++row) {
             const Pending &answer = m_pending[row];
-            statement.bind(++column, answer.respondent)
-                .bind(++column, answer.item)
-                .bind(++column, answer.option)
-                .bindStatic(++column, answer.isText
-                                          ? answer.text
-                                          : smallNumber(answer.entry > 0 ? answer.entry : 1));
+            const int column = int(row - first) * 6; // before this row's first
+            statement.bindStatic(column + 1, answer.respondent)
+                .bind(column + 2, answer.item)
+                .bind(column + 3, answer.option)
+                .bindStatic(column + 4, answer.isText
+                                            ? answer.text
+                                            : smallNumber(answer.entry > 0 ? answer.entry : 1));
             if (answer.entry > 0)
-                statement.bind(++column, answer.entry);
+                statement.bind(column + 5, answer.entry);
             else
-                statement.bindNull(++column);
-            statement.bind(++column, answer.line);
+                statement.bindNull(column + 5);
+            statement.bind(column + 6, answer.line);
         }
         const bool ok = statement.run();
         if (count == AnswersPerInsert)
@@ -335,10 +326,25 @@ private:
             statement->finalize();
     }
 
+    // SQLite's own texts are English: the reason in the program's words.
     bool failed()
     {
-        return fail(m_path + QStringLiteral(": ")
-                    + QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "нет памяти"));
+        if (!m_db)
+            return fail(cannotWrite(m_path, systemErrorReason(ENOMEM)));
+        const int code = sqlite3_extended_errcode(m_db);
+        const int system = sqlite3_system_errno(m_db);
+        QString reason;
+        if ((code & 0xFF) == SQLITE_FULL)
+            reason = systemErrorReason(ENOSPC);
+        else if (QFileInfo(m_path).isDir())
+            reason = QStringLiteral("на его месте папка");
+        else if (system != 0)
+            reason = systemErrorReason(system);
+        else if ((code & 0xFF) == SQLITE_NOMEM)
+            reason = systemErrorReason(ENOMEM);
+        else
+            reason = QStringLiteral("ошибка базы данных SQLite с кодом %1").arg(code);
+        return fail(cannotWrite(m_path, reason));
     }
 
     bool exec(const char *sql)

@@ -83,7 +83,7 @@ WideTable::WideTable(const CodebookQuestionnaire &questionnaire, const Codebook 
         column.measure = measure;
         m_columns.push_back(std::move(column));
     };
-    own("respondent", QStringLiteral("Респондент"), WideColumn::Number, WideColumn::Scale);
+    own("respondent", QStringLiteral("Респондент"), WideColumn::Text, WideColumn::Nominal);
     own("file_id", QStringLiteral("Номер файла"), WideColumn::Number, WideColumn::Scale);
     own("file", QStringLiteral("Файл"), WideColumn::Text, WideColumn::Nominal);
     for (int level = 1; level <= FolderLevels; ++level)
@@ -106,9 +106,10 @@ WideTable::WideTable(const CodebookQuestionnaire &questionnaire, const Codebook 
     m_qualityColumn = int(m_columns.size());
     own("quality_flags", QStringLiteral("Отметки качества данных (правила через пробел)"),
         WideColumn::Text, WideColumn::Nominal);
-    for (const QualityColumn &quality : qualityNumberColumns()) {
-        own(quality.name.toLatin1().constData(), quality.label, WideColumn::Number,
-            WideColumn::Scale);
+    for (const QualityColumn &quality : qualityValueColumns()) {
+        own(quality.name.toLatin1().constData(), quality.label,
+            quality.text ? WideColumn::Text : WideColumn::Number,
+            quality.text ? WideColumn::Nominal : WideColumn::Scale);
     }
 }
 
@@ -180,7 +181,7 @@ void WideTable::fill(const CheckedFile &respondent, const RespondentQuality *qua
         cells[size_t(column)].text = value;
     };
     int column = 0;
-    number(column++, respondent.respondent);
+    text(column++, respondent.respondent);
     number(column++, respondent.index + 1);
     text(column++, respondent.source.path);
     for (const QString &folder : folderLevels(respondent.source.provenance)) {
@@ -229,9 +230,11 @@ void WideTable::fill(const CheckedFile &respondent, const RespondentQuality *qua
     if (!flags.isEmpty())
         text(column, flags);
     ++column;
-    for (const std::optional<qint64> &value : qualityNumbers(quality)) {
-        if (value)
-            number(column, *value);
+    for (const QVariant &value : qualityValues(quality)) {
+        if (value.typeId() == QMetaType::QString)
+            text(column, value.toString());
+        else if (!value.isNull())
+            number(column, value.toLongLong());
         ++column;
     }
     Q_ASSERT(column == int(m_columns.size()));

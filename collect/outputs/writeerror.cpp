@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+
+#include "sheet/systemerror.h"
+
+#include <cerrno>
 
 namespace collect {
 
@@ -20,16 +23,18 @@ QString fileErrorReason(const QFileDevice &file)
         return QStringLiteral("на его месте папка");
     if (!info.dir().exists())
         return QStringLiteral("нет папки %1").arg(QDir::toNativeSeparators(info.path()));
+    // Qt's own text of the error is English or "Unknown error" at times:
+    // the reason is told in the program's own words.
     switch (file.error()) {
-    case QFileDevice::PermissionsError:
-        return QStringLiteral("нет прав на запись");
     case QFileDevice::ResourceError:
-        return QStringLiteral("нет места на диске (%1)").arg(file.errorString());
-    case QFileDevice::WriteError:
-        return QStringLiteral("ошибка записи (%1)").arg(file.errorString());
+        return systemErrorReason(ENOSPC);
+    case QFileDevice::PermissionsError:
+        return systemErrorReason(EACCES);
     default:
-        return QStringLiteral("файл не открывается для записи (%1)").arg(file.errorString());
+        break;
     }
+    const int code = lastSystemError();
+    return code != 0 ? systemErrorReason(code) : QStringLiteral("ошибка записи на диск");
 }
 
 QString probeWritable(const QString &path)
@@ -37,17 +42,6 @@ QString probeWritable(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return cannotWrite(path, fileErrorReason(file));
-    return QString();
-}
-
-QString removeEarlierFiles(const QDir &directory, const QString &pattern)
-{
-    const QRegularExpression earlier(QRegularExpression::anchoredPattern(pattern));
-    for (const QString &name : directory.entryList(QDir::Files)) {
-        if (earlier.match(name).hasMatch() && !QFile::remove(directory.filePath(name)))
-            return directory.filePath(name)
-                   + QStringLiteral(": файл прежних результатов не удалить");
-    }
     return QString();
 }
 

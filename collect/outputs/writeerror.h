@@ -9,19 +9,15 @@
 
 namespace collect {
 
-// "Не удалось записать файл …: нет прав на запись"
+// "Не удалось записать файл …: На диске нет свободного места"
 QString cannotWrite(const QString &path, const QString &reason);
 
-// The reason of a failed QFile, in Russian where the system gives a known cause.
+// The reason of a failed QFile, in Russian: a folder in its place, a missing
+// folder, or the system's cause in the program's own words.
 QString fileErrorReason(const QFileDevice &file);
 
 // Opens the path for writing, creating or emptying it, to learn before the
 // data is collected whether it can be written at all. Empty on success.
 QString probeWritable(const QString &path);
-
-// Removes the files of the directory whose whole names match the pattern
-// (one per questionnaire, left by an earlier run), so that none stays that
-// this run's data do not fill. Empty on success, else the file and the reason.
-QString removeEarlierFiles(const QDir &directory, const QString &pattern);
 
 } // namespace collect

@@ -14,6 +14,7 @@
 #include "outputs/textlimits.h"
 #include "outputs/widetable.h"
 #include "outputs/writeerror.h"
+#include "sheet/systemerror.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -29,14 +30,21 @@ namespace {
 
 constexpr lxw_row_t MaxRows = 1048576;
 
-// XML allows no control characters but tab and line feed; a text longer
-// than a cell holds is cut to the cell.
+// XML allows no control characters but tab and line feed, no U+FFFE and
+// U+FFFF and no half of a surrogate pair: each is replaced, or the workbook
+// would not open. A text longer than a cell holds is cut to the cell.
 QByteArray cellText(const QString &text)
 {
     QString clean = text.left(WorkbookCellChars);
-    for (QChar &c : clean) {
-        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
-            c = QChar(0xFFFD);
+    for (qsizetype i = 0; i < clean.size(); ++i) {
+        const char16_t c = clean.at(i).unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < clean.size()
+                          && QChar::isLowSurrogate(clean.at(i + 1).unicode());
+        if (pair)
+            ++i;
+        else if ((c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE || c == 0xFFFF
+                 || QChar::isSurrogate(c))
+            clean[i] = QChar(0xFFFD);
     }
     return clean.toUtf8();
 }
@@ -152,10 +160,13 @@ QString xlsxReason(lxw_error error)
         return QStringLiteral("не создаётся временный файл");
     case LXW_ERROR_ZIP_FILE_OPERATION:
     case LXW_ERROR_ZIP_FILE_ADD:
-    case LXW_ERROR_ZIP_CLOSE:
-        return QStringLiteral("ошибка записи (нет места на диске?)");
+    case LXW_ERROR_ZIP_CLOSE: {
+        // The system's cause, which libxlsxwriter leaves behind.
+        const int code = lastSystemError();
+        return code != 0 ? systemErrorReason(code) : QStringLiteral("ошибка записи на диск");
+    }
     default:
-        return QString::fromUtf8(lxw_strerror(error));
+        return QStringLiteral("ошибка libxlsxwriter с кодом %1").arg(int(error));
     }
 }
 
@@ -286,7 +297,7 @@ public:
                           {QStringLiteral("Анкета"), QStringLiteral("Вопрос"),
                            QStringLiteral("Вариант ответа"), QStringLiteral("Территория"),
                            QStringLiteral("Респондент"), QStringLiteral("Текст")},
-                          {8, 30, 30, 24, 11, 90}, m_formats);
+                          {8, 30, 30, 24, 16, 90}, m_formats);
         writeCodebook(tables);
         RowSheet findings(m_workbook, QStringLiteral("Замечания проверки"),
                           {QStringLiteral("Файл"), QStringLiteral("Итог"), QStringLiteral("Строка"),
@@ -302,7 +313,7 @@ public:
             const bool read =
                 m_respondents.read(wide.questionnaire().code, [&](const CheckedFile &respondent) {
                     const RespondentQuality *quality =
-                        m_quality ? m_quality->of(respondent.respondent) : nullptr;
+                        m_quality ? m_quality->of(respondent.index) : nullptr;
                     wide.fill(respondent, quality, cells);
                     const lxw_row_t row = writeRow(sheet, cells);
                     if (excluding)
@@ -544,7 +555,7 @@ private:
         sheet.text(row, 1, item ? itemName(*item) : QString::number(answer.item));
         sheet.text(row, 2, option ? oneLine(option->label) : QString::number(answer.option));
         sheet.text(row, 3, territoryTitle(*m_codebook, respondent.header.territory));
-        sheet.number(row, 4, respondent.respondent);
+        sheet.text(row, 4, respondent.respondent);
         sheet.text(row, 5, answer.value, m_formats.wrap);
     }
 

@@ -38,8 +38,8 @@ next(rows)  # the labels
 rows = list(rows)
 respondent, flags, excluded = (header.index(name) for name in
                                ("respondent", "quality_flags", "excluded"))
-result["xlsx"] = {name_of[str(int(row[respondent]))]: row[flags] or "" for row in rows}
-result["xlsx_excluded"] = sorted(name_of[str(int(row[respondent]))] for row in rows
+result["xlsx"] = {name_of[row[respondent]]: row[flags] or "" for row in rows}
+result["xlsx_excluded"] = sorted(name_of[row[respondent]] for row in rows
                                  if row[excluded] == 1)
 database = sqlite3.connect(os.path.join(out, "results.sqlite"))
 result["sqlite"] = dict(database.execute(

@@ -1,10 +1,17 @@
 #include "fixtures.h"
 #include "checks/duplicates.h"
 #include "checks/filecheck.h"
+#include "inputs/inputs.h"
+#include "inputs/readfile.h"
+#include "outputs/csvfile.h"
 #include "outputs/tally.h"
 
+#include <QProcess>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace collect;
 
@@ -16,6 +23,7 @@ class TestCollectCheck : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { useUtf8ArchiveNames(); }
     void oneRuleBroken_data();
     void oneRuleBroken();
     void answersAsRead();
@@ -24,6 +32,11 @@ private Q_SLOTS:
     void copyNames_data();
     void copyNames();
     void tallyOfLinesOutOfOrder();
+    void archiveShapes_data();
+    void archiveShapes();
+    void pipeInPlaceOfAFile();
+    void csvFields_data();
+    void csvFields();
 
 private:
     Codebook m_codebook = Codebook::load();
@@ -110,7 +123,6 @@ void TestCollectCheck::oneRuleBroken_data()
 
     // Lines that are no answer of the questionnaire: the file is not a respondent.
     row("two fields", windows1251(replaced(q28, "3,1,1", "3,1")), rejected, "answer.fields", 7);
-    row("blank line at the end", windows1251(q28 + QStringList{""}), rejected, "answer.fields", 50);
     row("item beyond the questionnaire", windows1251(q28 + QStringList{"46,1,1"}), rejected,
         "answer.item", 50);
     row("item 0", windows1251(replaced(q28, "1,1,1", "0,1,1")), rejected, "answer.item", 5);
@@ -132,6 +144,10 @@ void TestCollectCheck::oneRuleBroken_data()
         q28.join("\n").toUtf8().replace("Спасибо, всё понятно", "Thanks") + "\n", warned,
         "lineends.lf", 1);
     row("UTF-8", q28.join("\r\n").toUtf8() + "\r\n", warned, "encoding.utf8", 0);
+    // Windows-1251 bytes that happen to be valid UTF-8 ("Её" is C5 B8, the
+    // UTF-8 of "Ÿ"): read as the program wrote them.
+    row("Windows-1251 that is valid UTF-8",
+        windows1251(replaced(q28, "45,1,Спасибо, всё понятно", "45,1,Её")), accepted, "", 0);
     row("UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + q28.join("\r\n").toUtf8() + "\r\n", warned,
         "encoding.bom", 0);
     row("byte-order mark before Windows-1251", "\xEF\xBB\xBF" + bytes28, rejected,
@@ -172,6 +188,10 @@ void TestCollectCheck::oneRuleBroken_data()
         "answer.doubled", 45);
     row("lines out of order", windows1251(inserted(removed(q28, {"2,1,1"}), "3,1,1", "2,1,1")),
         warned, "lines.order", 7);
+    // What a text editor leaves after the last line, not a line of answers.
+    row("blank line at the end", windows1251(q28 + QStringList{""}), warned, "file.trailing_blank",
+        0);
+    row("spaces at the end", windows1251(q28) + "  ", warned, "file.trailing_blank", 0);
 }
 
 void TestCollectCheck::oneRuleBroken()
@@ -269,6 +289,14 @@ void TestCollectCheck::copyNames_data()
         {"12345678 - копия.dat", "12345678.dat"},
         {"12345678 - Копия (2).dat", "12345678.dat"},
         {"12345678 - Copy.dat", "12345678.dat"},
+        {"12345678 — копия.dat", "12345678.dat"},
+        {"12345678 — копия (2).dat", "12345678.dat"},
+        {"12345678 – копия.dat", "12345678.dat"},
+        {"12345678.dat.dat", "12345678.dat"},
+        {"12345678.DAT.dat", "12345678.dat"},
+        {"12345678 — копия.dat.dat", "12345678.dat"},
+        {"12345678 — 2.dat", "12345678 — 2.dat"},
+        {".dat.dat", ".dat.dat"},
         {"Копия 12345678.dat", "12345678.dat"},
         {"Копия (2) 12345678.dat", "12345678.dat"},
         {"Copy of 12345678.dat", "12345678.dat"},
@@ -308,6 +336,159 @@ void TestCollectCheck::tallyOfLinesOutOfOrder()
     QCOMPARE(tally.item(3).option(1).ticked, 1);
     QCOMPARE(tally.item(3).option(9).ticked, 1);
     QCOMPARE(tally.item(4).respondents, 1);
+}
+
+// Archives as schools send them, made by the tools that make them: each
+// yields its result files wherever they lie, and every entry it cannot
+// read is listed with the reason, in Russian.
+void TestCollectCheck::archiveShapes_data()
+{
+    QTest::addColumn<QString>("make"); // a shell command that makes "a.*" of 1.dat and 2.dat
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QStringList>("found");
+    const QString zip = "/usr/bin/python3 " COLLECT_TESTS "/make_zip.py ";
+    const QString rar = "/usr/bin/python3 " COLLECT_TESTS "/make_rar.py ";
+    QTest::newRow("zip, UTF-8 and CP866 names")
+        << zip + "a.zip 'utf8:ПК 1/1.dat=1.dat' 'cp866:сад/2.dat=2.dat' 'utf8:notes.txt=1.dat'"
+        << "a.zip" << QStringList{"a.zip/ПК 1/1.dat: 1", "a.zip/сад/2.dat: 2"};
+    QTest::newRow("zip in zip in zip")
+        << zip + "c.zip 'utf8:школа/2.dat=2.dat' && " + zip + "b.zip 'utf8:ПК/c.zip=c.zip' && "
+               + zip + "a.zip 'utf8:1.dat=1.dat' utf8:b.zip=b.zip"
+        << "a.zip" << QStringList{"a.zip/1.dat: 1", "a.zip/b.zip/ПК/c.zip/школа/2.dat: 2"};
+    QTest::newRow("nested deeper than four")
+        << zip + "e.zip utf8:1.dat=1.dat && " + zip + "d.zip utf8:e.zip=e.zip && " + zip
+               + "c.zip utf8:d.zip=d.zip && " + zip + "b.zip utf8:c.zip=c.zip && " + zip
+               + "a.zip utf8:b.zip=b.zip"
+        << "a.zip"
+        << QStringList{"a.zip/b.zip/c.zip/d.zip/e.zip: не прочитан: архив вложен глубже 4 "
+                       "уровней"};
+    QTest::newRow("7z") << "7z a -bd -bso0 a.7z 1.dat && mkdir 'ПК 2' && cp 2.dat 'ПК 2/' && 7z a "
+                           "-bd -bso0 a.7z 'ПК 2/2.dat'"
+                        << "a.7z" << QStringList{"a.7z/1.dat: 1", "a.7z/ПК 2/2.dat: 2"};
+    QTest::newRow("rar, stored") << rar + "a.rar 'ПК 3/1.dat=1.dat' 2.dat=2.dat"
+                                 << "a.rar" << QStringList{"a.rar/ПК 3/1.dat: 1", "a.rar/2.dat: 2"};
+    QTest::newRow("zip with a password")
+        << "7z a -bd -bso0 -tzip -psecret a.zip 1.dat"
+        << "a.zip" << QStringList{"a.zip/1.dat: не прочитан: файл в архиве защищён паролем"};
+    QTest::newRow("7z with a password over its names")
+        << "7z a -bd -bso0 -psecret -mhe=on a.7z 1.dat"
+        << "a.7z" << QStringList{"a.7z: не прочитан: архив нельзя открыть: архив защищён паролем"};
+    QTest::newRow("zip damaged inside an entry")
+        << zip + "a.zip utf8:1.dat=1.dat utf8:2.dat=2.dat"
+               + " && /usr/bin/python3 -c \"import sys; b = bytearray(open('a.zip', 'rb').read());"
+                 " b[35] ^= 0xFF; open('a.zip', 'wb').write(b)\""
+        << "a.zip"
+        << QStringList{"a.zip/1.dat: не прочитан: файл архива нельзя прочитать: архив повреждён "
+                       "или обрезан",
+                       "a.zip/2.dat: 2"};
+    QTest::newRow("zip cut short")
+        << zip + "a.zip utf8:1.dat=1.dat utf8:2.dat=2.dat && truncate -s 50 a.zip"
+        << "a.zip"
+        << QStringList{"a.zip/1.dat: 1", "a.zip: не прочитан: архив прочитан не до конца: архив "
+                                         "повреждён или обрезан"};
+    QTest::newRow("not an archive") << "printf 'PK\\003\\004 not really' > a.zip"
+                                    << "a.zip"
+                                    << QStringList{"a.zip: не прочитан: архив нельзя открыть: это "
+                                                   "не архив .zip, .7z или .rar, или он повреждён"};
+    QTest::newRow("empty zip") << zip + "a.zip"
+                               << "a.zip" << QStringList{"a.zip: нет файлов результатов"};
+    QTest::newRow("a link and a folder under result names")
+        << "/usr/bin/python3 -c \"import zipfile; z = zipfile.ZipFile('a.zip', 'w');"
+           " i = zipfile.ZipInfo('1.dat'); i.create_system = 3; i.external_attr = 0o120777 << 16;"
+           " z.writestr(i, '/etc/passwd'); z.writestr('2.dat/', ''); z.writestr('2.dat/3.dat', "
+           "open('2.dat').read())\""
+        << "a.zip"
+        << QStringList{"a.zip/1.dat: не прочитан: в архиве это ссылка, а не файл",
+                       "a.zip/2.dat: не прочитан: в архиве это папка, а не файл",
+                       "a.zip/2.dat/3.dat: 2"};
+}
+
+void TestCollectCheck::archiveShapes()
+{
+    QFETCH(QString, make);
+    QFETCH(QString, archive);
+    QFETCH(QStringList, found);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char *name : {"1.dat", "2.dat"}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(name).left(1));
+    }
+    QProcess shell;
+    shell.setWorkingDirectory(dir.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C.UTF-8");
+    shell.setProcessEnvironment(environment);
+    shell.start("/bin/sh", {"-c", make});
+    QVERIFY(shell.waitForFinished(30000));
+    QVERIFY2(shell.exitCode() == 0, shell.readAllStandardError().constData());
+
+    QStringList listed;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    scanInputs({archive}, {}, [&](FoundFile &&file) {
+        if (file.withoutResults)
+            listed += file.source.path + ": нет файлов результатов";
+        else if (!file.unreadable.isEmpty())
+            listed += file.source.path + ": не прочитан: " + file.unreadable;
+        else
+            listed += file.source.path + ": " + QString::fromUtf8(file.bytes.value_or("?"));
+    });
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+    QCOMPARE(listed.join("\n"), found.join("\n"));
+}
+
+// A file that a pipe replaced after the folder was listed: reading it
+// returns at once with the reason, where a plain read would wait for ever.
+void TestCollectCheck::pipeInPlaceOfAFile()
+{
+    QTemporaryDir dir;
+    const QByteArray pipe = QFile::encodeName(dir.filePath("12345678.dat"));
+    QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+    QByteArray bytes;
+    QString why;
+    QVERIFY(!readInputFile(pipe, MaxFileSize, bytes, &why));
+    QCOMPARE(why, "не обычный файл: канал или устройство");
+    QVERIFY(!readInputFile(QFile::encodeName(dir.path()), MaxFileSize, bytes, &why));
+    QCOMPARE(why, "не обычный файл: канал или устройство");
+}
+
+// A field as each dialect writes it: Excel's keeps a text that it would run
+// as a formula as text, RFC 4180 writes the text as it is; a field that
+// holds the separator, a quote, CR or LF is quoted in both.
+void TestCollectCheck::csvFields_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("excel");
+    QTest::addColumn<QByteArray>("rfc4180");
+    const auto row = [](const char *name, const QString &value, const char *excel,
+                        const char *rfc) {
+        QTest::newRow(name) << value << QByteArray(excel) << QByteArray(rfc);
+    };
+    row("plain", "Кемерово", "Кемерово", "Кемерово");
+    row("empty", "", "", "");
+    row("=", "=СУММ(A1)", "\"'=СУММ(A1)\"", "=СУММ(A1)");
+    row("+", "+79001234567", "\"'+79001234567\"", "+79001234567");
+    row("-", "-1", "\"'-1\"", "-1");
+    row("@", "@A1", "\"'@A1\"", "@A1");
+    row("tab first", "\tx", "\"'\tx\"", "\tx");
+    row("CR first", "\rx", "\"'\rx\"", "\"\rx\"");
+    row("= inside", "a=b", "a=b", "a=b");
+    row("semicolon", "a;b", "\"a;b\"", "a;b");
+    row("comma", "a,b", "a,b", "\"a,b\"");
+    row("quote", "a\"b", "\"a\"\"b\"", "\"a\"\"b\"");
+    row("LF", "a\nb", "\"a\nb\"", "\"a\nb\"");
+    row("CR LF", "a\r\nb", "\"a\r\nb\"", "\"a\r\nb\"");
+    row("formula with quotes", "=\"x\"", "\"'=\"\"x\"\"\"", "\"=\"\"x\"\"\"");
+}
+
+void TestCollectCheck::csvFields()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, excel);
+    QFETCH(QByteArray, rfc4180);
+    QCOMPARE(CsvRows(CsvDialect::Excel).encoded(value), excel);
+    QCOMPARE(CsvRows(CsvDialect::Rfc4180).encoded(value), rfc4180);
 }
 
 QTEST_GUILESS_MAIN(TestCollectCheck)

@@ -600,12 +600,16 @@ void TestCollectOutputs::reportComments()
     QStringList comments;
     for (const QJsonValue comment : m_report.value(QStringLiteral("comments")).toArray())
         comments += comment.toString();
-    QVERIFY(comments.contains(Markup + QStringLiteral(" (Белово г., респондент 2)")));
-    QVERIFY(comments.contains(Formula + QStringLiteral(" (Анжеро-Судженск г., респондент 1)")));
+    // A comment is cited by its respondent's identifier: the file's name and
+    // a digest of its answers.
+    QVERIFY(comments.contains(Markup + QStringLiteral(" (Белово г., респондент 10000002-577B69)")));
+    QVERIFY(comments.contains(
+        Formula + QStringLiteral(" (Анжеро-Судженск г., респондент 10000001-C7B340)")));
     // A long comment cut at the last blank before 400 characters; whole in the workbook.
-    const QString cut = QStringLiteral("Длинный отзыв, ")
-                        + QStringLiteral("учитель объясняет хорошо? да, ").repeated(12)
-                        + QStringLiteral("учитель объясняет хорошо?… (ККРМОРФ, респондент 3)");
+    const QString cut =
+        QStringLiteral("Длинный отзыв, ")
+        + QStringLiteral("учитель объясняет хорошо? да, ").repeated(12)
+        + QStringLiteral("учитель объясняет хорошо?… (ККРМОРФ, респондент 10000003-78C97A)");
     QVERIFY2(comments.contains(cut), qPrintable(comments.join('\n')));
     QStringList elements;
     for (const QJsonValue element : m_report.value(QStringLiteral("elements")).toArray())
@@ -719,10 +723,11 @@ void TestCollectOutputs::crossTables()
     QStringList comments;
     for (const QJsonValue comment : report.value(QStringLiteral("comments")).toArray())
         comments += comment.toString();
-    QVERIFY2(comments.contains(
-                 QStringLiteral("Спасибо! (×2; первый — Анжеро-Судженск г., респондент 1)")),
+    QVERIFY2(comments.contains(QStringLiteral(
+                 "Спасибо! (×2; первый — Анжеро-Судженск г., респондент 20000001-ECBA26)")),
              qPrintable(comments.join('\n')));
-    QVERIFY(comments.contains(QStringLiteral("Всё хорошо (Белово г., респондент 3)")));
+    QVERIFY(
+        comments.contains(QStringLiteral("Всё хорошо (Белово г., респондент 20000003-7D9C8A)")));
     QCOMPARE(report.value(QStringLiteral("title")).toString(),
              QStringLiteral("Результаты анкетирования: Кемеровская область"));
 
@@ -958,9 +963,11 @@ void TestCollectOutputs::outputThatCannotBeWritten()
                  "Не удалось записать файл blocked/report.html: на его месте папка")),
              qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("blocked/q28.sav")), qPrintable(run.err));
+    // A run that fails writes no output at all, so that none of an earlier
+    // run's is replaced by a part of this one.
     for (const char *written : {"results.xlsx", "q10.sav", "q10.sps", "results.sqlite"})
-        QVERIFY2(QFileInfo(m_dir.filePath(QStringLiteral("blocked/") + QLatin1String(written)))
-                     .isFile(),
+        QVERIFY2(!QFileInfo::exists(
+                     m_dir.filePath(QStringLiteral("blocked/") + QLatin1String(written))),
                  written);
 }
 

@@ -71,7 +71,7 @@ const std::vector<double> Uniform{0.2, 0.2, 0.2, 0.2, 0.2};
 const std::vector<double> MostlyYes{0.9, 0.025, 0.025, 0.025, 0.025};
 
 // Files given to the quality check as a run gives them: checked, copies
-// told apart, respondents numbered in input order.
+// told apart, each respondent named by its identifier.
 class Survey
 {
 public:
@@ -86,10 +86,11 @@ public:
         file.source.name = QFileInfo(path).fileName();
         checkFile(bytes, codebook(), file);
         m_duplicates.classify(file);
-        if (file.isRespondent())
-            file.respondent = ++m_respondents;
+        if (!file.isRespondent())
+            return 0;
+        file.respondent = respondentIdentifier(file);
         m_check.add(file);
-        return file.respondent;
+        return file.index + 1;
     }
 
     QualityResults results() { return m_check.results(3); }
@@ -98,23 +99,28 @@ private:
     QualityCheck m_check;
     Duplicates m_duplicates;
     int m_index = 0;
-    int m_respondents = 0;
 };
+
+// The respondent of the file, by its number from 1 as file_id counts.
+const RespondentQuality *respondentOf(const QualityResults &results, int file)
+{
+    return results.of(file - 1);
+}
 
 std::set<int> flagged(const QualityResults &results, QualityFlag flag)
 {
-    std::set<int> respondents;
+    std::set<int> files;
     for (const RespondentQuality &r : results.respondents) {
         if (r.flags & flag)
-            respondents.insert(r.respondent);
+            files.insert(r.fileIndex + 1);
     }
-    return respondents;
+    return files;
 }
 
-QString findingOf(const QualityResults &results, int respondent, QualityFlag flag)
+QString findingOf(const QualityResults &results, int file, QualityFlag flag)
 {
     for (const QualityFinding &finding : results.findings) {
-        if (finding.respondent == respondent && finding.rule == qualityRule(flag))
+        if (finding.fileIndex + 1 == file && finding.rule == qualityRule(flag))
             return finding.text;
     }
     return QString();
@@ -219,14 +225,16 @@ void TestCollectQuality::plantedNearDuplicatesAreFlagged()
     QVERIFY2(q.threshold > 0.4 && q.threshold < 0.85, qPrintable(QString::number(q.threshold)));
     QCOMPARE(q.overThreshold, 10);
     QCOMPARE(q.overFixed, 10);
-    const RespondentQuality &copy = *results.of(401);
-    QCOMPARE(copy.nearRespondent, 12);
+    const RespondentQuality &copy = *respondentOf(results, 401);
+    QCOMPARE(copy.nearRespondent, QString("10000011-69F6FE"));
     QCOMPARE(copy.nearMatches, 40);
     QCOMPARE(copy.nearCommon, 44);
-    QVERIFY2(findingOf(results, 401, NearDuplicate)
-                 .startsWith("совпадает с респондентом 12 (файл «in/Школа 11/10000011.dat») в 40 "
-                             "из 44 общих вопросов (91 %); порог анкеты 28"),
-             qPrintable(findingOf(results, 401, NearDuplicate)));
+    QVERIFY2(
+        findingOf(results, 401, NearDuplicate)
+            .startsWith(
+                "совпадает с респондентом 10000011-69F6FE (файл «in/Школа 11/10000011.dat») в 40 "
+                "из 44 общих вопросов (91 %); порог анкеты 28"),
+        qPrintable(findingOf(results, 401, NearDuplicate)));
 }
 
 // Nine in ten answer «Да» throughout: most respondents agree with someone on
@@ -274,11 +282,12 @@ void TestCollectQuality::identicalAnswersJoinTheFlag()
     const int again = survey.add("in/99999999.dat", first);
     const QualityResults results = survey.results();
     QVERIFY(results.questionnaires.at(28).threshold > 1.0);
-    QCOMPARE(bool(results.of(4)->flags & NearDuplicate), flag);
-    QCOMPARE(bool(results.of(again)->flags & NearDuplicate), flag);
+    QCOMPARE(bool(respondentOf(results, 4)->flags & NearDuplicate), flag);
+    QCOMPARE(bool(respondentOf(results, again)->flags & NearDuplicate), flag);
     QCOMPARE(findingOf(results, again, NearDuplicate),
-             flag ? QString("те же байты, что у респондента 4 (файл «in/10000003.dat»), под "
-                            "другим именем")
+             flag ? QString(
+                 "те же байты, что у респондента 10000003-5D33D0 (файл «in/10000003.dat»), под "
+                 "другим именем")
                   : QString());
 }
 
@@ -310,8 +319,8 @@ void TestCollectQuality::straightlining()
     Survey survey;
     survey.add("in/10000001.dat", answers28(options));
     const QualityResults results = survey.results();
-    QCOMPARE(bool(results.of(1)->flags & Straightline), flag);
-    QCOMPARE(qRound(results.of(1)->straightShare * 100), percent);
+    QCOMPARE(bool(respondentOf(results, 1)->flags & Straightline), flag);
+    QCOMPARE(qRound(respondentOf(results, 1)->straightShare * 100), percent);
     QCOMPARE(findingOf(results, 1, Straightline), text);
 }
 
@@ -324,8 +333,8 @@ void TestCollectQuality::incompleteFile()
     survey.add("in/10000002.dat", answers28(options).mid(0, 4 + 20));
     const QualityResults results = survey.results();
     QCOMPARE(flagged(results, Incomplete), (std::set<int>{2}));
-    QCOMPARE(results.of(2)->itemsPresent, 20);
-    QCOMPARE(results.of(1)->itemsPresent, 44);
+    QCOMPARE(respondentOf(results, 2)->itemsPresent, 20);
+    QCOMPARE(respondentOf(results, 1)->itemsPresent, 44);
     QCOMPARE(findingOf(results, 2, Incomplete),
              QString("вопросов с ответом: 20 из 45; без ответа, которого требует экран вопросов: "
                      "24"));
@@ -402,14 +411,16 @@ void TestCollectQuality::pace()
     const int otherFolder = survey.add("in/ПК 2/40051000.dat", answers28(options));
     const QualityResults results = survey.results();
     QCOMPARE(flagged(results, Pace), (std::set<int>{2, 5}));
-    QVERIFY(!(results.of(otherDate)->flags & Pace));
-    QVERIFY(!(results.of(otherFolder)->flags & Pace));
+    QVERIFY(!(respondentOf(results, otherDate)->flags & Pace));
+    QVERIFY(!(respondentOf(results, otherFolder)->flags & Pace));
     QCOMPARE(findingOf(results, 2, Pace),
-             QString("сохранена через 30 с после файла «in/ПК 1 %2/40050000.dat» той же папки "
-                     "(респондент 1); на вопросы с ответом (44) нужно не меньше 132 с"));
+             QString(
+                 "сохранена через 30 с после файла «in/ПК 1 %2/40050000.dat» той же папки "
+                 "(респондент 40050000-C18ED9); на вопросы с ответом (44) нужно не меньше 132 с"));
     QCOMPARE(findingOf(results, 5, Pace),
-             QString("сохранена через 61 с после файла «in/ПК 1 %2/49595900.dat» той же папки "
-                     "(респондент 4); на вопросы с ответом (44) нужно не меньше 132 с"));
+             QString(
+                 "сохранена через 61 с после файла «in/ПК 1 %2/49595900.dat» той же папки "
+                 "(респондент 49595900-C18ED9); на вопросы с ответом (44) нужно не меньше 132 с"));
 
     // A documented default, overridable: at one second an item, 61 s pass.
     QualityOptions quick;
@@ -448,7 +459,7 @@ void TestCollectQuality::nothingToCompare()
     for (const RespondentQuality &r : results.respondents) {
         QVERIFY(!(r.flags & NearDuplicate));
         QCOMPARE(r.nearShare, -1.0);
-        QCOMPARE(r.nearRespondent, 0);
+        QVERIFY(r.nearRespondent.isEmpty());
     }
     QCOMPARE(results.questionnaires.at(28).respondents, respondents);
     if (respondents < 2)
@@ -546,9 +557,11 @@ void TestCollectQuality::flagsInOutputs()
     QCOMPARE(outputs.value("xlsx_excluded").toArray(),
              QJsonArray({"42100000.dat", "44100000.dat"}));
     QVERIFY2(outputs.value("report_excluded")
-                 .toString()
-                 .startsWith("Не учтены в частотах отчёта и книги (--exclude quality.straightline, "
-                             "quality.territory), респондентов: 2 (номера: "),
+                     .toString()
+                     .startsWith(
+                         "Не учтены в частотах отчёта и книги (--exclude quality.straightline, "
+                         "quality.territory), респондентов: 2 (42100000-")
+                 && outputs.value("report_excluded").toString().contains(", 44100000-"),
              qPrintable(outputs.value("report_excluded").toString()));
 
     // The .sav as PSPP lists it.

@@ -7,7 +7,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 // The program run on folders and archives as survey staff gather them, its
 // outputs read back with pandas and sqlite3 as analysts read them.
@@ -19,10 +24,19 @@ private Q_SLOTS:
     void init();
     void copiesAndIdenticalAnswers_data();
     void copiesAndIdenticalAnswers();
+    void copyShapes_data();
+    void copyShapes();
     void databaseAndTables();
     void excelCsvBytes();
     void badInputs();
     void outputDirectory();
+    void failedRunKeepsEarlierOutputs_data();
+    void failedRunKeepsEarlierOutputs();
+    void hostileFiles_data();
+    void hostileFiles();
+    void exitStatus_data();
+    void exitStatus();
+    void identifiersHoldWhenAFolderIsAdded();
 
 private:
     struct Run
@@ -38,6 +52,9 @@ private:
     QList<QStringList> csv(const QString &file, const QString &dialect);
     QList<QStringList> sql(const QString &database, const QString &query);
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    // The program run in the temporary directory alone: its peak resident
+    // memory, or -1 when it did not end with status 0 or 1.
+    long peakMemoryMiB(const QStringList &arguments);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -191,18 +208,19 @@ void TestCollectRun::copiesAndIdenticalAnswers()
     QCOMPARE(files.first(),
              QStringList({"file_id", "file", "provenance", "name", "size", "status", "copy_of_file",
                           "identical_to_file", "respondent", "findings"}));
-    // Files of a folder in name order, then its folders; inputs in their order.
+    // Files of a folder in name order, a copy's name after the name it
+    // copies, then its folders; inputs in their order.
     const QList<QStringList> expected{
         {"1", "in/Белово/Школа 1/11111111.dat", "Белово/Школа 1", "11111111.dat", "accepted", "",
-         "", "1"},
-        {"2", "in/Белово/Школа 1/12345678 - копия.dat", "Белово/Школа 1", "12345678 - копия.dat",
-         "accepted", "", "1", "2"},
-        {"3", "in/Белово/Школа 1/12345678.dat", "Белово/Школа 1", "12345678.dat", "copy", "2", "",
-         ""},
+         "", "11111111-7D4E1A"},
+        {"2", "in/Белово/Школа 1/12345678.dat", "Белово/Школа 1", "12345678.dat", "accepted", "",
+         "1", "12345678-7D4E1A"},
+        {"3", "in/Белово/Школа 1/12345678 - копия.dat", "Белово/Школа 1", "12345678 - копия.dat",
+         "copy", "2", "", ""},
         {"4", "in/флешка/12345678.DAT", "флешка", "12345678.DAT", "copy", "2", "", ""},
         {"5", "школа 2.zip/ПК 1/12345678.dat", "ПК 1", "12345678.dat", "copy", "2", "", ""},
         {"6", "школа 2.zip/Школа №3/87654321.dat", "Школа №3", "87654321.dat", "accepted", "", "",
-         "3"},
+         "87654321-FA6475"},
     };
     QCOMPARE(files.size(), expected.size() + 1);
     for (int i = 0; i < expected.size(); ++i) {
@@ -214,6 +232,69 @@ void TestCollectRun::copiesAndIdenticalAnswers()
     QVERIFY(
         run.out.contains("Респондентов: 3, из них с теми же ответами, что у другого файла: 1\n"));
     QVERIFY(run.out.contains("  анкета 28 «Социальный опыт 6кл Родитель»: 2\n    Белово г.: 2\n"));
+}
+
+// Every shape in which a copy arrives is counted once, the original kept as
+// the respondent wherever its name sorts; a re-save alone is the respondent.
+void TestCollectRun::copyShapes_data()
+{
+    QTest::addColumn<QStringList>("files"); // NAME=KIND: program, utf8, bom, lf, blank, space
+    QTest::addColumn<QStringList>("listed");
+    const auto shape = [](const char *row, const QString &copy) {
+        QTest::newRow(row) << QStringList{"in/12345678.dat=program", copy + "=program"}
+                           << QStringList{"in/12345678.dat accepted",
+                                          copy.section('=', 0, 0) + " copy"};
+    };
+    shape("Windows", "in/12345678 - копия.dat");
+    shape("Windows, numbered", "in/12345678 - копия (2).dat");
+    shape("Windows 10, long dash", "in/12345678 — копия.dat");
+    shape("Windows 11, long dash, numbered", "in/12345678 — копия (2).dat");
+    shape("short dash", "in/12345678 – копия.dat");
+    shape("English Windows", "in/12345678 - Copy.dat");
+    shape("number in brackets", "in/12345678 (2).dat");
+    shape("copy before the name", "in/Копия 12345678.dat");
+    shape("GNOME", "in/12345678 (copy).dat");
+    shape("extension twice", "in/12345678.dat.dat");
+    shape("another folder", "in/почта/12345678.DAT");
+    for (const char *kind : {"utf8", "bom", "lf", "blank", "space"}) {
+        QTest::newRow(qPrintable(QString("re-saved: %1").arg(kind)))
+            << QStringList{"in/12345678.dat=program", QString("in/почта/12345678.dat=") + kind}
+            << QStringList{"in/12345678.dat accepted", "in/почта/12345678.dat copy"};
+    }
+    QTest::newRow("re-saved copy's name")
+        << QStringList{"in/12345678.dat=program", "in/12345678 - копия.dat=bom"}
+        << QStringList{"in/12345678.dat accepted", "in/12345678 - копия.dat copy"};
+    QTest::newRow("re-save alone")
+        << QStringList{"in/12345678.dat=utf8"} << QStringList{"in/12345678.dat warnings"};
+    QTest::newRow("other answers under a copy's name")
+        << QStringList{"in/12345678.dat=program", "in/12345678 (2).dat=other"}
+        << QStringList{"in/12345678.dat accepted", "in/12345678 (2).dat accepted"};
+}
+
+void TestCollectRun::copyShapes()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, listed);
+    const QString text = file28().join("\r\n") + "\r\n";
+    const QMap<QString, QByteArray> kinds{
+        {"program", windows1251(file28())},
+        {"utf8", text.toUtf8()},
+        {"bom", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"lf", windows1251(file28()).replace("\r\n", "\n")},
+        {"blank", windows1251(file28()) + "\r\n"},
+        {"space", windows1251(file28()) + " "},
+        {"other", windows1251(file28()).replace("\r\n1,1,1\r\n", "\r\n1,2,1\r\n")},
+    };
+    for (const QString &file : files)
+        write(file.section('=', 0, 0), kinds.value(file.section('=', 1)));
+    const Run run = collect({"in", "-o", "out", "--csv-dialect", "rfc4180"});
+    QCOMPARE(run.exitCode, 0);
+    QStringList statuses;
+    for (const QStringList &row : csv("out/files.csv", "rfc4180").mid(1))
+        statuses += row.at(1) + " " + row.at(5);
+    QCOMPARE(statuses, listed);
+    const int respondents = listed.filter(QRegularExpression(" (accepted|warnings)$")).size();
+    QVERIFY2(run.out.contains(QString("Респондентов: %1").arg(respondents)), qPrintable(run.out));
 }
 
 // One query joins an answer to its wording; the long and the wide tables hold
@@ -254,7 +335,7 @@ void TestCollectRun::databaseAndTables()
              QStringList({"10000002.dat", "Вопрос 1.",
                           "Имеет хорошие и прочные знания по всем предметам", "Да", "1", ""}));
 
-    for (const QString &dialect : {"excel", "rfc4180"}) {
+    for (const QString dialect : {"excel", "rfc4180"}) {
         const QString dir = dialect == QLatin1String("excel") ? "excel" : "rfc";
         const QList<QStringList> answers = csv(dir + "/answers.csv", dialect);
         QCOMPARE(answers.first(),
@@ -262,9 +343,10 @@ void TestCollectRun::databaseAndTables()
                               "questionnaire", "age_group", "territory", "territory_name", "item",
                               "item_label", "option", "option_text", "value", "entry_text"}));
         QCOMPARE(answers.size(), 1 + 61 + 44);
-        QCOMPARE(answers.at(2), QStringList({"1", "1", "in/10000001.dat", "", "2015-04-01", "10",
-                                             "1", "40", "ККРМОРФ", "1", "Вопрос 1.", "2",
-                                             "помогает найти друзей по интересам", "7", "7"}));
+        QCOMPARE(answers.at(2),
+                 QStringList({"10000001-FA6475", "1", "in/10000001.dat", "", "2015-04-01", "10",
+                              "1", "40", "ККРМОРФ", "1", "Вопрос 1.", "2",
+                              "помогает найти друзей по интересам", "7", "7"}));
         QCOMPARE(answers.at(61).at(9), "35");
         QCOMPARE(answers.at(61).mid(11),
                  QStringList({"1", "в городе (каком?)", "Кемерово, Заводский район", ""}));
@@ -331,11 +413,13 @@ void TestCollectRun::excelCsvBytes()
                           "territory;territory_name;item;item_label;option;option_text;value;"
                           "entry_text\r\n";
     for (int n = 1; n <= 44; ++n)
-        expected += QString("1;1;in/20000001.dat;;2017-03-14;28;15;2;Белово г.;%1;Вопрос %1.;1;"
+        expected += QString("20000001-7AAC2A;1;in/20000001.dat;;2017-03-14;28;15;2;Белово г.;%1;"
+                            "Вопрос %1.;1;"
                             "Да;1;\r\n")
                         .arg(n)
                         .toUtf8();
-    expected += QString("1;1;in/20000001.dat;;2017-03-14;28;15;2;Белово г.;45;;1;Комментарий:;"
+    expected += QString("20000001-7AAC2A;1;in/20000001.dat;;2017-03-14;28;15;2;Белово г.;45;;1;"
+                        "Комментарий:;"
                         "\"'=СУММ(A1;B1) \"\"да\"\"\";\r\n")
                     .toUtf8();
     QFile answers(path("out/answers.csv"));
@@ -387,15 +471,17 @@ void TestCollectRun::badInputs()
     QVERIFY(QFile::link("/dev/zero", path("odd/30000006.dat")));
     QVERIFY(QFile::link(path("nowhere"), path("odd/30000007.dat")));
     QCOMPARE(::mkfifo(QFile::encodeName(path("odd/архив.zip")).constData(), 0600), 0);
-    run = collect({"odd", "odd/30000005.dat", "-o", "odd-out", "--csv-dialect", "rfc4180"});
+    QCOMPARE(::mkfifo(QFile::encodeName(path("30000008.dat")).constData(), 0600), 0);
+    // Nothing could be read at all: no output is written, and the folder
+    // that the run made is gone, so that the corrected run needs no --force.
+    run = collect({"odd", "30000008.dat", "-o", "odd-out", "--csv-dialect", "rfc4180"});
     QCOMPARE(run.exitCode, 1);
-    statuses.clear();
-    for (const QStringList &row : csv("odd-out/files.csv", "rfc4180").mid(1))
-        statuses += row.at(1) + " " + row.at(5);
-    QCOMPARE(statuses, QStringList({"odd/30000005.dat unreadable", "odd/30000006.dat unreadable",
-                                    "odd/30000007.dat unreadable", "odd/архив.zip unreadable",
-                                    "odd/30000005.dat unreadable"}));
-    QVERIFY2(run.err.contains("odd/30000005.dat: не обычный файл"), qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(path("odd-out")));
+    QCOMPARE(run.err, "anketa-collect: odd/30000005.dat: не обычный файл: канал или устройство\n"
+                      "anketa-collect: odd/30000006.dat: не обычный файл: канал или устройство\n"
+                      "anketa-collect: odd/30000007.dat: ссылка в никуда\n"
+                      "anketa-collect: odd/архив.zip: не обычный файл: канал или устройство\n"
+                      "anketa-collect: 30000008.dat: не обычный файл: канал или устройство\n");
 }
 
 // An output directory that holds files is written only with --force, and
@@ -439,6 +525,406 @@ void TestCollectRun::outputDirectory()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("--formats не называет ни одного формата"), qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(path("x")));
+}
+
+// A run that fails for real (a full disk, a folder where an output goes, a
+// kill in the middle), with --force over a complete earlier run: the
+// earlier outputs are byte for byte as they were, no partial file stands
+// under an output's name, and every message is Russian and names its path.
+void TestCollectRun::failedRunKeepsEarlierOutputs_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("full disk") << "disk";
+    QTest::newRow("folder in an output's place") << "folder";
+    QTest::newRow("killed in the middle") << "kill";
+}
+
+void TestCollectRun::failedRunKeepsEarlierOutputs()
+{
+    QFETCH(QString, failure);
+    write("in/50000001.dat", windows1251(file28()));
+    const QString collector = COLLECT_PROGRAM;
+    QString out = "out";
+    Run run;
+    QMap<QString, Snapshot> before, after;
+    if (failure == "disk") {
+        // A small disk of its own, in a mount namespace of its own: the first
+        // run fits, then all but 256 KiB of what is left is taken, and the
+        // second cannot hold the new outputs beside the old.
+        const QString script = "mount -t tmpfs -o size=4m tmpfs disk || exit 77\n"
+                               "\"$0\" in -o disk/out >/dev/null || exit 78\n"
+                               "cp -a disk/out before\n"
+                               "free=$(df --output=avail -k disk | tail -n 1)\n"
+                               "head -c $(((free - 256) * 1024)) /dev/zero >disk/filler\n"
+                               "cp in/50000001.dat in/50000002.dat\n"
+                               "\"$0\" in -o disk/out --force >/dev/null 2>err\n"
+                               "echo $? >status\n"
+                               "cp -a disk/out after\n";
+        QVERIFY(QDir(path(".")).mkpath("disk"));
+        QProcess shell;
+        shell.setWorkingDirectory(m_dir->path());
+        shell.start("unshare",
+                    {"--mount", "--propagation", "private", "/bin/sh", "-c", script, collector});
+        QVERIFY(shell.waitForFinished(60000));
+        if (shell.exitCode() == 77 || shell.exitCode() == 1)
+            QSKIP("no tmpfs can be mounted here");
+        QCOMPARE(shell.exitCode(), 0);
+        QFile status(path("status")), err(path("err"));
+        QVERIFY(status.open(QIODevice::ReadOnly) && err.open(QIODevice::ReadOnly));
+        run.exitCode = status.readAll().trimmed().toInt();
+        run.err = QString::fromUtf8(err.readAll());
+        before = snapshot(path("before"));
+        after = snapshot(path("after"));
+        out = "disk/out";
+    } else {
+        QCOMPARE(collect({"in", "-o", "out"}).exitCode, 0);
+        before = snapshot(path("out"));
+        if (failure == "folder") {
+            write("in/50000002.dat", windows1251(file10()));
+            QVERIFY(QDir(path(".")).mkpath("out/q10.csv"));
+            before = snapshot(path("out"));
+            run = collect({"in", "-o", "out", "--force"});
+        } else {
+            for (int n = 0; n < 4000; ++n)
+                write(QString("in/много/%1.dat").arg(60000000 + n), windows1251(file10()));
+            // Its temporary files go with its outputs, not to the system's folder.
+            QVERIFY(QDir(path(".")).mkpath("tmp"));
+            QProcess process;
+            process.setWorkingDirectory(m_dir->path());
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("TMPDIR", path("tmp"));
+            process.setProcessEnvironment(environment);
+            process.start(collector, {"in", "-o", "out", "--force"});
+            QVERIFY(process.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path("out/.anketa-collect-partial/"
+                                                            "answers.csv")),
+                                     20000);
+            QTest::qWait(100);
+            QCOMPARE(process.state(), QProcess::Running);
+            ::kill(pid_t(process.processId()), SIGKILL);
+            QVERIFY(process.waitForFinished());
+            QCOMPARE(QDir(path("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList());
+            run.exitCode = 1;
+        }
+        after = snapshot(path("out"));
+    }
+    QCOMPARE(run.exitCode, 1);
+    const auto inOut = [](const QMap<QString, Snapshot> &files, const QString &root) {
+        QMap<QString, Snapshot> outputs;
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            if (!it.key().contains("/.anketa-collect-partial/"))
+                outputs.insert(QDir(root).relativeFilePath(it.key()), it.value());
+        }
+        return outputs;
+    };
+    const QString root = failure == "disk" ? path("before") : path("out");
+    const QMap<QString, Snapshot> kept = inOut(before, root);
+    const QMap<QString, Snapshot> left = inOut(after, failure == "disk" ? path("after") : root);
+    QVERIFY(kept.contains("results.xlsx") && kept.contains("files.csv"));
+    QCOMPARE(left.keys(), kept.keys());
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        QVERIFY2(left.value(it.key()) == it.value(), qPrintable(it.key()));
+
+    if (failure == "kill") {
+        // The next run clears what the killed one left.
+        QCOMPARE(collect({"in", "-o", "out", "--force"}).exitCode, 0);
+        QVERIFY(!QFileInfo::exists(path("out/.anketa-collect-partial")));
+        return;
+    }
+    QVERIFY(!QFileInfo::exists(path(out + "/.anketa-collect-partial")));
+    const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    const QString reason =
+        failure == "disk" ? "На диске нет свободного места" : "на его месте папка";
+    for (const QString &line : lines) {
+        // An output by its own name, a temporary file by its path.
+        QVERIFY2(QRegularExpression("^anketa-collect: Не удалось записать файл (" + out
+                                    + "/[a-z0-9.-]+|" + QRegularExpression::escape(path(out))
+                                    + "/\\.anketa-collect-partial/\\.temporary/"
+                                      "anketa-collect-\\w+): "
+                                    + reason + "$")
+                     .match(line)
+                     .hasMatch(),
+                 qPrintable(run.err));
+    }
+}
+
+// Files made to hurt the collector: each costs a bounded amount of the
+// process's own memory (its peak resident size, as the system counts it),
+// gets its line in files.csv and its findings, and the outputs open.
+long TestCollectRun::peakMemoryMiB(const QStringList &arguments)
+{
+    const QByteArray program = COLLECT_PROGRAM;
+    const QByteArray errPath = QFile::encodeName(path("err"));
+    std::vector<QByteArray> words{program};
+    for (const QString &argument : arguments)
+        words.push_back(argument.toUtf8());
+    std::vector<char *> argv;
+    argv.reserve(words.size() + 1);
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray directory = QFile::encodeName(m_dir->path());
+    posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t child = 0;
+    const int spawned =
+        posix_spawn(&child, program.constData(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    struct rusage usage
+    {};
+    if (spawned != 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)
+        || WEXITSTATUS(status) > 1)
+        return -1;
+    return usage.ru_maxrss / 1024;
+}
+
+void TestCollectRun::hostileFiles_data()
+{
+    QTest::addColumn<QString>("make"); // a Python snippet that makes the input "in"
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("finding");  // the rule of file 1's first finding
+    QTest::addColumn<int>("findingLines"); // findings.csv lines of file 1 at most
+    QTest::addColumn<int>("boundMiB");     // the process's peak resident memory beyond one file's
+    QTest::addColumn<QString>("formats");
+    const QString header = "h = '14.03.2017\\r\\n28\\r\\n15\\r\\n2\\r\\n'.encode('cp1251'); "
+                           "a = ''.join('%d,1,1\\r\\n' % n for n in range(1, 45)).encode(); ";
+    QTest::newRow("zip of 8 M empty lines, four entries")
+        << "z = zipfile.ZipFile('in/bomb.zip', 'w', zipfile.ZIP_DEFLATED, compresslevel=9); "
+           "[z.writestr('ПК/%d.dat' % n, b'\\r\\n' * (8 << 20)) for n in range(1, 5)]; z.close()"
+        << QStringList{"in/bomb.zip/ПК/1.dat rejected", "in/bomb.zip/ПК/2.dat rejected",
+                       "in/bomb.zip/ПК/3.dat rejected", "in/bomb.zip/ПК/4.dat rejected"}
+        << "file.trailing_blank" << 2 << 200 << "";
+    QTest::newRow("zip of 8 M empty lines among answers")
+        << header
+               + "z = zipfile.ZipFile('in/bomb.zip', 'w', zipfile.ZIP_DEFLATED); "
+                 "z.writestr('1.dat', h + b'\\r\\n' * ((8 << 20) - 1000) + a); z.close()"
+        << QStringList{"in/bomb.zip/1.dat rejected"} << "file.too_many_lines" << 1 << 200 << "";
+    QTest::newRow("a line of findings on every line")
+        << header + "open('in/1.dat', 'wb').write(h + b'x\\r\\n' * 300)"
+        << QStringList{"in/1.dat rejected"} << "answer.fields" << 51 << 200 << "";
+    QTest::newRow("text of 16 MiB")
+        << header
+               + "c = b'45,1,'; open('in/1.dat', 'wb').write(h + a + c + "
+                 "'ж'.encode('cp1251') * ((16 << 20) - len(h + a + c) - 2) + b'\\r\\n')"
+        << QStringList{"in/1.dat accepted"} << "output.cut" << 1 << 400 << "";
+    // Four at once, through the outputs that write respondent by respondent.
+    QTest::newRow("four texts of 16 MiB")
+        << header
+               + "c = b'45,1,'; t = h + a + c + 'ж'.encode('cp1251') * ((16 << 20) - "
+                 "len(h + a + c) - 2) + b'\\r\\n'; "
+                 "[open('in/%d.dat' % n, 'wb').write(t) for n in range(1, 5)]"
+        << QStringList{"in/1.dat accepted", "in/2.dat accepted", "in/3.dat accepted",
+                       "in/4.dat accepted"}
+        << "output.cut" << 1 << 600 << "csv,sqlite,xlsx,sav";
+    QTest::newRow("U+FFFF in a text")
+        << header
+               + "open('in/1.dat', 'wb').write(b'\\xef\\xbb\\xbf' + h + a + "
+                 "'45,1,а\\uffffб\\ufffe\\r\\n'.encode())"
+        << QStringList{"in/1.dat warnings"} << "encoding.bom" << 1 << 200 << "";
+    QTest::newRow("U+FFFF in a name")
+        << header + "open('in/1\\uffff.dat'.encode(), 'wb').write(h + a)"
+        << QStringList{"in/1\uffff.dat accepted"} << "" << 0 << 200 << "";
+    QTest::newRow("names in Windows-1251 bytes")
+        << header
+               + "os.makedirs('in/Школа №1'.encode('cp1251')); "
+                 "open('in/Школа №1/Ёж.dat'.encode('cp1251'), 'wb').write(h + a)"
+        << QStringList{"in/Школа №1/Ёж.dat accepted"} << "" << 0 << 200 << "";
+    QTest::newRow("terminal escapes in a name")
+        << "os.mkfifo('in/\\x1b]0;взлом\\x07\\x1b[2J.dat')"
+        << QStringList{"in/\x1b]0;взлом\x07\x1b[2J.dat unreadable"} << "input.unreadable" << 1
+        << 200 << "";
+}
+
+void TestCollectRun::hostileFiles()
+{
+    QFETCH(QString, make);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, finding);
+    QFETCH(int, findingLines);
+    QFETCH(int, boundMiB);
+    QFETCH(QString, formats);
+    QVERIFY(QDir(path(".")).mkpath("in"));
+    write("in/ok/90000001.dat", windows1251(file10())); // so that outputs are written
+    QProcess python;
+    python.setWorkingDirectory(m_dir->path());
+    python.start("/usr/bin/python3", {"-c", "import os, zipfile; " + make});
+    QVERIFY(python.waitForFinished(60000));
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+
+    // The program spawned and waited for here alone, for its own peak memory,
+    // against a run of one ordinary file measured in the same way.
+    static const long baselineMiB = peakMemoryMiB({"in/ok", "-o", "baseline"});
+    const long peakMiB =
+        peakMemoryMiB(formats.isEmpty() ? QStringList{"in", "-o", "out", "--csv-dialect", "rfc4180"}
+                                        : QStringList{"in", "-o", "out", "--csv-dialect", "rfc4180",
+                                                      "--formats", formats});
+    qInfo("peak resident memory: %ld MiB, of one ordinary file %ld MiB", peakMiB, baselineMiB);
+    QVERIFY(peakMiB > 0 && baselineMiB > 0);
+    // Before the bounds the zip of empty lines took 4.4 GB. The sanitizers'
+    // own bookkeeping grows with what is allocated.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr long Scale = 3;
+#else
+    constexpr long Scale = 1;
+#endif
+    QVERIFY2(peakMiB - baselineMiB < Scale * boundMiB,
+             qPrintable(QString::number(peakMiB - baselineMiB)));
+
+    QStringList statuses;
+    const QList<QStringList> files = csv("out/files.csv", "rfc4180");
+    for (const QStringList &row : files.mid(1)) {
+        if (!row.at(1).startsWith("in/ok/"))
+            statuses += row.at(1) + " " + row.at(5);
+    }
+    QCOMPARE(statuses, listed);
+    // The file's own findings; the quality flags add at most one per flag.
+    QList<QStringList> findings = rowsStarting(csv("out/findings.csv", "rfc4180"), 0, "1");
+    findings.removeIf([](const QStringList &row) { return row.value(3).startsWith("quality."); });
+    QVERIFY2(findings.size() <= findingLines, qPrintable(QString::number(findings.size())));
+    if (!finding.isEmpty())
+        QCOMPARE(findings.value(0).value(3), finding);
+
+    // Every control character of a name shows on the terminal as itself.
+    QFile err(path("err"));
+    QVERIFY(err.open(QIODevice::ReadOnly));
+    const QByteArray messages = err.readAll();
+    for (char c = 1; c < 0x20; ++c)
+        QVERIFY2(c == '\n' || !messages.contains(c), messages.constData());
+    if (QTest::currentDataTag() == QLatin1String("terminal escapes in a name"))
+        QVERIFY2(messages.contains("\\x1B]0;"), messages.constData());
+
+    // The workbook opens where Excel's reader opens it.
+    if (!formats.isEmpty())
+        return;
+    QProcess openpyxl;
+    openpyxl.start("/usr/bin/python3",
+                   {"-c",
+                    "import sys, openpyxl; b = openpyxl.load_workbook(sys.argv[1]); "
+                    "print(sum(s.max_row for s in b.worksheets))",
+                    path("out/results.xlsx")});
+    QVERIFY(openpyxl.waitForFinished(120000));
+    QVERIFY2(openpyxl.exitCode() == 0, openpyxl.readAllStandardError().constData());
+    // Qt's own removal passes over names that are not UTF-8.
+    QCOMPARE(QProcess::execute("/bin/rm", {"-rf", path("in")}), 0);
+}
+
+// The exit status for scripts, and what the terminal tells the analyst to
+// do next, by what the inputs held.
+void TestCollectRun::exitStatus_data()
+{
+    QTest::addColumn<QStringList>("inputs"); // files written (NAME=KIND) or named (NAME)
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("told"); // lines the terminal shows after the counts
+    // The counts end with the period of the questionnaires read, and the
+    // quality flags follow them.
+    const QString period = "Период анкетирования: 14.03.2017 — 14.03.2017";
+    const QString quality = "Качество данных:";
+    const QString written = "Результаты записаны в папку out";
+    const QString rejected = "Отклонено файлов: 1 (причины в out/findings.csv). Первые: in/2.dat";
+    for (const bool strict : {false, true}) {
+        const char *mode = strict ? ", --strict" : "";
+        QTest::newRow(qPrintable(QString("all accepted%1").arg(mode)))
+            << QStringList{"in/1.dat=good"} << strict << 0 << QStringList{period, quality, written};
+        QTest::newRow(qPrintable(QString("one rejected%1").arg(mode)))
+            << QStringList{"in/1.dat=good", "in/2.dat=bad"} << strict << (strict ? 2 : 0)
+            << QStringList{period, quality, written, rejected};
+        QTest::newRow(qPrintable(QString("an input missing%1").arg(mode)))
+            << QStringList{"in/1.dat=good", "missing"} << strict << 1
+            << QStringList{period, quality, written};
+        QTest::newRow(qPrintable(QString("rejected and missing%1").arg(mode)))
+            << QStringList{"in/1.dat=good", "in/2.dat=bad", "missing"} << strict << 1
+            << QStringList{period, quality, written, rejected};
+        QTest::newRow(qPrintable(QString("a folder without results%1").arg(mode)))
+            << QStringList{"in/1.dat=good", "in/пусто/readme.txt=text"} << strict << 1
+            << QStringList{period, quality, written, "Нет ни одного файла результатов в: in/пусто"};
+        QTest::newRow(qPrintable(QString("nothing readable%1").arg(mode)))
+            << QStringList{"missing"} << strict << 1
+            << QStringList{"Ни один файл не прочитан: результаты не записаны."};
+    }
+    QTest::newRow("an incomplete questionnaire")
+        << QStringList{"in/1.dat=incomplete"} << false << 0
+        << QStringList{period, quality, written,
+                       "Неполных анкет (учтены, пропущены вопросы): 1 (какие вопросы, "
+                       "в out/findings.csv)"};
+}
+
+void TestCollectRun::exitStatus()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(bool, strict);
+    QFETCH(int, status);
+    QFETCH(QStringList, told);
+    QStringList arguments;
+    for (const QString &input : inputs) {
+        const QString name = input.section('=', 0, 0);
+        const QString kind = input.section('=', 1);
+        if (kind == "good")
+            write(name, windows1251(file28()));
+        else if (kind == "bad")
+            write(name, windows1251(file28()).replace("\r\n28\r\n", "\r\n15\r\n"));
+        else if (kind == "incomplete")
+            write(name, windows1251(file28().mid(0, 10)));
+        else if (kind == "text")
+            write(name, "не результат");
+        const QString top = name.section('/', 0, 0);
+        if (!arguments.contains(top))
+            arguments += top;
+    }
+    arguments += {"-o", "out"};
+    if (strict)
+        arguments += "--strict";
+    const Run run = collect(arguments);
+    QCOMPARE(run.exitCode, status);
+    const QString after = run.out.section("\nРеспондентов: ", 1).section('\n', 1);
+    QStringList lines = after.split('\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString &line) { return line.startsWith("  "); });
+    QCOMPARE(lines, told);
+    QCOMPARE(QFileInfo::exists(path("out/files.csv")),
+             told.contains("Результаты записаны в папку out"));
+}
+
+// A folder added to the inputs, sorted before the others, renumbers no
+// respondent: each keeps the identifier that its file gives it.
+void TestCollectRun::identifiersHoldWhenAFolderIsAdded()
+{
+    QStringList other = file28();
+    other[4] = "1,2,1";
+    write("in/Белово/12345678.dat", windows1251(file28()));
+    write("in/Белово/12345679.dat", windows1251(file10()));
+    write("in/Белово/ПК 2/12345678.dat", windows1251(other));
+    const auto identifiers = [this](const QString &out) {
+        QMap<QString, QString> byFile;
+        for (const QStringList &row : csv(out + "/respondents.csv", "rfc4180").mid(1))
+            byFile.insert(row.at(2), row.at(0));
+        return byFile;
+    };
+    QCOMPARE(collect({"in", "-o", "first", "--csv-dialect", "rfc4180"}).exitCode, 0);
+    const QMap<QString, QString> first = identifiers("first");
+    const QMap<QString, QString> expected{{"in/Белово/12345678.dat", "12345678-7D4E1A"},
+                                          {"in/Белово/12345679.dat", "12345679-FA6475"},
+                                          {"in/Белово/ПК 2/12345678.dat", "12345678-04DC2F"}};
+    QCOMPARE(first, expected);
+
+    write("in/Анжеро-Судженск/12345670.dat", windows1251(other));
+    QCOMPARE(collect({"in", "-o", "second", "--csv-dialect", "rfc4180"}).exitCode, 0);
+    const QMap<QString, QString> second = identifiers("second");
+    QCOMPARE(second.size(), 4);
+    for (auto it = first.cbegin(); it != first.cend(); ++it)
+        QCOMPARE(second.value(it.key()), it.value());
+    QCOMPARE(second.value("in/Анжеро-Судженск/12345670.dat"), "12345670-04DC2F");
+    QCOMPARE(sql("second/results.sqlite",
+                 "SELECT COUNT(DISTINCT respondent) FROM answers WHERE respondent IN "
+                 "('12345678-7D4E1A', '12345679-FA6475', '12345678-04DC2F')")
+                 .value(0),
+             QStringList({"3"}));
 }
 
 QTEST_GUILESS_MAIN(TestCollectRun)

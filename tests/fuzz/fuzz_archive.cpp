@@ -1,0 +1,22 @@
+// The reading of an archive's bytes, for libFuzzer: every entry it yields is
+// checked as a result file; whatever the bytes, no crash and no hang.
+
+#include "checks/filecheck.h"
+#include "inputs/inputs.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const collect::Codebook codebook = collect::Codebook::load();
+    static const bool names = (collect::useUtf8ArchiveNames(), true);
+    (void)names;
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    collect::scanArchiveBytes(bytes, QStringLiteral("a.zip"), [](collect::FoundFile &&found) {
+        if (!found.bytes)
+            return;
+        collect::CheckedFile file;
+        collect::checkFile(*found.bytes, codebook, file);
+    });
+    return 0;
+}
