@@ -138,12 +138,12 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Проверяет файлы результатов анкетирования (*.dat) из папок и архивов "
-                       ".zip и записывает по ним данные в папку OUTDIR."));
+                       ".zip, .7z и .rar и записывает по ним данные в папку OUTDIR."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("INPUT"),
                                  QStringLiteral("папка (ищется *.dat во всех вложенных папках) "
-                                                "или архив .zip"),
+                                                "или архив .zip, .7z или .rar"),
                                  QStringLiteral("INPUT..."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("папка для результатов"),

@@ -93,7 +93,10 @@ Reader newReader()
 // Why libarchive stopped, in Russian: its own texts are English.
 QString archiveReason(struct archive *reader, bool opening)
 {
-    if (archive_read_has_encrypted_entries(reader) > 0)
+    // Only an opened archive may be asked about its entries: after a failed
+    // open, libarchive's format state may already be gone, and asking
+    // crashes on some damaged RAR archives.
+    if (!opening && archive_read_has_encrypted_entries(reader) > 0)
         return QStringLiteral("архив защищён паролем");
     const int code = archive_errno(reader);
     if (code == ENOMEM)

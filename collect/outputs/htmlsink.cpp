@@ -222,6 +222,22 @@ private:
         return m_locale.toString(fraction * 100.0, 'f', 1) + QChar(0x00A0) + QLatin1Char('%');
     }
 
+    // One row of a table of respondents by questionnaire: its title, a count
+    // under each questionnaire of the run and the row's total.
+    void writeCountsRow(Html &html, const QString &title, const std::map<int, int> &counts,
+                        const std::map<int, int> &byCode) const
+    {
+        html << "<tr><td>" << escaped(title) << "</td>";
+        int total = 0;
+        for (const auto &[code, all] : byCode) {
+            const auto found = counts.find(code);
+            const int count = found == counts.end() ? 0 : found->second;
+            total += count;
+            html << "<td class=\"n\">" << number(count) << "</td>";
+        }
+        html << "<td class=\"n\"><b>" << number(total) << "</b></td></tr>\n";
+    }
+
     void writeSummary(Html &html, const Summary &summary) const
     {
         const std::map<int, std::map<int, int>> byTerritory = summary.respondentsByTerritory();
@@ -236,17 +252,8 @@ private:
                  << "</th>";
         }
         html << "<th>Всего</th></tr>\n";
-        for (const auto &[territory, counts] : byTerritory) {
-            html << "<tr><td>" << escaped(territoryTitle(*m_codebook, territory)) << "</td>";
-            int total = 0;
-            for (const auto &[code, all] : byCode) {
-                const auto found = counts.find(code);
-                const int count = found == counts.end() ? 0 : found->second;
-                total += count;
-                html << "<td class=\"n\">" << number(count) << "</td>";
-            }
-            html << "<td class=\"n\"><b>" << number(total) << "</b></td></tr>\n";
-        }
+        for (const auto &[territory, counts] : byTerritory)
+            writeCountsRow(html, territoryTitle(*m_codebook, territory), counts, byCode);
         html << "<tr><th>Всего</th>";
         for (const auto &[code, count] : byCode)
             html << "<td class=\"n\"><b>" << number(count) << "</b></td>";
@@ -260,18 +267,9 @@ private:
         for (const auto &[code, count] : byCode)
             html << "<th>q" << QString::number(code) << "</th>";
         html << "<th>Всего</th></tr>\n";
-        for (const auto &[school, counts] : m_tally->schools()) {
-            html << "<tr><td>" << escaped(school.isEmpty() ? QStringLiteral("(без папки)") : school)
-                 << "</td>";
-            int total = 0;
-            for (const auto &[code, all] : byCode) {
-                const auto found = counts.find(code);
-                const int count = found == counts.end() ? 0 : found->second;
-                total += count;
-                html << "<td class=\"n\">" << number(count) << "</td>";
-            }
-            html << "<td class=\"n\"><b>" << number(total) << "</b></td></tr>\n";
-        }
+        for (const auto &[school, counts] : m_tally->schools())
+            writeCountsRow(html, school.isEmpty() ? QStringLiteral("(без папки)") : school, counts,
+                           byCode);
         html << "</table>\n<h3>Анкеты</h3>\n<ul>\n";
         for (const auto &[code, tally] : shownTally().questionnaires())
             html << "<li><a href=\"#q" << QString::number(code) << "\">"
