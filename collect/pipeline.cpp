@@ -22,6 +22,8 @@ namespace {
 
 using SharedFile = std::shared_ptr<const CheckedFile>;
 
+constexpr size_t FilesPerTask = 32;
+
 // Files read and checked so far; handed on strictly in input order.
 class InOrder
 {
@@ -31,7 +33,9 @@ public:
         QMutexLocker lock(&m_mutex);
         const int index = file.index;
         m_waiting.emplace(index, Waiting{std::move(file), cost});
-        m_changed.wakeAll();
+        // Only the file waited for wakes the taker, not each of those after it.
+        if (index == m_wanted)
+            m_changed.wakeAll();
     }
 
     void scanned(int total)
@@ -51,6 +55,7 @@ public:
     std::optional<Waiting> take(int index)
     {
         QMutexLocker lock(&m_mutex);
+        m_wanted = index;
         for (;;) {
             const auto ready = m_waiting.find(index);
             if (ready != m_waiting.end()) {
@@ -69,6 +74,7 @@ private:
     QWaitCondition m_changed;
     std::map<int, Waiting> m_waiting;
     int m_total = -1;
+    int m_wanted = 0;
 };
 
 // One output in a thread of its own, fed through a bounded queue.
@@ -110,25 +116,36 @@ public:
 private:
     // 256 files, or 16 MiB of text, waiting or being written.
     static constexpr int Capacity = 256 + 16 * 1024 * 1024 / (64 * 1024);
+    static constexpr int FreedTogether = 32;
 
     void run(const Codebook &codebook)
     {
         m_ok = m_sink.begin(codebook);
+        // Every file queued is taken at once, and its places are freed in
+        // runs: one wake of the feeding thread for each run, not each file.
+        std::deque<Queued> taken;
         for (;;) {
-            Queued queued;
             {
                 QMutexLocker lock(&m_mutex);
                 while (m_queue.empty() && !m_ending)
                     m_changed.wait(&m_mutex);
                 if (m_queue.empty())
                     break;
-                queued = std::move(m_queue.front());
-                m_queue.pop_front();
+                taken.swap(m_queue);
             }
-            if (m_ok)
-                m_ok = m_sink.add(*queued.file);
-            queued.file.reset();
-            m_free.release(queued.cost);
+            int done = 0, freed = 0;
+            for (Queued &queued : taken) {
+                if (m_ok)
+                    m_ok = m_sink.add(*queued.file);
+                queued.file.reset();
+                freed += queued.cost;
+                if (++done == FreedTogether) {
+                    m_free.release(freed);
+                    done = freed = 0;
+                }
+            }
+            m_free.release(freed);
+            taken.clear();
         }
         if (m_ok)
             m_ok = m_sink.addQuality(*m_quality);
@@ -234,17 +251,39 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     std::atomic<int> found{0};
 
     std::unique_ptr<QThread> scanner(QThread::create([&] {
+        // Files go to the checkers in runs: one task, and one wake of a
+        // checker, for each run rather than for each file.
+        struct Found
+        {
+            int index;
+            int cost;
+            FoundFile file;
+        };
+        std::vector<Found> run;
+        const auto startRun = [&] {
+            if (run.empty())
+                return;
+            checkers.start([&, files = std::move(run)]() mutable {
+                for (Found &found : files)
+                    inOrder.put(readAndCheck(found.file, found.index, codebook), found.cost);
+            });
+            run = {};
+        };
         scanInputs(inputs, skip, [&](FoundFile &&file) {
             const qint64 bytes =
                 file.bytes ? file.bytes->size() : std::max<qint64>(file.source.size, 0);
             const int cost =
                 int(std::min<qint64>(1 + std::min(bytes, MaxFileSize) / UnitBytes, capacity));
-            inFlight.acquire(cost);
-            const int index = found.fetch_add(1);
-            checkers.start([&, index, cost, file = std::move(file)]() mutable {
-                inOrder.put(readAndCheck(file, index, codebook), cost);
-            });
+            // The files of a run not yet started never keep the next one waiting.
+            if (!inFlight.tryAcquire(cost)) {
+                startRun();
+                inFlight.acquire(cost);
+            }
+            run.push_back({found.fetch_add(1), cost, std::move(file)});
+            if (run.size() == FilesPerTask)
+                startRun();
         });
+        startRun();
         inOrder.scanned(found.load());
     }));
     scanner->start();

@@ -35,9 +35,6 @@ survey() { # N [CODE]: the folder of a synthetic survey of N files, made once
     echo "$data"
 }
 
-# The codebook the reference script checks against, from a run on no files.
-mkdir -p "$work/empty"
-rm -rf "$work/codebook" && "$collect" "$work/empty" -o "$work/codebook" --formats sqlite > /dev/null
 
 timed() { # NAME COMMAND...: appends "NAME seconds kilobytes" to the results
     local name="$1"; shift
@@ -49,6 +46,11 @@ timed() { # NAME COMMAND...: appends "NAME seconds kilobytes" to the results
 
 data="$(survey "$files")"
 echo "survey of $files respondents: $(cat "$data.txt")"
+# The codebook the reference script checks against, from a run on one file
+# (a run that reads no file writes nothing).
+rm -rf "$work/one" "$work/codebook" && mkdir -p "$work/one"
+cp "$(find "$data" -name '*.dat' -print -quit)" "$work/one/"
+"$collect" "$work/one" -o "$work/codebook" --formats sqlite > /dev/null
 data28="$(survey "$files" 28)"
 echo "survey of $files respondents of questionnaire 28: $(cat "$data28.txt")"
 floor=("$build/bench/collect_readfloor" "$data")

@@ -39,7 +39,7 @@ struct Answer
     int option = 0; // 1 to 16
     Kind kind = Tick;
     int entry = 0; // the 1-based drop-down entry for Kind Entry, else 0
-    QString value; // everything after the second comma, decoded
+    QString value; // for Kind Text: everything after the second comma, decoded; else empty
 };
 
 struct Finding

@@ -352,7 +352,7 @@ private:
             answer.line = number;
             answer.item = plainNumber(QStringView(line).left(first));
             answer.option = plainNumber(QStringView(line).mid(first + 1, second - first - 1));
-            answer.value = line.mid(second + 1);
+            const QStringView value = QStringView(line).mid(second + 1);
 
             const CodebookItem *item = m_questionnaire->item(answer.item);
             if (!item) {
@@ -370,7 +370,7 @@ private:
                            .arg(quoted(line.mid(first + 1, second - first - 1))));
                 continue;
             }
-            if (!readValue(*item, *option, answer))
+            if (!readValue(*item, *option, value, answer))
                 continue;
 
             const int key = answer.item * 100 + answer.option;
@@ -397,30 +397,33 @@ private:
         }
     }
 
-    bool readValue(const CodebookItem &item, const CodebookOption &option, Answer &answer)
+    // Only a free text is kept as text; a tick or an entry is its number.
+    bool readValue(const CodebookItem &item, const CodebookOption &option, QStringView value,
+                   Answer &answer)
     {
         if (option.freeText) {
             answer.kind = Answer::Text;
+            answer.value = value.toString();
             return true;
         }
         if (option.control == CodebookOption::CheckBox) {
             answer.kind = Answer::Tick;
-            if (answer.value == QLatin1String("1"))
+            if (value == QLatin1String("1"))
                 return true;
             reject(answer.line, QStringLiteral("answer.value"),
                    QStringLiteral("значение %1 у отметки вопроса %2, вариант %3: бывает только «1»")
-                       .arg(quoted(answer.value), QString::number(answer.item),
+                       .arg(quoted(value.toString()), QString::number(answer.item),
                             QString::number(answer.option)));
             return false;
         }
         answer.kind = Answer::Entry;
-        answer.entry = plainNumber(answer.value);
+        answer.entry = plainNumber(value);
         if (answer.entry >= 1 && answer.entry <= item.entries.size())
             return true;
         reject(answer.line, QStringLiteral("answer.value"),
                QStringLiteral("значение %1 у списка вопроса %2, вариант %3: бывает номер пункта "
                               "от 1 до %4")
-                   .arg(quoted(answer.value), QString::number(answer.item),
+                   .arg(quoted(value.toString()), QString::number(answer.item),
                         QString::number(answer.option), QString::number(item.entries.size())));
         return false;
     }

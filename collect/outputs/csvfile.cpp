@@ -101,9 +101,14 @@ bool CsvFile::open(const QString &path)
 
 void CsvFile::write(const std::string &rows)
 {
-    m_buffer.append(rows.data(), qsizetype(rows.size()));
-    if (m_buffer.size() >= FlushAt)
+    const qsizetype size = qsizetype(rows.size());
+    if (m_buffer.size() + size >= FlushAt)
         flush();
+    // Rows of a run of files go to the file as they are, not through the buffer.
+    if (size >= FlushAt)
+        writeOut(rows.data(), size);
+    else
+        m_buffer.append(rows.data(), size);
 }
 
 void CsvFile::row(const QStringList &values)
@@ -115,11 +120,16 @@ void CsvFile::row(const QStringList &values)
 
 void CsvFile::flush()
 {
-    if (!m_failed && !m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size()) {
+    writeOut(m_buffer.constData(), m_buffer.size());
+    m_buffer.resize(0); // its memory kept for the next rows
+}
+
+void CsvFile::writeOut(const char *bytes, qsizetype size)
+{
+    if (!m_failed && size > 0 && m_file.write(bytes, size) != size) {
         m_error = cannotWrite(m_file.fileName(), fileErrorReason(m_file));
         m_failed = true;
     }
-    m_buffer.clear();
 }
 
 bool CsvFile::close()

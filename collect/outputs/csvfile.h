@@ -58,6 +58,7 @@ public:
 
 private:
     void flush();
+    void writeOut(const char *bytes, qsizetype size);
 
     CsvDialect m_dialect;
     QFile m_file;

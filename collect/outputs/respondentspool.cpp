@@ -102,10 +102,6 @@ bool RespondentSpool::read(int code, const std::function<void(const CheckedFile 
                 QByteArray text;
                 in >> text;
                 answer.value = QString::fromUtf8(text);
-            } else if (answer.kind == Answer::Tick) {
-                answer.value = QStringLiteral("1");
-            } else {
-                answer.value = QString::number(entry);
             }
         }
         if (in.status() != QDataStream::Ok) {
