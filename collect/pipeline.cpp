@@ -22,19 +22,30 @@ namespace {
 
 using SharedFile = std::shared_ptr<const CheckedFile>;
 
-constexpr size_t FilesPerTask = 32;
+constexpr size_t FilesPerTask = 64;
 
-// Files read and checked so far; handed on strictly in input order.
+// A file read and checked, with what the thread that hands files on in
+// order needs of it worked out beforehand.
+struct Checked
+{
+    CheckedFile file;
+    Duplicates::Keys keys;
+    QString identifier; // the respondent's, should it stay one
+    int cost = 0;       // its share of the files in flight
+};
+
+// Runs of files read and checked so far, each run of consecutive files;
+// handed on strictly in input order, a whole run at a time, so that the
+// taker is woken once a run, not once a file.
 class InOrder
 {
 public:
-    void put(CheckedFile &&file, int cost)
+    void put(std::vector<Checked> &&run)
     {
         QMutexLocker lock(&m_mutex);
-        const int index = file.index;
-        m_waiting.emplace(index, Waiting{std::move(file), cost});
-        // Only the file waited for wakes the taker, not each of those after it.
-        if (index == m_wanted)
+        const int first = run.front().file.index;
+        m_waiting.emplace(first, std::move(run));
+        if (first == m_wanted)
             m_changed.wakeAll();
     }
 
@@ -45,23 +56,18 @@ public:
         m_changed.wakeAll();
     }
 
-    struct Waiting
-    {
-        CheckedFile file;
-        int cost; // its share of the files in flight
-    };
-
-    // The file of the index, or nothing once every file has been handed on.
-    std::optional<Waiting> take(int index)
+    // The run that begins with the index, or nothing once every file has
+    // been handed on.
+    std::optional<std::vector<Checked>> take(int index)
     {
         QMutexLocker lock(&m_mutex);
         m_wanted = index;
         for (;;) {
             const auto ready = m_waiting.find(index);
             if (ready != m_waiting.end()) {
-                Waiting file = std::move(ready->second);
+                std::vector<Checked> run = std::move(ready->second);
                 m_waiting.erase(ready);
-                return file;
+                return run;
             }
             if (m_total >= 0 && index >= m_total)
                 return std::nullopt;
@@ -72,7 +78,7 @@ public:
 private:
     QMutex m_mutex;
     QWaitCondition m_changed;
-    std::map<int, Waiting> m_waiting;
+    std::map<int, std::vector<Checked>> m_waiting; // by the index of the run's first file
     int m_total = -1;
     int m_wanted = 0;
 };
@@ -80,6 +86,12 @@ private:
 // One output in a thread of its own, fed through a bounded queue.
 class SinkThread
 {
+    struct Queued
+    {
+        SharedFile file;
+        int cost = 0;
+    };
+
 public:
     SinkThread(Sink &sink, const Codebook &codebook) : m_sink(sink)
     {
@@ -87,15 +99,23 @@ public:
         m_thread->start();
     }
 
-    // Waits while the queue holds its share of files or of text: a file
-    // costs a unit and one more for every 64 KiB of its answers' text.
-    void add(SharedFile file)
+    // Queues a run of files, waiting while the queue holds its share of
+    // files or of text: a file costs a unit and one more for every 64 KiB of
+    // its answers' text. The output's thread is woken once a run.
+    void add(const std::vector<SharedFile> &files)
     {
-        const int cost = int(std::min<qint64>(1 + file->textBytes() / qint64(64 * 1024), Capacity));
-        m_free.acquire(cost);
-        QMutexLocker lock(&m_mutex);
-        m_queue.push_back({std::move(file), cost});
-        m_changed.wakeOne();
+        std::deque<Queued> ready;
+        for (const SharedFile &file : files) {
+            const int cost =
+                int(std::min<qint64>(1 + file->textBytes() / qint64(64 * 1024), Capacity));
+            // What waits here holds places too: queued before waiting for more.
+            if (!m_free.tryAcquire(cost)) {
+                queue(ready);
+                m_free.acquire(cost);
+            }
+            ready.push_back({file, cost});
+        }
+        queue(ready);
     }
 
     // Hands over the summary and the quality flags, and waits until the
@@ -114,6 +134,16 @@ public:
     }
 
 private:
+    void queue(std::deque<Queued> &ready)
+    {
+        if (ready.empty())
+            return;
+        QMutexLocker lock(&m_mutex);
+        std::move(ready.begin(), ready.end(), std::back_inserter(m_queue));
+        ready.clear();
+        m_changed.wakeOne();
+    }
+
     // 256 files, or 16 MiB of text, waiting or being written.
     static constexpr int Capacity = 256 + 16 * 1024 * 1024 / (64 * 1024);
     static constexpr int FreedTogether = 32;
@@ -158,11 +188,6 @@ private:
     QMutex m_mutex;
     QWaitCondition m_changed;
     QSemaphore m_free{Capacity};
-    struct Queued
-    {
-        SharedFile file;
-        int cost = 0;
-    };
     std::deque<Queued> m_queue;
     Summary m_summary;
     const QualityResults *m_quality = nullptr;
@@ -244,8 +269,10 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     // bounded in number and in bytes: a file costs one unit and one more for
     // every 64 KiB it holds, so that 32 MiB of bytes at most are read and
     // checked at once (a check takes some times the bytes of its file).
+    // Two runs of ordinary files a checker keep every checker busy.
     constexpr int UnitBytes = 64 * 1024;
-    const int capacity = 8 * checkers.maxThreadCount() + 64 + 32 * 1024 * 1024 / UnitBytes;
+    const int capacity =
+        2 * int(FilesPerTask) * checkers.maxThreadCount() + 32 * 1024 * 1024 / UnitBytes;
     QSemaphore inFlight(capacity);
     InOrder inOrder;
     std::atomic<int> found{0};
@@ -264,8 +291,17 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
             if (run.empty())
                 return;
             checkers.start([&, files = std::move(run)]() mutable {
-                for (Found &found : files)
-                    inOrder.put(readAndCheck(found.file, found.index, codebook), found.cost);
+                std::vector<Checked> checked;
+                checked.reserve(files.size());
+                for (Found &found : files) {
+                    Checked &done = checked.emplace_back();
+                    done.file = readAndCheck(found.file, found.index, codebook);
+                    done.keys = Duplicates::keysOf(done.file);
+                    if (done.file.isRespondent())
+                        done.identifier = respondentIdentifier(done.file);
+                    done.cost = found.cost;
+                }
+                inOrder.put(std::move(checked));
             });
             run = {};
         };
@@ -298,42 +334,51 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     QualityCheck quality(codebook, qualityOptions);
     QualityInput qualityInput(quality);
     SinkThread qualityThread(qualityInput, codebook);
-    for (int index = 0;; ++index) {
-        std::optional<InOrder::Waiting> taken = inOrder.take(index);
-        if (!taken)
+    std::vector<SharedFile> handed;
+    for (int index = 0;;) {
+        std::optional<std::vector<Checked>> run = inOrder.take(index);
+        if (!run)
             break;
-        inFlight.release(taken->cost);
-        CheckedFile *file = &taken->file;
-        duplicates.classify(*file);
-        if (file->isRespondent() && !period.contains(file->header.date))
-            file->status = Status::OutsidePeriod;
-        if (file->isRespondent())
-            file->respondent = respondentIdentifier(*file);
-        file->findings += cutTextFindings(*file);
-        constexpr int Named = 5; // rejected files named on the terminal
-        if (file->status == Status::Rejected && outcome.firstRejected.size() < Named)
-            outcome.firstRejected += file->source.path;
-        if (file->status == Status::WithoutResults) {
-            outcome.withoutResults += file->source.path;
-            outcome.inputUnreadable = true;
+        int cost = 0;
+        handed.clear();
+        for (Checked &checked : *run) {
+            cost += checked.cost;
+            CheckedFile *file = &checked.file;
+            duplicates.classify(*file, checked.keys);
+            if (file->isRespondent() && !period.contains(file->header.date))
+                file->status = Status::OutsidePeriod;
+            if (file->isRespondent())
+                file->respondent = std::move(checked.identifier);
+            file->findings += cutTextFindings(*file);
+            constexpr int Named = 5; // rejected files named on the terminal
+            if (file->status == Status::Rejected && outcome.firstRejected.size() < Named)
+                outcome.firstRejected += file->source.path;
+            if (file->status == Status::WithoutResults) {
+                outcome.withoutResults += file->source.path;
+                outcome.inputUnreadable = true;
+            }
+            if (file->isRespondent()
+                && std::any_of(file->findings.cbegin(), file->findings.cend(),
+                               [](const Finding &f) {
+                                   return f.rule.startsWith(QLatin1String("item."));
+                               }))
+                ++outcome.incomplete;
+            if (file->status == Status::Unreadable) {
+                outcome.inputUnreadable = true;
+                outcome.errors +=
+                    file->source.path + QStringLiteral(": ") + file->findings.value(0).text;
+            }
+            outcome.summary.count(*file);
+            handed.push_back(std::make_shared<const CheckedFile>(std::move(*file)));
         }
-        if (file->isRespondent()
-            && std::any_of(file->findings.cbegin(), file->findings.cend(), [](const Finding &f) {
-                   return f.rule.startsWith(QLatin1String("item."));
-               }))
-            ++outcome.incomplete;
-        if (file->status == Status::Unreadable) {
-            outcome.inputUnreadable = true;
-            outcome.errors +=
-                file->source.path + QStringLiteral(": ") + file->findings.value(0).text;
-        }
-        outcome.summary.count(*file);
-        const SharedFile shared = std::make_shared<const CheckedFile>(std::move(*file));
-        qualityThread.add(shared);
+        inFlight.release(cost);
+        index += int(run->size());
+        run.reset();
+        qualityThread.add(handed);
         for (const std::unique_ptr<SinkThread> &output : outputs)
-            output->add(shared);
+            output->add(handed);
         if (progress)
-            progress(index + 1, std::max(found.load(), index + 1), true);
+            progress(index, std::max(found.load(), index), true);
     }
     scanner->wait();
     checkers.waitForDone();

@@ -56,27 +56,38 @@ Duplicates::Key Duplicates::keyOf(const QByteArray &digest)
     return key;
 }
 
-Duplicates::Key Duplicates::nameKey(const QString &name, const QByteArray &digest)
+Duplicates::Key Duplicates::nameKey(const QString &normalized, const QByteArray &digest)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(normalizedName(name).toUtf8());
+    hash.addData(normalized.toUtf8());
     hash.addData(QByteArrayView("\0", 1));
     hash.addData(digest);
     return keyOf(hash.result());
 }
 
-void Duplicates::classify(CheckedFile &file)
+Duplicates::Keys Duplicates::keysOf(const CheckedFile &file)
+{
+    Keys keys;
+    if (file.digest.isEmpty())
+        return keys;
+    const QString normalized = normalizedName(file.source.name);
+    keys.nameAndBytes = nameKey(normalized, file.digest);
+    keys.hasText = !file.textDigest.isEmpty();
+    if (keys.hasText)
+        keys.nameAndText = nameKey(normalized, file.textDigest);
+    return keys;
+}
+
+void Duplicates::classify(CheckedFile &file, const Keys &keys)
 {
     if (file.status == Status::Unreadable || file.status == Status::WithoutResults
         || file.digest.isEmpty())
         return;
-    const auto [copied, isNew] =
-        m_byNameAndBytes.try_emplace(nameKey(file.source.name, file.digest), file.index);
+    const auto [copied, isNew] = m_byNameAndBytes.try_emplace(keys.nameAndBytes, file.index);
     // A text editor's re-save: other bytes, the same lines once decoded.
     const auto [resaved, isNewText] =
-        file.textDigest.isEmpty()
-            ? std::pair(m_byNameAndText.end(), true)
-            : m_byNameAndText.try_emplace(nameKey(file.source.name, file.textDigest), file.index);
+        keys.hasText ? m_byNameAndText.try_emplace(keys.nameAndText, file.index)
+                     : std::pair(m_byNameAndText.end(), true);
     if (!isNew || !isNewText) {
         file.status = Status::Copy;
         file.copyOf = !isNew ? copied->second : resaved->second;

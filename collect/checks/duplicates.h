@@ -29,18 +29,29 @@ QString respondentIdentifier(const CheckedFile &file);
 class Duplicates
 {
 public:
+    using Key = std::array<quint64, 2>;
+    // What a file is compared by, worked out from the file alone: on the
+    // checking threads, so that the files in order only meet in a table.
+    struct Keys
+    {
+        Key nameAndBytes{};
+        Key nameAndText{};
+        bool hasText = false;
+    };
+    static Keys keysOf(const CheckedFile &file);
+
     // Marks the file as a copy of an earlier one or as identical to an
     // earlier respondent; files are given in input order.
-    void classify(CheckedFile &file);
+    void classify(CheckedFile &file, const Keys &keys);
+    void classify(CheckedFile &file) { classify(file, keysOf(file)); }
 
 private:
-    using Key = std::array<quint64, 2>;
     struct KeyHash
     {
         size_t operator()(const Key &key) const { return size_t(key[0] ^ key[1]); }
     };
     static Key keyOf(const QByteArray &digest);
-    static Key nameKey(const QString &name, const QByteArray &digest);
+    static Key nameKey(const QString &normalized, const QByteArray &digest);
 
     std::unordered_map<Key, int, KeyHash> m_byNameAndBytes; // → first file
     std::unordered_map<Key, int, KeyHash> m_byNameAndText;  // → first file

@@ -14,13 +14,14 @@
 #include <cerrno>
 #include <clocale>
 #include <dirent.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace collect {
@@ -199,8 +200,8 @@ private:
             if (name == "." || name == "..")
                 continue;
             Entry entry{name, readableName(name), {}, false, {}, false};
-            const QByteArray path = joinedRaw(raw, name);
-            if (::lstat(path.constData(), &entry.info) != 0)
+            // By the folder's own handle: no walk of the whole path per entry.
+            if (::fstatat(::dirfd(dir.get()), item->d_name, &entry.info, AT_SYMLINK_NOFOLLOW) != 0)
                 continue; // gone since it was listed
             entry.isFolder = S_ISDIR(entry.info.st_mode);
             entries.push_back(std::move(entry));
@@ -427,9 +428,18 @@ private:
         }
     }
 
+    using FileId = std::pair<dev_t, ino_t>;
+    struct FileIdHash
+    {
+        size_t operator()(const FileId &id) const
+        {
+            return std::hash<ino_t>()(id.second) ^ (std::hash<dev_t>()(id.first) << 1);
+        }
+    };
+
     const std::function<void(FoundFile &&)> &m_found;
-    std::set<std::pair<dev_t, ino_t>> m_skip;
-    std::set<std::pair<dev_t, ino_t>> m_seen;
+    std::unordered_set<FileId, FileIdHash> m_skip;
+    std::unordered_set<FileId, FileIdHash> m_seen; // every file and folder, once
     int m_emitted = 0;
 };
 
