@@ -1,6 +1,7 @@
 #include "outputs/csvfile.h"
 
 #include "outputs/writeerror.h"
+#include "sheet/systemerror.h"
 
 #include <charconv>
 
@@ -89,7 +90,8 @@ void CsvRows::endRow()
 bool CsvFile::open(const QString &path)
 {
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Rows are gathered here, not in QFile's own buffer.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         m_error = cannotWrite(path, fileErrorReason(m_file));
         m_failed = true;
         return false;
@@ -126,8 +128,13 @@ void CsvFile::flush()
 
 void CsvFile::writeOut(const char *bytes, qsizetype size)
 {
-    if (!m_failed && size > 0 && m_file.write(bytes, size) != size) {
+    if (m_failed || size == 0)
+        return;
+    if (m_file.write(bytes, size) != size) {
         m_error = cannotWrite(m_file.fileName(), fileErrorReason(m_file));
+        m_failed = true;
+    } else if (!m_writeBehind.written(m_file.handle(), size)) {
+        m_error = cannotWrite(m_file.fileName(), systemErrorReason(m_writeBehind.error()));
         m_failed = true;
     }
 }

@@ -6,6 +6,7 @@
 // in memory, anywhere, and written to their file in order.
 
 #include "outputs/sink.h"
+#include "outputs/writebehind.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -63,6 +64,7 @@ private:
     CsvDialect m_dialect;
     QFile m_file;
     QByteArray m_buffer;
+    WriteBehind m_writeBehind;
     bool m_failed = false;
     QString m_error;
 };
