@@ -34,6 +34,7 @@ public:
     char separator() const { return m_dialect == CsvDialect::Excel ? ';' : ','; }
 
     const std::string &bytes() const { return m_bytes; }
+    void clear() { m_bytes.clear(); } // its memory kept for the next rows
 
 private:
     void separate();

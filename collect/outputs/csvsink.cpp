@@ -67,6 +67,19 @@ struct Rows
           findings(dialect)
     {}
 
+    // Emptied for the next run of files, the memory kept: a run's rows are
+    // megabytes, and fresh memory costs more than reused.
+    void clear()
+    {
+        for (CsvRows *rows : {&answers, &respondents, &files, &findings})
+            rows->clear();
+        for (auto &[code, rows] : wide)
+            rows.clear();
+        respondentRows.clear();
+        for (auto &[code, rows] : wideRows)
+            rows.clear();
+    }
+
     CsvRows answers, respondents, files, findings;
     std::map<int, CsvRows> wide; // by questionnaire code
     // Quality: which respondent each row of the respondents and wide tables is.
@@ -358,7 +371,13 @@ private:
     {
         if (m_batch.empty())
             return;
-        auto job = std::make_shared<Job>(m_options.csvDialect);
+        std::shared_ptr<Job> job;
+        if (m_spare.empty()) {
+            job = std::make_shared<Job>(m_options.csvDialect);
+        } else {
+            job = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
         job->files = std::move(m_batch);
         job->textBytes = m_batchBytes;
         m_jobsBytes += m_batchBytes;
@@ -377,21 +396,31 @@ private:
 
     bool writeFirstJob()
     {
-        const std::shared_ptr<Job> job = std::move(m_jobs.front());
+        std::shared_ptr<Job> job = std::move(m_jobs.front());
         m_jobs.pop_front();
         m_jobsBytes -= job->textBytes;
         job->done.acquire();
-        m_answers.write(job->rows.answers.bytes());
-        if (!m_respondentRows.hold(job->rows.respondents.bytes(), job->rows.respondentRows))
+        const bool written = write(*job);
+        job->rows.clear();
+        m_spare.push_back(std::move(job));
+        return written;
+    }
+
+    bool write(const Job &job)
+    {
+        m_answers.write(job.rows.answers.bytes());
+        if (!m_respondentRows.hold(job.rows.respondents.bytes(), job.rows.respondentRows))
             return fail(m_respondentRows.error());
-        m_files.write(job->rows.files.bytes());
-        m_findings.write(job->rows.findings.bytes());
-        for (auto &[code, rows] : job->rows.wide) {
+        m_files.write(job.rows.files.bytes());
+        m_findings.write(job.rows.findings.bytes());
+        for (const auto &[code, rows] : job.rows.wide) {
+            if (rows.bytes().empty()) // a questionnaire of an earlier run of files
+                continue;
             std::unique_ptr<CsvFile> &table = m_wide[code];
             if (!table && !openWide(code, table))
                 return false;
             HeldRows &held = m_wideRows[code];
-            if (!held.hold(rows.bytes(), job->rows.wideRows.at(code)))
+            if (!held.hold(rows.bytes(), job.rows.wideRows.at(code)))
                 return fail(held.error());
         }
         return true;
@@ -455,6 +484,7 @@ private:
     qint64 m_batchBytes = 0;
     qint64 m_jobsBytes = 0; // texts of the jobs not yet written
     std::deque<std::shared_ptr<Job>> m_jobs;
+    std::vector<std::shared_ptr<Job>> m_spare; // written, their memory kept for reuse
     QThreadPool m_pool;
 };
 
