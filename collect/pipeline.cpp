@@ -31,7 +31,49 @@ struct Checked
     CheckedFile file;
     Duplicates::Keys keys;
     QString identifier; // the respondent's, should it stay one
-    int cost = 0;       // its share of the files in flight
+    int cost = 0;       // its share of the bytes in flight
+};
+
+// Files in flight, between being found and being handed on in order, are
+// bounded in number and in bytes: enough files to keep every checker busy,
+// and 32 MiB at most of their bytes read and checked at once (a check takes
+// some times the bytes of its file), whatever the files' sizes.
+class InFlight
+{
+public:
+    explicit InFlight(int files) : m_files(files) {}
+
+    // A file's share of the bytes, in units of 4 KiB; the largest file takes all.
+    static int cost(qint64 bytes)
+    {
+        return int(std::min<qint64>((bytes + Unit - 1) / Unit, Units));
+    }
+
+    bool tryTake(int cost)
+    {
+        if (!m_files.tryAcquire())
+            return false;
+        if (m_bytes.tryAcquire(cost))
+            return true;
+        m_files.release();
+        return false;
+    }
+    void take(int cost)
+    {
+        m_files.acquire();
+        m_bytes.acquire(cost);
+    }
+    void give(int files, int cost)
+    {
+        m_bytes.release(cost);
+        m_files.release(files);
+    }
+
+private:
+    static constexpr qint64 Unit = 4096;
+    static constexpr int Units = 32 * 1024 * 1024 / Unit;
+    QSemaphore m_files;
+    QSemaphore m_bytes{Units};
 };
 
 // Runs of files read and checked so far, each run of consecutive files;
@@ -265,15 +307,8 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     useUtf8ArchiveNames();
     QThreadPool checkers;
     checkers.setMaxThreadCount(QThread::idealThreadCount());
-    // Files in flight, between being found and being handed on in order,
-    // bounded in number and in bytes: a file costs one unit and one more for
-    // every 64 KiB it holds, so that 32 MiB of bytes at most are read and
-    // checked at once (a check takes some times the bytes of its file).
-    // Two runs of ordinary files a checker keep every checker busy.
-    constexpr int UnitBytes = 64 * 1024;
-    const int capacity =
-        2 * int(FilesPerTask) * checkers.maxThreadCount() + 32 * 1024 * 1024 / UnitBytes;
-    QSemaphore inFlight(capacity);
+    // Two runs of files a checker keep every checker busy.
+    InFlight inFlight(2 * int(FilesPerTask) * checkers.maxThreadCount());
     InOrder inOrder;
     std::atomic<int> found{0};
 
@@ -308,12 +343,11 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
         scanInputs(inputs, skip, [&](FoundFile &&file) {
             const qint64 bytes =
                 file.bytes ? file.bytes->size() : std::max<qint64>(file.source.size, 0);
-            const int cost =
-                int(std::min<qint64>(1 + std::min(bytes, MaxFileSize) / UnitBytes, capacity));
+            const int cost = InFlight::cost(bytes);
             // The files of a run not yet started never keep the next one waiting.
-            if (!inFlight.tryAcquire(cost)) {
+            if (!inFlight.tryTake(cost)) {
                 startRun();
-                inFlight.acquire(cost);
+                inFlight.take(cost);
             }
             run.push_back({found.fetch_add(1), cost, std::move(file)});
             if (run.size() == FilesPerTask)
@@ -371,12 +405,15 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
             outcome.summary.count(*file);
             handed.push_back(std::make_shared<const CheckedFile>(std::move(*file)));
         }
-        inFlight.release(cost);
-        index += int(run->size());
+        const int files = int(run->size());
+        index += files;
         run.reset();
         qualityThread.add(handed);
         for (const std::unique_ptr<SinkThread> &output : outputs)
             output->add(handed);
+        // The run is in flight until every output has queued it.
+        handed.clear();
+        inFlight.give(files, cost);
         if (progress)
             progress(index, std::max(found.load(), index), true);
     }
