@@ -39,6 +39,7 @@ survey() { # N [CODE]: the folder of a synthetic survey of N files, made once
 timed() { # NAME COMMAND...: appends "NAME seconds kilobytes" to the results
     local name="$1"; shift
     rm -rf "$work/out"
+    cut -d' ' -f1 /proc/loadavg >> "$work/load.txt" # the machine's load as each run starts
     /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" > /dev/null 2> "$work/stderr.txt" \
         || { cat "$work/stderr.txt" >&2; exit 1; }
     echo "$name $(cat "$work/time.txt")" >> "$work/results.txt"
@@ -57,6 +58,7 @@ floor=("$build/bench/collect_readfloor" "$data")
 cat=(sh -c "find '$data' -name '*.dat' -print0 | xargs -0 cat > /dev/null")
 "${cat[@]}" # warm the cache
 : > "$work/results.txt"
+: > "$work/load.txt"
 for round in $(seq "$rounds"); do
     timed floor "${floor[@]}"
     timed cat "${cat[@]}"
@@ -82,8 +84,10 @@ if [ -n "$large" ]; then
 fi
 rm -rf "$work/out" "$work/peer.csv"
 
-/usr/bin/python3 - "$work/results.txt" <<'PY'
+/usr/bin/python3 - "$work/results.txt" "$work/load.txt" <<'PY'
 import statistics, sys
+load = [float(line) for line in open(sys.argv[2])]
+print(f"load average (1 min) as the runs started: {min(load):.1f} to {max(load):.1f}, median {statistics.median(load):.1f}")
 runs = {}
 for line in open(sys.argv[1]):
     *name, seconds, kilobytes = line.split()
