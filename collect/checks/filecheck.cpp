@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <numeric>
 #include <type_traits>
 #include <vector>
@@ -131,15 +132,6 @@ int plainNumber(QByteArrayView text)
     return value;
 }
 
-// The option of the item, as CodebookItem::option finds it: the options stand
-// in ascending order, each once, and mostly without a gap from 1 on.
-const CodebookOption *optionOf(const CodebookItem &item, int n)
-{
-    if (n >= 1 && n <= item.options.size() && item.options[n - 1].option == n)
-        return &item.options[n - 1];
-    return item.option(n);
-}
-
 QString quoted(const QString &text)
 {
     constexpr int Shown = 60;
@@ -147,6 +139,45 @@ QString quoted(const QString &text)
            + (text.size() > Shown ? text.left(Shown) + QStringLiteral("…") : text)
            + QStringLiteral("»");
 }
+
+// What the answer lines of one questionnaire may hold, packed small. It is
+// read for every line, and so kept by each checking thread, near at hand,
+// rather than looked up in the codebook's records, which every output reads.
+struct AnswerRules
+{
+    enum Value : quint8 { None, Tick, Entry, Text };
+
+    explicit AnswerRules(const CodebookQuestionnaire &questionnaire)
+        : items(int(questionnaire.items.size())),
+          values(size_t(items) * QuestionItem::OptionCount, None)
+    {
+        for (const CodebookItem &item : questionnaire.items) {
+            entries.push_back(int(item.entries.size()));
+            for (const CodebookOption &option : item.options)
+                values[slot(item.item, option.option)] =
+                    option.freeText                               ? Text
+                    : option.control == CodebookOption::CheckBox ? Tick
+                                                                  : Entry;
+        }
+    }
+
+    static size_t slot(int item, int option)
+    {
+        return size_t(item - 1) * QuestionItem::OptionCount + size_t(option - 1);
+    }
+
+    // None where the questionnaire has no such item or the item no such option.
+    Value value(int item, int option) const
+    {
+        if (item < 1 || item > items || option < 1 || option > QuestionItem::OptionCount)
+            return None;
+        return values[slot(item, option)];
+    }
+
+    int items;
+    std::vector<Value> values; // by slot
+    std::vector<int> entries;  // of each item's drop-down lists, by item from 1
+};
 
 // What a checking thread keeps from one file to the next, so that a file
 // costs no allocation beyond what it hands on.
@@ -158,8 +189,10 @@ struct Scratch
     QByteArray text;                   // the lines as UTF-8, for the text digest
     QStringList itemLines;
     QStringList previousLines;
-    const Codebook *codebook = nullptr; // the one maxLines was worked out for
+    // Worked out once for the codebook.
+    const Codebook *codebook = nullptr;
     int maxLines = 0;
+    std::map<int, AnswerRules> rules; // by questionnaire code
 };
 
 class Checker
@@ -360,15 +393,21 @@ private:
         return true;
     }
 
-    // The most lines a file may have, worked out once for the codebook.
-    int maxLines()
+    // What the thread keeps for the codebook, worked out on its first file.
+    Scratch &forCodebook()
     {
         if (m_scratch.codebook != &m_codebook) {
             m_scratch.codebook = &m_codebook;
             m_scratch.maxLines = HeaderLines + mostAnswerLines(m_codebook);
+            m_scratch.rules.clear();
+            for (const auto &[code, questionnaire] : m_codebook.questionnaires())
+                m_scratch.rules.try_emplace(code, questionnaire);
         }
-        return m_scratch.maxLines;
+        return m_scratch;
     }
+
+    // The most lines a file may have.
+    int maxLines() { return forCodebook().maxLines; }
 
     // False, with the finding, when the line holds a byte the code page lacks.
     bool knownBytes(QByteArrayView line, int number)
@@ -392,20 +431,26 @@ private:
     // by character.
     QByteArray textDigest() const
     {
+        const bool asIs = m_ascii || m_encoding == Encoding::Utf8;
+        qsizetype most = 0; // a character of the code page is three bytes of UTF-8 at most
+        for (const QByteArrayView line : m_lines)
+            most += (asIs ? 1 : 3) * line.size() + 1;
         QByteArray &text = m_scratch.text;
-        text.resize(0);
+        text.resize(most);
+        char *out = text.data();
         const std::array<Utf8Of, 256> &utf8 = codePageUtf8();
         for (const QByteArrayView line : m_lines) {
-            if (m_ascii || m_encoding == Encoding::Utf8) {
-                text.append(line);
+            if (asIs) {
+                out = std::copy(line.begin(), line.end(), out);
             } else {
                 for (const char byte : line) {
                     const Utf8Of &c = utf8[quint8(byte)];
-                    text.append(c.bytes, c.size);
+                    out = std::copy(c.bytes, c.bytes + c.size, out);
                 }
             }
-            text.append('\n');
+            *out++ = '\n';
         }
+        text.resize(out - text.data());
         return QCryptographicHash::hash(text, QCryptographicHash::Sha256).left(16);
     }
 
@@ -468,10 +513,11 @@ private:
 
     void readAnswers()
     {
-        const int itemCount = int(m_questionnaire->items.size());
+        const AnswerRules &rules = forCodebook().rules.at(m_questionnaire->code);
+        const int itemCount = rules.items;
         // The line that an item's option was first counted at, 0 before.
         std::vector<int> &firstLineOf = m_scratch.firstLineOf;
-        firstLineOf.assign(size_t(itemCount) * QuestionItem::OptionCount, 0);
+        firstLineOf.assign(rules.values.size(), 0);
         m_file.answers.reserve(qsizetype(m_lines.size()) - HeaderLines);
         int previous = 0;
         bool orderNoted = false;
@@ -493,8 +539,8 @@ private:
             answer.option = plainNumber(line.sliced(first + 1, second - first - 1));
             const QByteArrayView value = line.sliced(second + 1);
 
-            const CodebookItem *item = m_questionnaire->item(answer.item);
-            if (!item) {
+            const AnswerRules::Value kind = rules.value(answer.item, answer.option);
+            if (answer.item < 1 || answer.item > itemCount) {
                 reject(number, QStringLiteral("answer.item"), [&] {
                     return QStringLiteral("вопроса %1 нет в анкете %2: в ней вопросы 1–%3")
                         .arg(quoted(decoded(line.first(first))),
@@ -502,8 +548,7 @@ private:
                 });
                 continue;
             }
-            const CodebookOption *option = optionOf(*item, answer.option);
-            if (!option) {
+            if (kind == AnswerRules::None) {
                 reject(number, QStringLiteral("answer.option"), [&] {
                     return QStringLiteral("у вопроса %1 нет варианта %2")
                         .arg(answer.item)
@@ -511,11 +556,10 @@ private:
                 });
                 continue;
             }
-            if (!readValue(*item, *option, value, answer))
+            if (!readValue(kind, rules.entries[size_t(answer.item - 1)], value, answer))
                 continue;
 
-            int &seen = firstLineOf[size_t(answer.item - 1) * QuestionItem::OptionCount
-                                    + size_t(answer.option - 1)];
+            int &seen = firstLineOf[AnswerRules::slot(answer.item, answer.option)];
             if (seen != 0) {
                 warn(number, QStringLiteral("answer.doubled"), [&] {
                     return QStringLiteral("второй ответ на вопрос %1, вариант %2 (первый в строке "
@@ -540,15 +584,14 @@ private:
     }
 
     // Only a free text is kept as text; a tick or an entry is its number.
-    bool readValue(const CodebookItem &item, const CodebookOption &option, QByteArrayView value,
-                   Answer &answer)
+    bool readValue(AnswerRules::Value kind, int entries, QByteArrayView value, Answer &answer)
     {
-        if (option.freeText) {
+        if (kind == AnswerRules::Text) {
             answer.kind = Answer::Text;
             answer.value = decoded(value);
             return true;
         }
-        if (option.control == CodebookOption::CheckBox) {
+        if (kind == AnswerRules::Tick) {
             answer.kind = Answer::Tick;
             if (value == "1")
                 return true;
@@ -562,13 +605,13 @@ private:
         }
         answer.kind = Answer::Entry;
         answer.entry = plainNumber(value);
-        if (answer.entry >= 1 && answer.entry <= item.entries.size())
+        if (answer.entry >= 1 && answer.entry <= entries)
             return true;
         reject(answer.line, QStringLiteral("answer.value"), [&] {
             return QStringLiteral("значение %1 у списка вопроса %2, вариант %3: бывает номер "
                                   "пункта от 1 до %4")
                 .arg(quoted(decoded(value)), QString::number(answer.item),
-                     QString::number(answer.option), QString::number(item.entries.size()));
+                     QString::number(answer.option), QString::number(entries));
         });
         return false;
     }
