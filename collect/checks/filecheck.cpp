@@ -85,7 +85,11 @@ bool surelyNotUtf8(QByteArrayView text)
     const auto continues = [](char c) { return (quint8(c) & 0xC0) == 0x80; };
     for (qsizetype at = 0; at < text.size();) {
         const quint8 lead = quint8(text[at]);
-        const int follow = lead < 0x80 ? 0 : lead < 0xC0 ? -1 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+        const int follow = lead < 0x80   ? 0
+                           : lead < 0xC0 ? -1
+                           : lead < 0xE0 ? 1
+                           : lead < 0xF0 ? 2
+                                         : 3;
         if (follow < 0)
             return true;
         for (int k = 1; k <= follow; ++k) {
@@ -155,9 +159,9 @@ struct AnswerRules
             entries.push_back(int(item.entries.size()));
             for (const CodebookOption &option : item.options)
                 values[slot(item.item, option.option)] =
-                    option.freeText                               ? Text
+                    option.freeText                              ? Text
                     : option.control == CodebookOption::CheckBox ? Tick
-                                                                  : Entry;
+                                                                 : Entry;
         }
     }
 
@@ -199,7 +203,10 @@ class Checker
 {
 public:
     Checker(const Codebook &codebook, CheckedFile &file, Scratch &scratch)
-        : m_codebook(codebook), m_file(file), m_scratch(scratch), m_lines(scratch.lines)
+        : m_codebook(codebook),
+          m_file(file),
+          m_scratch(scratch),
+          m_lines(scratch.lines)
     {
         m_lines.clear();
     }
@@ -225,7 +232,7 @@ private:
     // the rest: a file costs a bounded number of lines whatever it holds. A
     // text that has to be worked out comes as a function, called only for a
     // finding that is listed.
-    template <typename Text>
+    template<typename Text>
     void note(int line, const QString &rule, Finding::Severity severity, const Text &text)
     {
         if (severity == Finding::Error)
@@ -238,12 +245,12 @@ private:
             m_file.findings += Finding{line, rule, severity, text};
         }
     }
-    template <typename Text>
+    template<typename Text>
     void warn(int line, const QString &rule, const Text &text)
     {
         note(line, rule, Finding::Warning, text);
     }
-    template <typename Text>
+    template<typename Text>
     void reject(int line, const QString &rule, const Text &text)
     {
         note(line, rule, Finding::Error, text);
@@ -492,8 +499,7 @@ private:
                 QStringList allowed;
                 for (int code : m_questionnaire->ageGroupCodes)
                     allowed += QString::number(code);
-                return QStringLiteral(
-                           "код возрастной группы %1 не бывает у анкеты %2 (бывают: %3)")
+                return QStringLiteral("код возрастной группы %1 не бывает у анкеты %2 (бывают: %3)")
                     .arg(quoted(decoded(m_lines[2])), QString::number(header.questionnaireCode),
                          allowed.join(QStringLiteral(", ")));
             });
