@@ -193,7 +193,8 @@ struct Scratch
     QByteArray text;                   // the lines as UTF-8, for the text digest
     QStringList itemLines;
     QStringList previousLines;
-    // Worked out once for the codebook.
+    // Worked out once for the codebook. Every codebook is the one
+    // Codebook::load() builds, so its address is enough to tell it.
     const Codebook *codebook = nullptr;
     int maxLines = 0;
     std::map<int, AnswerRules> rules; // by questionnaire code
