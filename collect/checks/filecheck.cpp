@@ -8,7 +8,11 @@
 #include <QCryptographicHash>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
+#include <map>
+#include <numeric>
+#include <type_traits>
 #include <vector>
 
 namespace collect {
@@ -49,6 +53,56 @@ bool inCodePage(const QString &text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return known[c.unicode()]; });
 }
 
+// The UTF-8 of each of the code page's characters, as QString::toUtf8 writes
+// it, so that the lines' text digest needs no decoded copy of them.
+struct Utf8Of
+{
+    char bytes[3];
+    int size;
+};
+
+const std::array<Utf8Of, 256> &codePageUtf8()
+{
+    static const std::array<Utf8Of, 256> table = [] {
+        std::array<Utf8Of, 256> utf8{};
+        for (int value = 0; value < 256; ++value) {
+            const QByteArray encoded = QString(QChar(codePage()[value])).toUtf8();
+            Q_ASSERT(encoded.size() <= 3);
+            utf8[value].size = int(encoded.size());
+            std::copy(encoded.cbegin(), encoded.cend(), utf8[value].bytes);
+        }
+        return utf8;
+    }();
+    return table;
+}
+
+// True when the bytes hold a sequence that no UTF-8 decoder accepts: a
+// continuation byte without a lead byte, or a lead byte followed too soon by
+// a byte that does not continue it. Text in Windows-1251 almost always
+// shows one in its first word; everything else is left to the decoder.
+bool surelyNotUtf8(QByteArrayView text)
+{
+    const auto continues = [](char c) { return (quint8(c) & 0xC0) == 0x80; };
+    for (qsizetype at = 0; at < text.size();) {
+        const quint8 lead = quint8(text[at]);
+        const int follow = lead < 0x80   ? 0
+                           : lead < 0xC0 ? -1
+                           : lead < 0xE0 ? 1
+                           : lead < 0xF0 ? 2
+                                         : 3;
+        if (follow < 0)
+            return true;
+        for (int k = 1; k <= follow; ++k) {
+            if (at + k >= text.size())
+                return false;
+            if (!continues(text[at + k]))
+                return true;
+        }
+        at += 1 + follow;
+    }
+    return false;
+}
+
 enum class Encoding { CodePage, Utf8 };
 
 constexpr int HeaderLines = 4;
@@ -69,15 +123,15 @@ int mostAnswerLines(const Codebook &codebook)
 }
 
 // A decimal number as the program writes one: digits only, no leading zero.
-int plainNumber(QStringView text)
+int plainNumber(QByteArrayView text)
 {
-    if (text.isEmpty() || text.size() > 6 || (text.size() > 1 && text.front() == QLatin1Char('0')))
+    if (text.isEmpty() || text.size() > 6 || (text.size() > 1 && text.front() == '0'))
         return -1;
     int value = 0;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+    for (const char c : text) {
+        if (c < '0' || c > '9')
             return -1;
-        value = value * 10 + (c.unicode() - '0');
+        value = value * 10 + (c - '0');
     }
     return value;
 }
@@ -90,10 +144,73 @@ QString quoted(const QString &text)
            + QStringLiteral("»");
 }
 
+// What the answer lines of one questionnaire may hold, packed small. It is
+// read for every line, and so kept by each checking thread, near at hand,
+// rather than looked up in the codebook's records, which every output reads.
+struct AnswerRules
+{
+    enum Value : quint8 { None, Tick, Entry, Text };
+
+    explicit AnswerRules(const CodebookQuestionnaire &questionnaire)
+        : items(int(questionnaire.items.size())),
+          values(size_t(items) * QuestionItem::OptionCount, None)
+    {
+        for (const CodebookItem &item : questionnaire.items) {
+            entries.push_back(int(item.entries.size()));
+            for (const CodebookOption &option : item.options)
+                values[slot(item.item, option.option)] =
+                    option.freeText                              ? Text
+                    : option.control == CodebookOption::CheckBox ? Tick
+                                                                 : Entry;
+        }
+    }
+
+    static size_t slot(int item, int option)
+    {
+        return size_t(item - 1) * QuestionItem::OptionCount + size_t(option - 1);
+    }
+
+    // None where the questionnaire has no such item or the item no such option.
+    Value value(int item, int option) const
+    {
+        if (item < 1 || item > items || option < 1 || option > QuestionItem::OptionCount)
+            return None;
+        return values[slot(item, option)];
+    }
+
+    int items;
+    std::vector<Value> values; // by slot
+    std::vector<int> entries;  // of each item's drop-down lists, by item from 1
+};
+
+// What a checking thread keeps from one file to the next, so that a file
+// costs no allocation beyond what it hands on.
+struct Scratch
+{
+    std::vector<QByteArrayView> lines; // each line of the file, without its line end
+    std::vector<int> firstLineOf;      // by item and option, the line counted, or 0
+    std::vector<int> byItem;           // the answers' positions, item after item
+    QByteArray text;                   // the lines as UTF-8, for the text digest
+    QStringList itemLines;
+    QStringList previousLines;
+    // Worked out once for the codebook. Every codebook is the one
+    // Codebook::load() builds, so its address is enough to tell it.
+    const Codebook *codebook = nullptr;
+    int maxLines = 0;
+    std::map<int, AnswerRules> rules; // by questionnaire code
+};
+
 class Checker
 {
 public:
-    Checker(const Codebook &codebook, CheckedFile &file) : m_codebook(codebook), m_file(file) {}
+    Checker(const Codebook &codebook, CheckedFile &file, Scratch &scratch)
+        : m_codebook(codebook),
+          m_file(file),
+          m_scratch(scratch),
+          m_lines(scratch.lines)
+    {
+        m_lines.clear();
+    }
 
     void check(const QByteArray &bytes)
     {
@@ -102,12 +219,7 @@ public:
             return reject(0, QStringLiteral("file.empty"), QStringLiteral("пустой файл"));
         if (!readLines(bytes))
             return finish();
-        QCryptographicHash text(QCryptographicHash::Sha256);
-        for (const QString &line : std::as_const(m_lines)) {
-            text.addData(line.toUtf8());
-            text.addData(QByteArrayView("\n", 1));
-        }
-        m_file.textDigest = text.result().left(16);
+        m_file.textDigest = textDigest();
         if (!checkHeader())
             return finish();
         readAnswers();
@@ -118,21 +230,29 @@ public:
 
 private:
     // The first findings of a file are listed, then one with the count of
-    // the rest: a file costs a bounded number of lines whatever it holds.
-    void note(int line, const QString &rule, Finding::Severity severity, const QString &text)
+    // the rest: a file costs a bounded number of lines whatever it holds. A
+    // text that has to be worked out comes as a function, called only for a
+    // finding that is listed.
+    template<typename Text>
+    void note(int line, const QString &rule, Finding::Severity severity, const Text &text)
     {
         if (severity == Finding::Error)
             ++m_errors;
-        if (m_file.findings.size() < MaxFindingsPerFile)
-            m_file.findings += Finding{line, rule, severity, text};
-        else
+        if (m_file.findings.size() >= MaxFindingsPerFile) {
             m_unlisted[severity] += 1;
+        } else if constexpr (std::is_invocable_v<Text>) {
+            m_file.findings += Finding{line, rule, severity, text()};
+        } else {
+            m_file.findings += Finding{line, rule, severity, text};
+        }
     }
-    void warn(int line, const QString &rule, const QString &text)
+    template<typename Text>
+    void warn(int line, const QString &rule, const Text &text)
     {
         note(line, rule, Finding::Warning, text);
     }
-    void reject(int line, const QString &rule, const QString &text)
+    template<typename Text>
+    void reject(int line, const QString &rule, const Text &text)
     {
         note(line, rule, Finding::Error, text);
     }
@@ -158,12 +278,28 @@ private:
         }
     }
 
-    // Splits the bytes into decoded lines. False when the text cannot be
-    // read without guessing.
+    // The characters of some bytes of a line. In UTF-8 a byte-order mark
+    // inside a line is a character like any other.
+    QString decoded(QByteArrayView bytes) const
+    {
+        if (m_encoding == Encoding::Utf8) {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom
+                                                          | QStringDecoder::Flag::Stateless);
+            return utf8.decode(bytes);
+        }
+        const std::array<char16_t, 256> &table = codePage();
+        QString text(bytes.size(), Qt::Uninitialized);
+        QChar *out = text.data();
+        for (const char byte : bytes)
+            *out++ = QChar(table[quint8(byte)]);
+        return text;
+    }
+
+    // Splits the bytes into lines, left as bytes: only the texts are decoded,
+    // when they are read. False when the text cannot be read without guessing.
     bool readLines(const QByteArray &bytes)
     {
         QByteArrayView text(bytes);
-        Encoding encoding = Encoding::CodePage;
         if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF")) {
             reject(0, QStringLiteral("encoding.utf16"),
                    QStringLiteral("файл в кодировке UTF-16, программа пишет Windows-1251"));
@@ -183,13 +319,12 @@ private:
         // then holds is one that Windows-1251 has: a re-save by a text
         // editor. "Её" in Windows-1251 is the valid UTF-8 of "Ÿ", which the
         // program cannot have written.
-        const bool ascii =
-            std::all_of(text.begin(), text.end(), [](char c) { return quint8(c) < 0x80; });
-        if (bom || !ascii) {
+        m_ascii = std::all_of(text.begin(), text.end(), [](char c) { return quint8(c) < 0x80; });
+        if (bom || (!m_ascii && !surelyNotUtf8(text))) {
             QStringDecoder utf8(QStringDecoder::Utf8);
             const QString decoded = utf8.decode(text);
             if (!utf8.hasError() && (bom || inCodePage(decoded))) {
-                encoding = Encoding::Utf8;
+                m_encoding = Encoding::Utf8;
             } else if (bom) {
                 reject(0, QStringLiteral("encoding.invalid"),
                        QStringLiteral("файл начинается с метки UTF-8, но текст не в UTF-8"));
@@ -200,7 +335,7 @@ private:
             warn(0, QStringLiteral("encoding.bom"),
                  QStringLiteral("файл начинается с метки порядка байтов UTF-8; программа пишет "
                                 "без неё"));
-        else if (encoding == Encoding::Utf8)
+        else if (m_encoding == Encoding::Utf8)
             warn(0, QStringLiteral("encoding.utf8"),
                  QStringLiteral("файл в кодировке UTF-8; программа пишет Windows-1251"));
 
@@ -219,15 +354,15 @@ private:
 
         int lineFeedsOnly = 0;
         qsizetype start = 0;
-        const int maxLines = HeaderLines + mostAnswerLines(m_codebook);
         while (start < text.size()) {
             const qsizetype end = text.indexOf('\n', start);
             const int number = int(m_lines.size()) + 1;
-            if (number > maxLines) {
-                reject(number, QStringLiteral("file.too_many_lines"),
-                       QStringLiteral("в файле больше %1 строк: столько ответов не бывает ни в "
-                                      "одной анкете; дальше файл не читается")
-                           .arg(maxLines));
+            if (number > maxLines()) {
+                reject(number, QStringLiteral("file.too_many_lines"), [this] {
+                    return QStringLiteral("в файле больше %1 строк: столько ответов не бывает ни "
+                                          "в одной анкете; дальше файл не читается")
+                        .arg(maxLines());
+                });
                 return false;
             }
             if (end < 0) {
@@ -245,87 +380,139 @@ private:
                        QStringLiteral("одиночный символ CR внутри строки"));
                 return false;
             }
-            if (encoding == Encoding::Utf8) {
-                m_lines += QString::fromUtf8(line);
-            } else if (!decodeCodePage(line, number)) {
+            if (m_encoding == Encoding::Utf8) {
+                // As QString::fromUtf8 reads a line: a mark at its start is dropped.
+                if (line.startsWith("\xEF\xBB\xBF"))
+                    line = line.sliced(3);
+            } else if (!m_ascii && !knownBytes(line, number)) {
                 return false;
             }
+            m_lines.push_back(line);
             start = end + 1;
         }
         if (lineFeedsOnly > 0)
-            warn(m_firstLineFeedOnly, QStringLiteral("lineends.lf"),
-                 lineFeedsOnly == m_lines.size()
-                     ? QStringLiteral("строки кончаются LF, программа пишет CR LF")
-                     : QStringLiteral("%1 строк кончаются LF, остальные CR LF, как пишет программа")
-                           .arg(lineFeedsOnly));
+            warn(m_firstLineFeedOnly, QStringLiteral("lineends.lf"), [&] {
+                return lineFeedsOnly == int(m_lines.size())
+                           ? QStringLiteral("строки кончаются LF, программа пишет CR LF")
+                           : QStringLiteral(
+                                 "%1 строк кончаются LF, остальные CR LF, как пишет программа")
+                                 .arg(lineFeedsOnly);
+            });
         return true;
     }
 
-    bool decodeCodePage(QByteArrayView line, int number)
+    // What the thread keeps for the codebook, worked out on its first file.
+    Scratch &forCodebook()
+    {
+        if (m_scratch.codebook != &m_codebook) {
+            m_scratch.codebook = &m_codebook;
+            m_scratch.maxLines = HeaderLines + mostAnswerLines(m_codebook);
+            m_scratch.rules.clear();
+            for (const auto &[code, questionnaire] : m_codebook.questionnaires())
+                m_scratch.rules.try_emplace(code, questionnaire);
+        }
+        return m_scratch;
+    }
+
+    // The most lines a file may have.
+    int maxLines() { return forCodebook().maxLines; }
+
+    // False, with the finding, when the line holds a byte the code page lacks.
+    bool knownBytes(QByteArrayView line, int number)
     {
         const std::array<char16_t, 256> &table = codePage();
-        QString decoded(line.size(), Qt::Uninitialized);
-        QChar *out = decoded.data();
         for (const char byte : line) {
-            const char16_t c = table[quint8(byte)];
-            if (c == 0) {
-                reject(number, QStringLiteral("encoding.invalid"),
-                       QStringLiteral("байт %1, которого нет в кодировке Windows-1251")
-                           .arg(quint8(byte), 2, 16, QLatin1Char('0'))
-                           .toUpper());
-                return false;
-            }
-            *out++ = QChar(c);
+            if (table[quint8(byte)] != 0)
+                continue;
+            reject(number, QStringLiteral("encoding.invalid"), [byte] {
+                return QStringLiteral("байт %1, которого нет в кодировке Windows-1251")
+                    .arg(quint8(byte), 2, 16, QLatin1Char('0'))
+                    .toUpper();
+            });
+            return false;
         }
-        m_lines += decoded;
         return true;
+    }
+
+    // Of the lines decoded to UTF-8, each followed by a line feed. A line in
+    // UTF-8 is its own bytes; one in the code page is written out character
+    // by character.
+    QByteArray textDigest() const
+    {
+        const bool asIs = m_ascii || m_encoding == Encoding::Utf8;
+        qsizetype most = 0; // a character of the code page is three bytes of UTF-8 at most
+        for (const QByteArrayView line : m_lines)
+            most += (asIs ? 1 : 3) * line.size() + 1;
+        QByteArray &text = m_scratch.text;
+        text.resize(most);
+        char *out = text.data();
+        const std::array<Utf8Of, 256> &utf8 = codePageUtf8();
+        for (const QByteArrayView line : m_lines) {
+            if (asIs) {
+                out = std::copy(line.begin(), line.end(), out);
+            } else {
+                for (const char byte : line) {
+                    const Utf8Of &c = utf8[quint8(byte)];
+                    out = std::copy(c.bytes, c.bytes + c.size, out);
+                }
+            }
+            *out++ = '\n';
+        }
+        text.resize(out - text.data());
+        return QCryptographicHash::hash(text, QCryptographicHash::Sha256).left(16);
     }
 
     bool checkHeader()
     {
         if (m_lines.size() < HeaderLines) {
-            reject(int(m_lines.size()) + 1, QStringLiteral("header.short"),
-                   QStringLiteral("в заголовке %1 строк из четырёх (дата, код анкеты, код "
-                                  "возрастной группы, территория)")
-                       .arg(m_lines.size()));
+            reject(int(m_lines.size()) + 1, QStringLiteral("header.short"), [this] {
+                return QStringLiteral("в заголовке %1 строк из четырёх (дата, код анкеты, код "
+                                      "возрастной группы, территория)")
+                    .arg(qsizetype(m_lines.size()));
+            });
             return false;
         }
         Header &header = m_file.header;
 
         // Two-digit day and month, four-digit year, as the program writes them.
-        header.date = QDate::fromString(m_lines[0], QStringLiteral("dd.MM.yyyy"));
+        header.date = QDate::fromString(decoded(m_lines[0]), QStringLiteral("dd.MM.yyyy"));
         if (!header.date.isValid())
-            reject(1, QStringLiteral("header.date"),
-                   QStringLiteral("дата %1: не дд.мм.гггг или такой даты нет")
-                       .arg(quoted(m_lines[0])));
+            reject(1, QStringLiteral("header.date"), [this] {
+                return QStringLiteral("дата %1: не дд.мм.гггг или такой даты нет")
+                    .arg(quoted(decoded(m_lines[0])));
+            });
 
         header.questionnaireCode = plainNumber(m_lines[1]);
         m_questionnaire = m_codebook.questionnaire(header.questionnaireCode);
         if (!m_questionnaire) {
             const bool inRange = header.questionnaireCode >= 10 && header.questionnaireCode <= 36;
-            reject(2, QStringLiteral("header.code"),
-                   inRange ? QStringLiteral("анкету с кодом %1 экран настройки не открывает")
-                                 .arg(header.questionnaireCode)
-                           : QStringLiteral("код анкеты %1: не число от 10 до 36")
-                                 .arg(quoted(m_lines[1])));
+            reject(2, QStringLiteral("header.code"), [&] {
+                return inRange ? QStringLiteral("анкету с кодом %1 экран настройки не открывает")
+                                     .arg(header.questionnaireCode)
+                               : QStringLiteral("код анкеты %1: не число от 10 до 36")
+                                     .arg(quoted(decoded(m_lines[1])));
+            });
         }
 
         header.ageGroupCode = plainNumber(m_lines[2]);
         if (m_questionnaire && !m_questionnaire->ageGroupCodes.contains(header.ageGroupCode)) {
-            QStringList allowed;
-            for (int code : m_questionnaire->ageGroupCodes)
-                allowed += QString::number(code);
-            reject(3, QStringLiteral("header.agegroup"),
-                   QStringLiteral("код возрастной группы %1 не бывает у анкеты %2 (бывают: %3)")
-                       .arg(quoted(m_lines[2]), QString::number(header.questionnaireCode),
-                            allowed.join(QStringLiteral(", "))));
+            reject(3, QStringLiteral("header.agegroup"), [&] {
+                QStringList allowed;
+                for (int code : m_questionnaire->ageGroupCodes)
+                    allowed += QString::number(code);
+                return QStringLiteral("код возрастной группы %1 не бывает у анкеты %2 (бывают: %3)")
+                    .arg(quoted(decoded(m_lines[2])), QString::number(header.questionnaireCode),
+                         allowed.join(QStringLiteral(", ")));
+            });
         }
 
         header.territory = plainNumber(m_lines[3]);
         if (m_codebook.territoryName(header.territory).isEmpty())
-            reject(4, QStringLiteral("header.territory"),
-                   QStringLiteral("номер территории %1: не число от 1 до %2")
-                       .arg(quoted(m_lines[3]), QString::number(m_codebook.territories().size())));
+            reject(4, QStringLiteral("header.territory"), [this] {
+                return QStringLiteral("номер территории %1: не число от 1 до %2")
+                    .arg(quoted(decoded(m_lines[3])),
+                         QString::number(m_codebook.territories().size()));
+            });
 
         m_file.hasHeader = !hasErrors();
         return m_file.hasHeader;
@@ -333,58 +520,65 @@ private:
 
     void readAnswers()
     {
-        const int itemCount = int(m_questionnaire->items.size());
-        QHash<int, int> firstLineOf; // item * 100 + option → line
+        const AnswerRules &rules = forCodebook().rules.at(m_questionnaire->code);
+        const int itemCount = rules.items;
+        // The line that an item's option was first counted at, 0 before.
+        std::vector<int> &firstLineOf = m_scratch.firstLineOf;
+        firstLineOf.assign(rules.values.size(), 0);
+        m_file.answers.reserve(qsizetype(m_lines.size()) - HeaderLines);
         int previous = 0;
         bool orderNoted = false;
-        for (int index = 4; index < m_lines.size(); ++index) {
-            const QString &line = m_lines[index];
+        for (int index = HeaderLines; index < int(m_lines.size()); ++index) {
+            const QByteArrayView line = m_lines[size_t(index)];
             const int number = index + 1;
-            const qsizetype first = line.indexOf(QLatin1Char(','));
-            const qsizetype second = first < 0 ? -1 : line.indexOf(QLatin1Char(','), first + 1);
+            const qsizetype first = line.indexOf(',');
+            const qsizetype second = first < 0 ? -1 : line.indexOf(',', first + 1);
             if (second < 0) {
-                reject(number, QStringLiteral("answer.fields"),
-                       QStringLiteral("строка %1 не из трёх полей «вопрос,вариант,значение»")
-                           .arg(quoted(line)));
+                reject(number, QStringLiteral("answer.fields"), [&] {
+                    return QStringLiteral("строка %1 не из трёх полей «вопрос,вариант,значение»")
+                        .arg(quoted(decoded(line)));
+                });
                 continue;
             }
             Answer answer;
             answer.line = number;
-            answer.item = plainNumber(QStringView(line).left(first));
-            answer.option = plainNumber(QStringView(line).mid(first + 1, second - first - 1));
-            const QStringView value = QStringView(line).mid(second + 1);
+            answer.item = plainNumber(line.first(first));
+            answer.option = plainNumber(line.sliced(first + 1, second - first - 1));
+            const QByteArrayView value = line.sliced(second + 1);
 
-            const CodebookItem *item = m_questionnaire->item(answer.item);
-            if (!item) {
-                reject(number, QStringLiteral("answer.item"),
-                       QStringLiteral("вопроса %1 нет в анкете %2: в ней вопросы 1–%3")
-                           .arg(quoted(line.left(first)), QString::number(m_questionnaire->code),
-                                QString::number(itemCount)));
+            const AnswerRules::Value kind = rules.value(answer.item, answer.option);
+            if (answer.item < 1 || answer.item > itemCount) {
+                reject(number, QStringLiteral("answer.item"), [&] {
+                    return QStringLiteral("вопроса %1 нет в анкете %2: в ней вопросы 1–%3")
+                        .arg(quoted(decoded(line.first(first))),
+                             QString::number(m_questionnaire->code), QString::number(itemCount));
+                });
                 continue;
             }
-            const CodebookOption *option = item->option(answer.option);
-            if (!option) {
-                reject(number, QStringLiteral("answer.option"),
-                       QStringLiteral("у вопроса %1 нет варианта %2")
-                           .arg(answer.item)
-                           .arg(quoted(line.mid(first + 1, second - first - 1))));
+            if (kind == AnswerRules::None) {
+                reject(number, QStringLiteral("answer.option"), [&] {
+                    return QStringLiteral("у вопроса %1 нет варианта %2")
+                        .arg(answer.item)
+                        .arg(quoted(decoded(line.sliced(first + 1, second - first - 1))));
+                });
                 continue;
             }
-            if (!readValue(*item, *option, value, answer))
+            if (!readValue(kind, rules.entries[size_t(answer.item - 1)], value, answer))
                 continue;
 
+            int &seen = firstLineOf[AnswerRules::slot(answer.item, answer.option)];
+            if (seen != 0) {
+                warn(number, QStringLiteral("answer.doubled"), [&] {
+                    return QStringLiteral("второй ответ на вопрос %1, вариант %2 (первый в строке "
+                                          "%3); не учтён")
+                        .arg(answer.item)
+                        .arg(answer.option)
+                        .arg(seen);
+                });
+                continue;
+            }
+            seen = number;
             const int key = answer.item * 100 + answer.option;
-            const auto seen = firstLineOf.constFind(key);
-            if (seen != firstLineOf.cend()) {
-                warn(number, QStringLiteral("answer.doubled"),
-                     QStringLiteral("второй ответ на вопрос %1, вариант %2 (первый в строке %3); "
-                                    "не учтён")
-                         .arg(answer.item)
-                         .arg(answer.option)
-                         .arg(*seen));
-                continue;
-            }
-            firstLineOf.insert(key, number);
             if (key < previous && !orderNoted) {
                 warn(number, QStringLiteral("lines.order"),
                      QStringLiteral("строки не по порядку вопросов и вариантов, в каком их "
@@ -392,76 +586,101 @@ private:
                 orderNoted = true;
             }
             previous = std::max(previous, key);
-            m_file.answers += answer;
-            m_answerLines[answer.item] += line;
+            m_file.answers += std::move(answer);
         }
     }
 
     // Only a free text is kept as text; a tick or an entry is its number.
-    bool readValue(const CodebookItem &item, const CodebookOption &option, QStringView value,
-                   Answer &answer)
+    bool readValue(AnswerRules::Value kind, int entries, QByteArrayView value, Answer &answer)
     {
-        if (option.freeText) {
+        if (kind == AnswerRules::Text) {
             answer.kind = Answer::Text;
-            answer.value = value.toString();
+            answer.value = decoded(value);
             return true;
         }
-        if (option.control == CodebookOption::CheckBox) {
+        if (kind == AnswerRules::Tick) {
             answer.kind = Answer::Tick;
-            if (value == QLatin1String("1"))
+            if (value == "1")
                 return true;
-            reject(answer.line, QStringLiteral("answer.value"),
-                   QStringLiteral("значение %1 у отметки вопроса %2, вариант %3: бывает только «1»")
-                       .arg(quoted(value.toString()), QString::number(answer.item),
-                            QString::number(answer.option)));
+            reject(answer.line, QStringLiteral("answer.value"), [&] {
+                return QStringLiteral(
+                           "значение %1 у отметки вопроса %2, вариант %3: бывает только «1»")
+                    .arg(quoted(decoded(value)), QString::number(answer.item),
+                         QString::number(answer.option));
+            });
             return false;
         }
         answer.kind = Answer::Entry;
         answer.entry = plainNumber(value);
-        if (answer.entry >= 1 && answer.entry <= item.entries.size())
+        if (answer.entry >= 1 && answer.entry <= entries)
             return true;
-        reject(answer.line, QStringLiteral("answer.value"),
-               QStringLiteral("значение %1 у списка вопроса %2, вариант %3: бывает номер пункта "
-                              "от 1 до %4")
-                   .arg(quoted(value.toString()), QString::number(answer.item),
-                        QString::number(answer.option), QString::number(item.entries.size())));
+        reject(answer.line, QStringLiteral("answer.value"), [&] {
+            return QStringLiteral("значение %1 у списка вопроса %2, вариант %3: бывает номер "
+                                  "пункта от 1 до %4")
+                .arg(quoted(decoded(value)), QString::number(answer.item),
+                     QString::number(answer.option), QString::number(entries));
+        });
         return false;
+    }
+
+    // The answer's line as the screens would read it back. A tick or an
+    // entry is all digits and commas; a text is decoded once, into the answer.
+    QString lineOf(const Answer &answer) const
+    {
+        const QByteArrayView line = m_lines[size_t(answer.line - 1)];
+        if (answer.kind != Answer::Text)
+            return QString::fromLatin1(line);
+        const qsizetype second = line.indexOf(',', line.indexOf(',') + 1);
+        return QLatin1String(line.data(), second + 1) + answer.value;
     }
 
     // Each item as "Следующий" would have let it pass, and a single choice
     // as the check boxes would have let it stand.
     void checkItems()
     {
+        const QList<Answer> &answers = m_file.answers;
+        std::vector<int> &byItem = m_scratch.byItem;
+        byItem.resize(size_t(answers.size()));
+        std::iota(byItem.begin(), byItem.end(), 0);
+        const auto itemOrder = [&](int a, int b) { return answers[a].item < answers[b].item; };
+        if (!std::is_sorted(byItem.begin(), byItem.end(), itemOrder))
+            std::stable_sort(byItem.begin(), byItem.end(), itemOrder);
+
+        // The lines of each item are built once and kept for the next item's
+        // sheet; the lists are emptied in place so that they keep their room.
+        QStringList &lines = m_scratch.itemLines;
+        QStringList &previousLines = m_scratch.previousLines;
+        previousLines.resize(0);
+        size_t next = 0;
         const QuestionTable &table = m_questionnaire->table;
         for (const CodebookItem &item : m_questionnaire->items) {
-            const QStringList lines = linesOf(item.item);
+            lines.resize(0);
+            int line = 0; // the item's first line in the file
+            for (; next < byItem.size() && answers[byItem[next]].item == item.item; ++next) {
+                const Answer &answer = answers[byItem[next]];
+                if (line == 0)
+                    line = answer.line;
+                lines += lineOf(answer);
+            }
             const QuestionItem &row = table.row(item.item - 1);
-            const ItemAnswers answers = answersFromLines(item.item, row, lines);
-            const int line = firstLineOf(item.item);
+            const ItemAnswers itemAnswers = answersFromLines(item.item, row, lines);
             // A second part passes on an answer to the first part: the sheet
             // holds the lines of the item before.
             ResponseSheet sheet;
             if (item.item > 1)
-                sheet.replaceItem(item.item - 1, linesOf(item.item - 1));
+                sheet.replaceItem(item.item - 1, previousLines);
             if (const std::optional<QString> message =
-                    validation::message(table, item.item - 1, answers, sheet))
-                warn(line, ruleOf(*message), itemName(item) + QStringLiteral(": ") + *message);
-            if (!singlechoice::holds(row, answers))
-                warn(line, QStringLiteral("item.single_choice"),
-                     itemName(item)
-                         + QStringLiteral(": отмечено больше одного варианта там, где ответ один"));
+                    validation::message(table, item.item - 1, itemAnswers, sheet))
+                warn(line, ruleOf(*message),
+                     [&] { return itemName(item) + QStringLiteral(": ") + *message; });
+            if (!singlechoice::holds(row, itemAnswers))
+                warn(line, QStringLiteral("item.single_choice"), [&] {
+                    return itemName(item)
+                           + QStringLiteral(
+                               ": отмечено больше одного варианта там, где ответ один");
+                });
+            std::swap(lines, previousLines);
         }
-    }
-
-    QStringList linesOf(int item) const { return m_answerLines.value(item); }
-
-    int firstLineOf(int item) const
-    {
-        for (const Answer &answer : m_file.answers) {
-            if (answer.item == item)
-                return answer.line;
-        }
-        return 0;
     }
 
     static QString ruleOf(const QString &message)
@@ -488,9 +707,11 @@ private:
 
     const Codebook &m_codebook;
     CheckedFile &m_file;
+    Scratch &m_scratch;
+    std::vector<QByteArrayView> &m_lines;
     const CodebookQuestionnaire *m_questionnaire = nullptr;
-    QStringList m_lines;
-    QHash<int, QStringList> m_answerLines; // the lines counted, by item
+    Encoding m_encoding = Encoding::CodePage;
+    bool m_ascii = false; // every byte below 0x80: a line's bytes are its characters
     int m_firstLineFeedOnly = 0;
     int m_errors = 0;
     int m_unlisted[3] = {0, 0, 0}; // findings beyond the listed ones, by severity
@@ -502,7 +723,8 @@ void checkFile(const QByteArray &bytes, const Codebook &codebook, CheckedFile &f
 {
     file.findings.clear();
     file.answers.clear();
-    Checker(codebook, file).check(bytes);
+    thread_local Scratch scratch;
+    Checker(codebook, file, scratch).check(bytes);
 }
 
 void rejectTooLarge(CheckedFile &file)
