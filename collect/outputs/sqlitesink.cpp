@@ -65,12 +65,16 @@ public:
     {
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
+        m_texts.clear();
     }
 
     bool prepare(sqlite3 *db, const char *sql)
     {
-        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr)
-               == SQLITE_OK;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr)
+            != SQLITE_OK)
+            return false;
+        m_texts.resize(size_t(sqlite3_bind_parameter_count(m_statement)) + 1);
+        return true;
     }
 
     Statement &bind(int column, qint64 value)
@@ -78,12 +82,11 @@ public:
         sqlite3_bind_int64(m_statement, column, value);
         return *this;
     }
+    // The UTF-8 bytes are kept with the statement until the column is bound
+    // again, so that SQLite reads them in place rather than copying them.
     Statement &bind(int column, const QString &value)
     {
-        const QByteArray utf8 = value.toUtf8();
-        sqlite3_bind_text(m_statement, column, utf8.constData(), int(utf8.size()),
-                          SQLITE_TRANSIENT);
-        return *this;
+        return bindStatic(column, m_texts[size_t(column)] = value.toUtf8());
     }
     // A text that outlives the statement's run, such as a constant.
     Statement &bindStatic(int column, const QByteArray &utf8)
@@ -110,6 +113,7 @@ public:
 
 private:
     sqlite3_stmt *m_statement = nullptr;
+    std::vector<QByteArray> m_texts; // by column, from 1
 };
 
 // The values of ticks and entries, as texts made once.
@@ -202,14 +206,22 @@ public:
                  .bind(6, header.territory)
                  .run())
             return failed();
+        // The identifier in UTF-8 once for the file, not once for each answer.
+        const QByteArray respondent = file.respondent.toUtf8();
+        bool queued = false; // among m_respondents
         for (const Answer &answer : file.answers) {
+            if (!queued)
+                m_respondents.push_back(respondent);
+            queued = true;
             const bool text = answer.kind == Answer::Text;
-            m_pending.push_back({file.respondent.toUtf8(), answer.item, answer.option, text,
+            m_pending.push_back({m_respondents.size() - 1, answer.item, answer.option, text,
                                  text ? answer.value.toUtf8() : QByteArray(), answer.entry,
                                  answer.line});
-            if (m_pending.size() == AnswersPerInsert
-                && !insertPending(m_answers, 0, AnswersPerInsert))
-                return false;
+            if (m_pending.size() == AnswersPerInsert) {
+                if (!insertPending(m_answers, 0, AnswersPerInsert))
+                    return false;
+                queued = false;
+            }
         }
         return true;
     }
@@ -261,6 +273,7 @@ public:
                 return false;
         }
         m_pending.clear();
+        m_respondents.clear();
         if (!exec("CREATE INDEX findings_of_file ON findings (file_id);"
                   "CREATE INDEX answers_of_respondent ON answers (respondent); COMMIT;"))
             return false;
@@ -278,7 +291,7 @@ private:
 
     struct Pending
     {
-        QByteArray respondent; // in UTF-8
+        size_t respondent; // in m_respondents
         int item;
         int option;
         bool isText;
@@ -302,7 +315,7 @@ private:
         for (size_t row = first; row < first + count; ++row) {
             const Pending &answer = m_pending[row];
             const int column = int(row - first) * 6; // before this row's first
-            statement.bindStatic(column + 1, answer.respondent)
+            statement.bindStatic(column + 1, m_respondents[answer.respondent])
                 .bind(column + 2, answer.item)
                 .bind(column + 3, answer.option)
                 .bindStatic(column + 4, answer.isText
@@ -315,8 +328,10 @@ private:
             statement.bind(column + 6, answer.line);
         }
         const bool ok = statement.run();
-        if (count == AnswersPerInsert)
+        if (count == AnswersPerInsert) {
             m_pending.clear();
+            m_respondents.clear();
+        }
         return ok || failed();
     }
 
@@ -419,6 +434,7 @@ private:
     sqlite3 *m_db = nullptr;
     Statement m_file, m_finding, m_respondent, m_answer, m_answers;
     std::vector<Pending> m_pending;
+    std::vector<QByteArray> m_respondents; // the identifiers of the pending answers, in UTF-8
 };
 
 } // namespace
