@@ -245,10 +245,13 @@ public:
                             nullptr)
             != SQLITE_OK)
             return failed();
-        // One writer and a file made anew: no journal is needed until it is complete.
+        // One writer and a file made anew: no journal is needed until it is
+        // complete. Rows are appended, so a small page cache holds the pages
+        // being filled; a larger one only costs fresh memory (16 MiB also
+        // bounds each run the index's sort keeps in memory).
         if (!exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
                   "PRAGMA locking_mode = EXCLUSIVE; PRAGMA page_size = 65536; "
-                  "PRAGMA cache_size = -65536; BEGIN;")
+                  "PRAGMA cache_size = -16384; BEGIN;")
             || !exec(Schema))
             return false;
         if (!prepare(m_files, "files", 9) || !prepare(m_findings, "findings", 5)
