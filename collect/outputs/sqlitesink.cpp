@@ -54,8 +54,8 @@ CREATE VIEW answer_texts AS
     LEFT JOIN entries e ON e.code = r.code AND e.item = a.item AND e.entry = a.entry;
 )";
 
-// A value waiting to be inserted; a text in UTF-8, which the statement reads
-// in place.
+// A value of a statement's parameter; a text in UTF-8, which SQLite reads in
+// place.
 struct Value
 {
     enum Kind { Null, Number, Text };
@@ -73,8 +73,8 @@ struct Value
 
 // The rows of one table, inserted many to a statement: one step of SQLite
 // for each 64 rows rather than for each row, which is most of the cost of a
-// small row. Rows wait in the batch until it is full or flushed, and reach
-// the table in the order they were added.
+// small row. Each value is bound as it comes, the rows run once the batch is
+// full or flushed, and they reach the table in the order they were added.
 class RowBatch
 {
 public:
@@ -86,7 +86,6 @@ public:
     bool prepare(sqlite3 *db, const char *table, int columns)
     {
         m_columns = size_t(columns);
-        m_values.reserve(RowsPerStep * m_columns);
         return m_many.prepare(db, insert(table, RowsPerStep))
                && m_one.prepare(db, insert(table, 1));
     }
@@ -97,38 +96,35 @@ public:
         m_one.finalize();
     }
 
-    RowBatch &add(qint64 value)
-    {
-        m_values.push_back({Value::Number, value, {}});
-        return *this;
-    }
-    RowBatch &add(const QByteArray &utf8)
-    {
-        m_values.push_back({Value::Text, 0, utf8});
-        return *this;
-    }
+    RowBatch &add(qint64 value) { return put({Value::Number, value, {}}); }
+    RowBatch &add(const QByteArray &utf8) { return put({Value::Text, 0, utf8}); }
     RowBatch &add(const QString &text) { return add(text.toUtf8()); }
-    RowBatch &addNull()
-    {
-        m_values.push_back({});
-        return *this;
-    }
+    RowBatch &addNull() { return put({}); }
     RowBatch &addIndex(int index) // a file index as its file_id, or NULL
     {
         return index >= 0 ? add(index + 1) : addNull();
     }
 
     // After the row's last value: runs the statement once the batch is full.
-    bool endRow() { return m_values.size() < RowsPerStep * m_columns || run(m_many, 0); }
+    bool endRow()
+    {
+        if (m_filled < RowsPerStep * m_columns)
+            return true;
+        m_filled = 0;
+        return run(m_many.statement);
+    }
 
-    // The rows still waiting, one statement each.
+    // The rows still waiting, one statement each, their values taken from
+    // where they are bound.
     bool flush()
     {
-        for (size_t first = 0; first < m_values.size(); first += m_columns) {
-            if (!run(m_one, first))
+        for (size_t first = 0; first < m_filled; first += m_columns) {
+            for (size_t column = 1; column <= m_columns; ++column)
+                m_one.bind(column, Value(m_many.bound[first + column]));
+            if (!run(m_one.statement))
                 return false;
         }
-        m_values.clear();
+        m_filled = 0;
         return true;
     }
 
@@ -172,38 +168,41 @@ private:
             statement = nullptr;
             bound.clear();
         }
-    };
 
-    // Binds as many values as the statement takes from `first` on, and runs
-    // it; a full batch is emptied.
-    bool run(Statement &statement, size_t first)
-    {
-        for (size_t parameter = 1; parameter < statement.bound.size(); ++parameter) {
-            Value &value = m_values[first + parameter - 1];
-            Value &was = statement.bound[parameter];
+        void bind(size_t parameter, Value &&value)
+        {
+            Value &was = bound[parameter];
             if (value == was)
-                continue;
+                return;
             const int column = int(parameter);
             if (value.kind == Value::Number)
-                sqlite3_bind_int64(statement.statement, column, value.number);
+                sqlite3_bind_int64(statement, column, value.number);
             else if (value.kind == Value::Text)
-                sqlite3_bind_text(statement.statement, column, value.text.constData(),
-                                  int(value.text.size()), SQLITE_STATIC);
+                sqlite3_bind_text(statement, column, value.text.constData(), int(value.text.size()),
+                                  SQLITE_STATIC);
             else
-                sqlite3_bind_null(statement.statement, column);
+                sqlite3_bind_null(statement, column);
             was = std::move(value);
         }
-        const int status = sqlite3_step(statement.statement);
-        sqlite3_reset(statement.statement);
-        if (&statement == &m_many)
-            m_values.clear();
+    };
+
+    RowBatch &put(Value &&value)
+    {
+        m_many.bind(++m_filled, std::move(value));
+        return *this;
+    }
+
+    static bool run(sqlite3_stmt *statement)
+    {
+        const int status = sqlite3_step(statement);
+        sqlite3_reset(statement);
         return status == SQLITE_DONE;
     }
 
     size_t m_columns = 0;
     Statement m_many; // RowsPerStep rows
     Statement m_one;
-    std::vector<Value> m_values; // row by row
+    size_t m_filled = 0; // parameters of m_many bound for the rows waiting
 };
 
 // The values of ticks and entries, as texts made once.
