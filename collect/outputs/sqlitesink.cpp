@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <map>
 #include <vector>
 
 #include <sqlite3.h>
@@ -53,63 +54,155 @@ CREATE VIEW answer_texts AS
     LEFT JOIN entries e ON e.code = r.code AND e.item = a.item AND e.entry = a.entry;
 )";
 
-class Statement
+// A value of a statement's parameter; a text in UTF-8, which SQLite reads in
+// place.
+struct Value
+{
+    enum Kind { Null, Number, Text };
+    Kind kind = Null;
+    qint64 number = 0;
+    QByteArray text;
+
+    // The same bytes, shared: a text's bytes are compared by where they are.
+    bool operator==(const Value &other) const
+    {
+        return kind == other.kind && number == other.number
+               && text.constData() == other.text.constData() && text.size() == other.text.size();
+    }
+};
+
+// The rows of one table, inserted many to a statement: one step of SQLite
+// for each 64 rows rather than for each row, which is most of the cost of a
+// small row. Each value is bound as it comes, the rows run once the batch is
+// full or flushed, and they reach the table in the order they were added.
+class RowBatch
 {
 public:
-    Statement() = default;
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-    ~Statement() { finalize(); }
+    RowBatch() = default;
+    RowBatch(const RowBatch &) = delete;
+    RowBatch &operator=(const RowBatch &) = delete;
+    ~RowBatch() { finalize(); }
+
+    bool prepare(sqlite3 *db, const char *table, int columns)
+    {
+        m_columns = size_t(columns);
+        return m_many.prepare(db, insert(table, RowsPerStep))
+               && m_one.prepare(db, insert(table, 1));
+    }
 
     void finalize()
     {
-        sqlite3_finalize(m_statement);
-        m_statement = nullptr;
+        m_many.finalize();
+        m_one.finalize();
     }
 
-    bool prepare(sqlite3 *db, const char *sql)
+    RowBatch &add(qint64 value) { return put({Value::Number, value, {}}); }
+    RowBatch &add(const QByteArray &utf8) { return put({Value::Text, 0, utf8}); }
+    RowBatch &add(const QString &text) { return add(text.toUtf8()); }
+    RowBatch &addNull() { return put({}); }
+    RowBatch &addIndex(int index) // a file index as its file_id, or NULL
     {
-        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr)
-               == SQLITE_OK;
+        return index >= 0 ? add(index + 1) : addNull();
     }
 
-    Statement &bind(int column, qint64 value)
+    // After the row's last value: runs the statement once the batch is full.
+    bool endRow()
     {
-        sqlite3_bind_int64(m_statement, column, value);
-        return *this;
-    }
-    Statement &bind(int column, const QString &value)
-    {
-        const QByteArray utf8 = value.toUtf8();
-        sqlite3_bind_text(m_statement, column, utf8.constData(), int(utf8.size()),
-                          SQLITE_TRANSIENT);
-        return *this;
-    }
-    // A text that outlives the statement's run, such as a constant.
-    Statement &bindStatic(int column, const QByteArray &utf8)
-    {
-        sqlite3_bind_text(m_statement, column, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
-        return *this;
-    }
-    Statement &bindNull(int column)
-    {
-        sqlite3_bind_null(m_statement, column);
-        return *this;
-    }
-    Statement &bindIndex(int column, int index) // a file index as its file_id, or NULL
-    {
-        return index >= 0 ? bind(column, index + 1) : bindNull(column);
+        if (m_filled < RowsPerStep * m_columns)
+            return true;
+        m_filled = 0;
+        return run(m_many.statement);
     }
 
-    bool run()
+    // The rows still waiting, one statement each, their values taken from
+    // where they are bound.
+    bool flush()
     {
-        const int status = sqlite3_step(m_statement);
-        sqlite3_reset(m_statement);
-        return status == SQLITE_DONE;
+        for (size_t first = 0; first < m_filled; first += m_columns) {
+            for (size_t column = 1; column <= m_columns; ++column)
+                m_one.bind(column, Value(m_many.bound[first + column]));
+            if (!run(m_one.statement))
+                return false;
+        }
+        m_filled = 0;
+        return true;
     }
 
 private:
-    sqlite3_stmt *m_statement = nullptr;
+    static constexpr size_t RowsPerStep = 64;
+
+    QByteArray insert(const char *table, size_t rows) const
+    {
+        QByteArray row = "(?";
+        for (size_t column = 1; column < m_columns; ++column)
+            row += ", ?";
+        row += ')';
+        QByteArray sql = QByteArray("INSERT INTO ") + table + " VALUES " + row;
+        for (size_t more = 1; more < rows; ++more)
+            sql += ", " + row;
+        return sql;
+    }
+
+    // A statement and the values its parameters hold. Bindings outlast a
+    // run: a value equal to the one its parameter holds, such as the tick's
+    // "1", is not bound again, and `bound` keeps the texts SQLite reads in
+    // place.
+    struct Statement
+    {
+        sqlite3_stmt *statement = nullptr;
+        std::vector<Value> bound; // by parameter, from 1
+
+        bool prepare(sqlite3 *db, const QByteArray &sql)
+        {
+            if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                   &statement, nullptr)
+                != SQLITE_OK)
+                return false;
+            bound.resize(size_t(sqlite3_bind_parameter_count(statement)) + 1);
+            return true;
+        }
+
+        void finalize()
+        {
+            sqlite3_finalize(statement);
+            statement = nullptr;
+            bound.clear();
+        }
+
+        void bind(size_t parameter, Value &&value)
+        {
+            Value &was = bound[parameter];
+            if (value == was)
+                return;
+            const int column = int(parameter);
+            if (value.kind == Value::Number)
+                sqlite3_bind_int64(statement, column, value.number);
+            else if (value.kind == Value::Text)
+                sqlite3_bind_text(statement, column, value.text.constData(), int(value.text.size()),
+                                  SQLITE_STATIC);
+            else
+                sqlite3_bind_null(statement, column);
+            was = std::move(value);
+        }
+    };
+
+    RowBatch &put(Value &&value)
+    {
+        m_many.bind(++m_filled, std::move(value));
+        return *this;
+    }
+
+    static bool run(sqlite3_stmt *statement)
+    {
+        const int status = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        return status == SQLITE_DONE;
+    }
+
+    size_t m_columns = 0;
+    Statement m_many; // RowsPerStep rows
+    Statement m_one;
+    size_t m_filled = 0; // parameters of m_many bound for the rows waiting
 };
 
 // The values of ticks and entries, as texts made once.
@@ -151,65 +244,71 @@ public:
                             nullptr)
             != SQLITE_OK)
             return failed();
-        // One writer and a file made anew: no journal is needed until it is complete.
+        // One writer and a file made anew: no journal is needed until it is
+        // complete. Rows are appended, so a small page cache holds the pages
+        // being filled; a larger one only costs fresh memory (16 MiB also
+        // bounds each run the index's sort keeps in memory).
         if (!exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
                   "PRAGMA locking_mode = EXCLUSIVE; PRAGMA page_size = 65536; "
-                  "PRAGMA cache_size = -65536; BEGIN;")
+                  "PRAGMA cache_size = -16384; BEGIN;")
             || !exec(Schema))
             return false;
-        if (!prepare(m_file, "INSERT INTO files VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
-            || !prepare(m_finding, "INSERT INTO findings VALUES (?1, ?2, ?3, ?4, ?5)")
-            || !prepare(m_respondent, "INSERT INTO respondents VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
-            || !prepare(m_answer, answerInsert(1).constData())
-            || !prepare(m_answers, answerInsert(AnswersPerInsert).constData()))
+        if (!prepare(m_files, "files", 9) || !prepare(m_findings, "findings", 5)
+            || !prepare(m_respondents, "respondents", 6) || !prepare(m_answers, "answers", 6))
             return false;
         return writeCodebook(codebook);
     }
 
     bool add(const CheckedFile &file) override
     {
-        m_file.bind(1, file.index + 1)
-            .bind(2, file.source.path)
-            .bind(3, file.source.provenance)
-            .bind(4, file.source.name)
-            .bind(5, file.source.size)
-            .bind(6, statusName(file.status))
-            .bindIndex(7, file.copyOf)
-            .bindIndex(8, file.identicalTo);
+        // The identifier in UTF-8 once for the file, not once for each answer.
+        const QByteArray respondent = file.isRespondent() ? file.respondent.toUtf8() : QByteArray();
+        m_files.add(file.index + 1)
+            .add(file.source.path)
+            .add(file.source.provenance)
+            .add(file.source.name)
+            .add(file.source.size)
+            .add(statusText(file.status))
+            .addIndex(file.copyOf)
+            .addIndex(file.identicalTo);
         if (file.isRespondent())
-            m_file.bind(9, file.respondent);
+            m_files.add(respondent);
         else
-            m_file.bindNull(9);
-        if (!m_file.run())
+            m_files.addNull();
+        if (!m_files.endRow())
             return failed();
         for (const Finding &finding : file.findings) {
-            if (!m_finding.bind(1, file.index + 1)
-                     .bind(2, finding.line)
-                     .bind(3, finding.rule)
-                     .bind(4, severityName(finding.severity))
-                     .bind(5, finding.text)
-                     .run())
+            if (!m_findings.add(file.index + 1)
+                     .add(finding.line)
+                     .add(finding.rule)
+                     .add(severityText(finding.severity))
+                     .add(finding.text)
+                     .endRow())
                 return failed();
         }
         if (!file.isRespondent())
             return true;
         const Header &header = file.header;
-        if (!m_respondent.bind(1, file.respondent)
-                 .bind(2, file.index + 1)
-                 .bind(3, header.questionnaireCode)
-                 .bind(4, header.date.toString(Qt::ISODate))
-                 .bind(5, header.ageGroupCode)
-                 .bind(6, header.territory)
-                 .run())
+        if (!m_respondents.add(respondent)
+                 .add(file.index + 1)
+                 .add(header.questionnaireCode)
+                 .add(dateText(header.date))
+                 .add(header.ageGroupCode)
+                 .add(header.territory)
+                 .endRow())
             return failed();
         for (const Answer &answer : file.answers) {
-            const bool text = answer.kind == Answer::Text;
-            m_pending.push_back({file.respondent.toUtf8(), answer.item, answer.option, text,
-                                 text ? answer.value.toUtf8() : QByteArray(), answer.entry,
-                                 answer.line});
-            if (m_pending.size() == AnswersPerInsert
-                && !insertPending(m_answers, 0, AnswersPerInsert))
-                return false;
+            m_answers.add(respondent).add(answer.item).add(answer.option);
+            if (answer.kind == Answer::Text)
+                m_answers.add(answer.value);
+            else
+                m_answers.add(smallNumber(answer.entry > 0 ? answer.entry : 1));
+            if (answer.entry > 0)
+                m_answers.add(answer.entry);
+            else
+                m_answers.addNull();
+            if (!m_answers.add(answer.line).endRow())
+                return failed();
         }
         return true;
     }
@@ -218,37 +317,34 @@ public:
     bool addQuality(const QualityResults &quality) override
     {
         QByteArray columns = "respondent TEXT PRIMARY KEY, quality_flags TEXT NOT NULL";
-        QByteArray values = "?1, ?2";
-        int column = 2;
-        for (const QualityColumn &value : qualityValueColumns()) {
+        for (const QualityColumn &value : qualityValueColumns())
             columns += ", " + value.name.toUtf8() + (value.text ? " TEXT" : " INTEGER");
-            values += ", ?" + QByteArray::number(++column);
-        }
-        Statement insert;
+        RowBatch insert;
         if (!exec(("CREATE TABLE quality (" + columns + ");").constData())
-            || !prepare(insert, ("INSERT INTO quality VALUES (" + values + ")").constData()))
+            || !prepare(insert, "quality", 2 + int(qualityValueColumns().size())))
             return false;
         for (const RespondentQuality &respondent : quality.respondents) {
-            insert.bind(1, respondent.respondent).bind(2, qualityFlagsText(respondent.flags));
-            column = 2;
+            insert.add(respondent.respondent).add(qualityFlagsText(respondent.flags));
             for (const QVariant &value : qualityValues(&respondent)) {
                 if (value.typeId() == QMetaType::QString)
-                    insert.bind(++column, value.toString());
+                    insert.add(value.toString());
                 else if (!value.isNull())
-                    insert.bind(++column, value.toLongLong());
+                    insert.add(value.toLongLong());
                 else
-                    insert.bindNull(++column);
+                    insert.addNull();
             }
-            if (!insert.run())
+            if (!insert.endRow())
                 return failed();
         }
+        if (!insert.flush())
+            return failed();
         for (const QualityFinding &finding : quality.findings) {
-            if (!m_finding.bind(1, finding.fileIndex + 1)
-                     .bind(2, 0)
-                     .bind(3, finding.rule)
-                     .bind(4, severityName(Finding::Note))
-                     .bind(5, finding.text)
-                     .run())
+            if (!m_findings.add(finding.fileIndex + 1)
+                     .add(0)
+                     .add(finding.rule)
+                     .add(severityText(Finding::Note))
+                     .add(finding.text)
+                     .endRow())
                 return failed();
         }
         return true;
@@ -256,11 +352,10 @@ public:
 
     bool finish(const Summary &) override
     {
-        for (size_t row = 0; row < m_pending.size(); ++row) {
-            if (!insertPending(m_answer, row, 1))
-                return false;
+        for (RowBatch *batch : {&m_files, &m_findings, &m_respondents, &m_answers}) {
+            if (!batch->flush())
+                return failed();
         }
-        m_pending.clear();
         if (!exec("CREATE INDEX findings_of_file ON findings (file_id);"
                   "CREATE INDEX answers_of_respondent ON answers (respondent); COMMIT;"))
             return false;
@@ -272,58 +367,34 @@ public:
     }
 
 private:
-    // Answers go in many rows to one statement: one step for each 64 rows
-    // rather than for each row.
-    static constexpr size_t AnswersPerInsert = 64;
-
-    struct Pending
+    // Texts that repeat from file to file, in UTF-8 once.
+    const QByteArray &statusText(Status status)
     {
-        QByteArray respondent; // in UTF-8
-        int item;
-        int option;
-        bool isText;
-        QByteArray text; // the free text in UTF-8
-        int entry;       // the chosen entry, 0 for a tick or a text
-        int line;
-    };
-
-    static QByteArray answerInsert(size_t rows)
-    {
-        QByteArray sql = "INSERT INTO answers VALUES ";
-        for (size_t row = 0; row < rows; ++row)
-            sql += row == 0 ? "(?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?)";
-        return sql;
+        QByteArray &text = m_statusTexts[status];
+        if (text.isNull())
+            text = statusName(status).toUtf8();
+        return text;
     }
-
-    // Rows first to first + count of the pending answers, through a
-    // statement of that many rows; a full statement empties the list.
-    bool insertPending(Statement &statement, size_t first, size_t count)
+    const QByteArray &severityText(Finding::Severity severity)
     {
-        for (size_t row = first; row < first + count; ++row) {
-            const Pending &answer = m_pending[row];
-            const int column = int(row - first) * 6; // before this row's first
-            statement.bindStatic(column + 1, answer.respondent)
-                .bind(column + 2, answer.item)
-                .bind(column + 3, answer.option)
-                .bindStatic(column + 4, answer.isText
-                                            ? answer.text
-                                            : smallNumber(answer.entry > 0 ? answer.entry : 1));
-            if (answer.entry > 0)
-                statement.bind(column + 5, answer.entry);
-            else
-                statement.bindNull(column + 5);
-            statement.bind(column + 6, answer.line);
-        }
-        const bool ok = statement.run();
-        if (count == AnswersPerInsert)
-            m_pending.clear();
-        return ok || failed();
+        QByteArray &text = m_severityTexts[severity];
+        if (text.isNull())
+            text = severityName(severity).toUtf8();
+        return text;
+    }
+    // The days of a survey are few.
+    const QByteArray &dateText(const QDate &date)
+    {
+        QByteArray &text = m_dateTexts[date];
+        if (text.isNull())
+            text = date.toString(Qt::ISODate).toUtf8();
+        return text;
     }
 
     void finalizeStatements()
     {
-        for (Statement *statement : {&m_file, &m_finding, &m_respondent, &m_answer, &m_answers})
-            statement->finalize();
+        for (RowBatch *batch : {&m_files, &m_findings, &m_respondents, &m_answers})
+            batch->finalize();
     }
 
     // SQLite's own texts are English: the reason in the program's words.
@@ -352,73 +423,68 @@ private:
         return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK || failed();
     }
 
-    bool prepare(Statement &statement, const char *sql)
+    bool prepare(RowBatch &batch, const char *table, int columns)
     {
-        return statement.prepare(m_db, sql) || failed();
+        return batch.prepare(m_db, table, columns) || failed();
     }
 
     bool writeCodebook(const Codebook &codebook)
     {
-        Statement territory, questionnaire, ageGroup, item, option, entry;
-        if (!prepare(territory, "INSERT INTO territories VALUES (?1, ?2)")
-            || !prepare(questionnaire, "INSERT INTO questionnaires VALUES (?1, ?2, ?3, ?4, ?5)")
-            || !prepare(ageGroup, "INSERT INTO age_groups VALUES (?1, ?2, ?3)")
-            || !prepare(item, "INSERT INTO items VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
-            || !prepare(option, "INSERT INTO options VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
-            || !prepare(entry, "INSERT INTO entries VALUES (?1, ?2, ?3, ?4)"))
+        RowBatch territory, questionnaire, ageGroup, item, option, entry;
+        if (!prepare(territory, "territories", 2) || !prepare(questionnaire, "questionnaires", 5)
+            || !prepare(ageGroup, "age_groups", 3) || !prepare(item, "items", 6)
+            || !prepare(option, "options", 8) || !prepare(entry, "entries", 4))
             return false;
         bool ok = true;
         for (int t = 1; t <= codebook.territories().size(); ++t)
-            ok = ok && territory.bind(1, t).bind(2, codebook.territoryName(t)).run();
+            ok = ok && territory.add(t).add(codebook.territoryName(t)).endRow();
         for (const auto &[code, q] : codebook.questionnaires()) {
             ok = ok
-                 && questionnaire.bind(1, code)
-                        .bind(2, q.caption)
-                        .bind(3, q.survey)
-                        .bind(4, q.category)
-                        .bind(5, q.items.size())
-                        .run();
+                 && questionnaire.add(code)
+                        .add(q.caption)
+                        .add(q.survey)
+                        .add(q.category)
+                        .add(q.items.size())
+                        .endRow();
             for (int group : q.ageGroupCodes)
-                ok = ok
-                     && ageGroup.bind(1, code).bind(2, group).bind(3, q.ageGroupLabel(group)).run();
+                ok = ok && ageGroup.add(code).add(group).add(q.ageGroupLabel(group)).endRow();
             for (const CodebookItem &i : q.items) {
                 ok = ok
-                     && item.bind(1, code)
-                            .bind(2, i.item)
-                            .bind(3, kindText(i.kind))
-                            .bind(4, i.label)
-                            .bind(5, i.wording)
-                            .bind(6, i.comment)
-                            .run();
+                     && item.add(code)
+                            .add(i.item)
+                            .add(kindText(i.kind))
+                            .add(i.label)
+                            .add(i.wording)
+                            .add(i.comment)
+                            .endRow();
                 for (const CodebookOption &o : i.options) {
                     const bool dropDown = o.control == CodebookOption::DropDown;
                     ok = ok
-                         && option.bind(1, code)
-                                .bind(2, i.item)
-                                .bind(3, o.option)
-                                .bind(4, o.text)
-                                .bind(5, o.label)
-                                .bind(6, QString::fromLatin1(dropDown ? "list" : "checkbox"))
-                                .bind(7, o.freeText ? 1 : 0)
-                                .bind(8, o.variable)
-                                .run();
+                         && option.add(code)
+                                .add(i.item)
+                                .add(o.option)
+                                .add(o.text)
+                                .add(o.label)
+                                .add(QString::fromLatin1(dropDown ? "list" : "checkbox"))
+                                .add(o.freeText ? 1 : 0)
+                                .add(o.variable)
+                                .endRow();
                 }
                 for (int e = 1; e <= i.entries.size(); ++e)
-                    ok = ok
-                         && entry.bind(1, code)
-                                .bind(2, i.item)
-                                .bind(3, e)
-                                .bind(4, i.entries.at(e - 1))
-                                .run();
+                    ok = ok && entry.add(code).add(i.item).add(e).add(i.entries.at(e - 1)).endRow();
             }
         }
+        for (RowBatch *batch : {&territory, &questionnaire, &ageGroup, &item, &option, &entry})
+            ok = ok && batch->flush();
         return ok || failed();
     }
 
     QString m_path;
     sqlite3 *m_db = nullptr;
-    Statement m_file, m_finding, m_respondent, m_answer, m_answers;
-    std::vector<Pending> m_pending;
+    RowBatch m_files, m_findings, m_respondents, m_answers;
+    std::map<Status, QByteArray> m_statusTexts;
+    std::map<Finding::Severity, QByteArray> m_severityTexts;
+    std::map<QDate, QByteArray> m_dateTexts;
 };
 
 } // namespace
