@@ -160,6 +160,15 @@ public:
         queue(ready);
     }
 
+    // No file follows: the output does what needs every file but not the
+    // quality flags while they are worked out.
+    void allAdded()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_allAdded = true;
+        m_changed.wakeOne();
+    }
+
     // Hands over the summary and the quality flags, and waits until the
     // output is complete.
     bool finish(const Summary &summary, const QualityResults &quality)
@@ -168,7 +177,7 @@ public:
             QMutexLocker lock(&m_mutex);
             m_summary = summary;
             m_quality = &quality;
-            m_ending = true;
+            m_allAdded = m_ending = true;
             m_changed.wakeOne();
         }
         m_thread->wait();
@@ -199,7 +208,7 @@ private:
         for (;;) {
             {
                 QMutexLocker lock(&m_mutex);
-                while (m_queue.empty() && !m_ending)
+                while (m_queue.empty() && !m_allAdded)
                     m_changed.wait(&m_mutex);
                 if (m_queue.empty())
                     break;
@@ -220,6 +229,13 @@ private:
             taken.clear();
         }
         if (m_ok)
+            m_ok = m_sink.allAdded();
+        {
+            QMutexLocker lock(&m_mutex);
+            while (!m_ending)
+                m_changed.wait(&m_mutex);
+        }
+        if (m_ok)
             m_ok = m_sink.addQuality(*m_quality);
         if (m_ok)
             m_ok = m_sink.finish(m_summary);
@@ -233,7 +249,8 @@ private:
     std::deque<Queued> m_queue;
     Summary m_summary;
     const QualityResults *m_quality = nullptr;
-    bool m_ending = false;
+    bool m_allAdded = false; // no file follows
+    bool m_ending = false;   // the summary and the flags are here
     bool m_ok = true;
 };
 
@@ -424,6 +441,8 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
 
     // Flags need every accepted respondent: worked out while the outputs
     // drain their queues, and handed to each before it finishes.
+    for (const std::unique_ptr<SinkThread> &output : outputs)
+        output->allAdded();
     qualityThread.finish(outcome.summary, QualityResults());
     outcome.quality = quality.results(QThread::idealThreadCount());
     if (!quality.ok()) {

@@ -302,15 +302,23 @@ public:
         return true;
     }
 
-    // Quality: the respondents' rows, held back until now, get their flag
-    // columns; the flags' findings follow the other findings.
-    bool addQuality(const QualityResults &quality) override
+    // The rows of every file written while the quality flags are worked out.
+    bool allAdded() override
     {
         submit();
         while (!m_jobs.empty()) {
             if (!writeFirstJob())
                 return false;
         }
+        return true;
+    }
+
+    // Quality: the respondents' rows, held back until now, get their flag
+    // columns; the flags' findings follow the other findings.
+    bool addQuality(const QualityResults &quality) override
+    {
+        if (!allAdded())
+            return false;
         if (!m_respondentRows.release(quality, m_options.csvDialect, m_respondents))
             return fail(m_respondentRows.error());
         for (auto &[code, held] : m_wideRows) {

@@ -80,6 +80,9 @@ public:
     // names the file and the reason, and the other outputs go on.
     virtual bool begin(const Codebook &codebook) = 0;
     virtual bool add(const CheckedFile &file) = 0;
+    // Every file has been added: what needs them all but not the quality
+    // flags is done here, while the flags are worked out.
+    virtual bool allAdded() { return true; }
     // The data-quality flags of every respondent, once every file has been
     // added and before finish; an output without respondent rows ignores them.
     virtual bool addQuality(const QualityResults &) { return true; }

@@ -350,14 +350,22 @@ public:
         return true;
     }
 
-    bool finish(const Summary &) override
+    // The indexes are built once the rows are in, not row by row.
+    bool allAdded() override
     {
-        for (RowBatch *batch : {&m_files, &m_findings, &m_respondents, &m_answers}) {
+        for (RowBatch *batch : {&m_files, &m_respondents, &m_answers}) {
             if (!batch->flush())
                 return failed();
         }
-        if (!exec("CREATE INDEX findings_of_file ON findings (file_id);"
-                  "CREATE INDEX answers_of_respondent ON answers (respondent); COMMIT;"))
+        return exec("CREATE INDEX findings_of_file ON findings (file_id);"
+                    "CREATE INDEX answers_of_respondent ON answers (respondent);");
+    }
+
+    bool finish(const Summary &) override
+    {
+        if (!m_findings.flush())
+            return failed();
+        if (!exec("COMMIT;"))
             return false;
         finalizeStatements();
         const int status = sqlite3_close(m_db);
