@@ -137,31 +137,33 @@ const std::vector<QualityColumn> &qualityValueColumns()
 
 QString qualityFlagsText(quint8 flags)
 {
-    QStringList rules;
-    for (QualityFlag flag : QualityFlags) {
-        if (flags & flag)
-            rules += qualityRule(flag);
-    }
-    return rules.join(QLatin1Char(' '));
+    // Every row of every output asks: each of the few combinations is joined once.
+    static const std::array<QString, 1 << QualityFlags.size()> texts = [] {
+        std::array<QString, 1 << QualityFlags.size()> joined;
+        for (size_t combination = 0; combination < joined.size(); ++combination) {
+            QStringList rules;
+            for (QualityFlag flag : QualityFlags) {
+                if (combination & flag)
+                    rules += qualityRule(flag);
+            }
+            joined[combination] = rules.join(QLatin1Char(' '));
+        }
+        return joined;
+    }();
+    return texts[flags % texts.size()];
 }
 
 std::vector<QVariant> qualityValues(const RespondentQuality *r)
 {
-    if (!r)
-        return std::vector<QVariant>(qualityValueColumns().size());
-    const auto flag = [r](QualityFlag f) { return QVariant(qint64((r->flags & f) ? 1 : 0)); };
-    const bool near = !r->nearRespondent.isEmpty();
-    const auto ifNear = [near](int value) { return near ? QVariant(qint64(value)) : QVariant(); };
-    return {flag(NearDuplicate),
-            near ? QVariant(r->nearRespondent) : QVariant(),
-            ifNear(r->nearMatches),
-            ifNear(r->nearCommon),
-            flag(Straightline),
-            r->straightShare >= 0 ? QVariant(qint64(qRound(r->straightShare * 100))) : QVariant(),
-            flag(Incomplete),
-            QVariant(qint64(r->itemsPresent)),
-            flag(WrongTerritory),
-            flag(Pace)};
+    struct Values
+    {
+        std::vector<QVariant> values;
+        void text(QStringView text) { values.emplace_back(text.toString()); }
+        void number(qint64 number) { values.emplace_back(number); }
+        void blank() { values.emplace_back(); }
+    } out;
+    putQualityValues(r, out);
+    return std::move(out.values);
 }
 
 std::optional<SaveTime> saveTimeOfName(const QString &name)
