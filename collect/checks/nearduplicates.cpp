@@ -1,6 +1,7 @@
 #include "checks/nearduplicates.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numeric>
 #include <random>
@@ -307,6 +308,39 @@ double calibratedThreshold(const AnswerCodes &answers, int threads, double expec
             low = middle + 1;
     }
     return low < shares.size() ? double(shares[low].matches) / shares[low].common : 2.0;
+}
+
+std::vector<NearDuplicates> nearDuplicates(const std::vector<AnswerCodes> &questionnaires,
+                                           int threads)
+{
+    // Largest first, each with threads by its share of the pairs, at least one.
+    std::vector<double> pairs;
+    double total = 0;
+    for (const AnswerCodes &answers : questionnaires) {
+        pairs.push_back(double(answers.respondents()) * answers.respondents());
+        total += pairs.back();
+    }
+    std::vector<size_t> order(questionnaires.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return pairs[a] > pairs[b]; });
+    std::vector<NearDuplicates> found(questionnaires.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t k = next++; k < order.size(); k = next++) {
+            const AnswerCodes &answers = questionnaires[order[k]];
+            const int own =
+                total > 0 ? std::max(1, int(std::lround(threads * pairs[order[k]] / total))) : 1;
+            found[order[k]] = {closestMatches(answers, own), calibratedThreshold(answers, own)};
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < std::min(threads, int(order.size())); ++t)
+        workers.emplace_back(work);
+    work();
+    for (std::thread &worker : workers)
+        worker.join();
+    return found;
 }
 
 } // namespace collect

@@ -175,6 +175,7 @@ private:
         int territory = 0;
         QDate date;
         QString name;
+        int saveSeconds = -1; // the time of saving its name gives for its date, -1 none
         int identicalTo = -1; // file index
         bool hasText = false; // a free text given
         int itemsPresent = 0;
