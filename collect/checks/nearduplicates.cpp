@@ -226,36 +226,67 @@ double calibratedThreshold(const AnswerCodes &answers, int threads, double expec
                 int(std::upper_bound(total.begin(), total.end(), pick) - total.begin());
         }
     }
+    // Kept of each: for c from the minimum on, the chance of c shared items
+    // and m or more alike, for m above c / 2, the only counts a share above
+    // one half asks for.
     const int side = items + 1;
-    std::vector<std::vector<double>> chances(static_cast<size_t>(Synthetic));
+    std::vector<size_t> rowOf(size_t(side), 0); // where row c begins, m = c / 2 + 1 first
+    size_t kept = 0;
+    for (int c = minimum; c <= items; ++c) {
+        rowOf[size_t(c)] = kept;
+        kept += size_t(c - c / 2);
+    }
+    std::vector<double> chances(size_t(Synthetic) * kept);
+    const auto keptChance = [&](int s, int c, int m) {
+        return chances[size_t(s) * kept + rowOf[size_t(c)] + size_t(m - c / 2 - 1)];
+    };
+    // Eight synthetic respondents side by side in one vector of the
+    // compiler's, each lane with the same operations in the same order as one
+    // alone (an item not drawn changes nothing: none 1, same and differ 0).
+    constexpr int Lanes = 8;
+    using Chances = double __attribute__((vector_size(Lanes * sizeof(double))));
+    static_assert(Synthetic % Lanes == 0);
     const auto work = [&](int first, int step) {
-        for (int s = first; s < Synthetic; s += step) {
-            std::vector<double> &chance = chances[size_t(s)];
-            chance.assign(size_t(side) * size_t(side), 0.0);
-            chance[0] = 1.0;
+        std::vector<Chances> chance(size_t(side) * size_t(side)); // reused group by group
+        const auto cell = [&](int c, int m) -> Chances & {
+            return chance[size_t(c) * size_t(side) + size_t(m)];
+        };
+        for (int group = first; group < Synthetic / Lanes; group += step) {
+            std::fill(chance.begin(), chance.end(), Chances{});
+            cell(0, 0) += 1.0;
             for (int item = 0; item < items; ++item) {
-                const int code = drawn[size_t(s) * size_t(items) + size_t(item)];
-                if (code == 0)
+                Chances none, same, differ;
+                bool drawnAny = false;
+                for (int lane = 0; lane < Lanes; ++lane) {
+                    const int s = group * Lanes + lane;
+                    const int code = drawn[size_t(s) * size_t(items) + size_t(item)];
+                    none[lane] = code == 0 ? 1.0 : double(counts[size_t(item)][0]) / n;
+                    same[lane] = code == 0 ? 0.0 : double(counts[size_t(item)][size_t(code)]) / n;
+                    differ[lane] = code == 0 ? 0.0 : 1.0 - none[lane] - same[lane];
+                    drawnAny = drawnAny || code != 0;
+                }
+                if (!drawnAny)
                     continue;
-                const double none = double(counts[size_t(item)][0]) / n;
-                const double same = double(counts[size_t(item)][size_t(code)]) / n;
-                const double differ = 1.0 - none - same;
                 for (int c = item; c >= 0; --c) {
                     for (int m = c; m >= 0; --m) {
-                        const double p = chance[size_t(c) * size_t(side) + size_t(m)];
-                        if (p == 0.0)
-                            continue;
-                        chance[size_t(c + 1) * size_t(side) + size_t(m + 1)] += p * same;
-                        chance[size_t(c + 1) * size_t(side) + size_t(m)] += p * differ;
-                        chance[size_t(c) * size_t(side) + size_t(m)] = p * none;
+                        const Chances p = cell(c, m);
+                        cell(c + 1, m + 1) += p * same;
+                        cell(c + 1, m) += p * differ;
+                        cell(c, m) = p * none;
                     }
                 }
             }
             // From here on: the chance of c shared items and m or more alike.
-            for (int c = 0; c <= items; ++c) {
-                for (int m = c - 1; m >= 0; --m)
-                    chance[size_t(c) * size_t(side) + size_t(m)] +=
-                        chance[size_t(c) * size_t(side) + size_t(m + 1)];
+            for (int c = minimum; c <= items; ++c) {
+                for (int m = c - 1; m > c / 2; --m)
+                    cell(c, m) += cell(c, m + 1);
+            }
+            for (int lane = 0; lane < Lanes; ++lane) {
+                double *out = &chances[size_t(group * Lanes + lane) * kept];
+                for (int c = minimum; c <= items; ++c) {
+                    for (int m = c / 2 + 1; m <= c; ++m)
+                        *out++ = cell(c, m)[lane];
+                }
             }
         }
     };
@@ -271,13 +302,13 @@ double calibratedThreshold(const AnswerCodes &answers, int threads, double expec
     // other n - 1 reaches the share matches/common.
     const auto expectedReaching = [&](int matches, int common) {
         double expected = 0.0;
-        for (const std::vector<double> &chance : chances) {
+        for (int s = 0; s < Synthetic; ++s) {
             double reach = 0.0;
             for (int c = minimum; c <= items; ++c) {
-                // The fewest alike of c that reach the share.
+                // The fewest alike of c that reach the share, above c / 2.
                 const int least = int(((long long)matches * c + common - 1) / common);
                 if (least <= c)
-                    reach += chance[size_t(c) * size_t(side) + size_t(least)];
+                    reach += keptChance(s, c, least);
             }
             reach = std::min(1.0, reach);
             expected += -std::expm1(double(n - 1) * std::log1p(-reach));
