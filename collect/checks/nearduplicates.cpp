@@ -7,6 +7,10 @@
 #include <random>
 #include <thread>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace collect {
 
 namespace {
@@ -21,6 +25,9 @@ struct Packed
     int stride = 0; // planes + 1 words per respondent
     int respondents = 0;
     std::vector<uint64_t> words;
+    // The same words plane by plane (word b of respondent r at b * respondents
+    // + r), for the kernel that loads eight respondents at once.
+    std::vector<uint64_t> byPlane;
 
     explicit Packed(const AnswerCodes &answers)
     {
@@ -46,6 +53,12 @@ struct Packed
                 }
             }
         }
+        byPlane.resize(words.size());
+        for (int r = 0; r < respondents; ++r) {
+            for (int b = 0; b < stride; ++b)
+                byPlane[size_t(b) * size_t(respondents) + size_t(r)] =
+                    words[size_t(r) * size_t(stride) + size_t(b)];
+        }
     }
 };
 
@@ -54,10 +67,11 @@ struct Packed
 struct Ranks
 {
     static constexpr int Side = 65;
+    int minimum = 1;
     std::vector<uint16_t> rank;                   // [common * Side + matches]
     std::vector<std::pair<int, int>> shareOfRank; // (matches, common), from rank 1
 
-    explicit Ranks(int minimum) : rank(size_t(Side) * Side, 0)
+    explicit Ranks(int minimum) : minimum(minimum), rank(size_t(Side) * Side, 0)
     {
         shareOfRank.push_back({0, 0});
         for (int c = std::max(1, minimum); c < Side; ++c) {
@@ -134,6 +148,103 @@ __attribute__((target("popcnt"))) void scanRowsPopcnt(const Packed &packed, cons
         return scanRows<3>(packed, ranks, first, step, best);
     scanRows<0>(packed, ranks, first, step, best);
 }
+
+// GCC 12's own AVX-512 header functions start some results from an undefined
+// value, which it then warns of where they are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Functions that use the AVX-512 instructions; called only where the processor has them.
+#define COLLECT_AVX512 __attribute__((target("avx512f,avx512vl,avx512bw,avx512vpopcntdq")))
+
+// Whether (m, c) ranks above (mb, cb), lane by lane, for c above least.
+COLLECT_AVX512 inline __mmask8 above(__m256i m, __m256i c, __m256i mb, __m256i cb, __m256i least)
+{
+    const __m256i left = _mm256_mullo_epi32(m, cb);
+    const __m256i right = _mm256_mullo_epi32(mb, c);
+    const __mmask8 higher =
+        _mm256_cmpgt_epi32_mask(left, right)
+        | (_mm256_cmpeq_epi32_mask(left, right) & _mm256_cmpgt_epi32_mask(c, cb));
+    return __mmask8(higher & _mm256_cmpgt_epi32_mask(c, least));
+}
+
+// Eight later respondents at a time, with the vector population count of
+// recent processors. A table look-up per pair would wait on a gather, so the
+// closest matches so far are kept as (matches, common) and compared as the
+// ranks order them: the larger share by cross-multiplication, then the
+// larger overlap; the few pairs that beat a row's own closest match are
+// kept in order, the earlier respondent on a tie.
+COLLECT_AVX512 void scanRowsAvx512(const Packed &packed, const Ranks &ranks, int first, int step,
+                                   Partial &best)
+{
+    const int n = packed.respondents;
+    const int planes = packed.planes;
+    const uint64_t *byPlane = packed.byPlane.data();
+    std::vector<uint8_t> bestMatches(size_t(n) + 8, 0), bestCommon(size_t(n) + 8, 0);
+    int *bestOther = best.other.data();
+    const __m256i least = _mm256_set1_epi32(ranks.minimum - 1);
+    for (int i = first; i < n; i += step) {
+        __m512i mine[17];
+        for (int b = 0; b <= planes; ++b)
+            mine[b] = _mm512_set1_epi64((long long)byPlane[size_t(b) * size_t(n) + size_t(i)]);
+        int ownMatches = bestMatches[size_t(i)], ownCommon = bestCommon[size_t(i)];
+        int ownOther = bestOther[i];
+        const __m256i row = _mm256_set1_epi32(i);
+        for (int j = i + 1; j < n; j += 8) {
+            const __mmask8 lanes = n - j >= 8 ? __mmask8(0xFF) : __mmask8((1u << (n - j)) - 1);
+            const uint64_t *theirs = byPlane + size_t(j);
+            const __m512i both =
+                _mm512_and_si512(mine[planes],
+                                 _mm512_maskz_loadu_epi64(lanes,
+                                                          theirs + size_t(planes) * size_t(n)));
+            __m512i differ = _mm512_setzero_si512();
+            for (int b = 0; b < planes; ++b)
+                differ =
+                    _mm512_or_si512(differ,
+                                    _mm512_xor_si512(mine[b],
+                                                     _mm512_maskz_loadu_epi64(
+                                                         lanes, theirs + size_t(b) * size_t(n))));
+            const __m256i common = _mm512_cvtepi64_epi32(_mm512_popcnt_epi64(both));
+            const __m256i matches =
+                _mm512_cvtepi64_epi32(_mm512_popcnt_epi64(_mm512_andnot_si512(differ, both)));
+            if (above(matches, common, _mm256_set1_epi32(ownMatches), _mm256_set1_epi32(ownCommon),
+                      least)
+                != 0) {
+                alignas(32) int32_t m[8], c[8];
+                _mm256_store_si256(reinterpret_cast<__m256i *>(m), matches);
+                _mm256_store_si256(reinterpret_cast<__m256i *>(c), common);
+                for (int lane = 0; lane < 8 && j + lane < n; ++lane) {
+                    if (c[lane] >= ranks.minimum
+                        && ranks.rank[size_t(c[lane]) * Ranks::Side + size_t(m[lane])]
+                               > ranks.rank[size_t(ownCommon) * Ranks::Side + size_t(ownMatches)]) {
+                        ownMatches = m[lane];
+                        ownCommon = c[lane];
+                        ownOther = j + lane;
+                    }
+                }
+            }
+            const __m256i theirMatches = _mm256_cvtepu8_epi32(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&bestMatches[size_t(j)])));
+            const __m256i theirCommon = _mm256_cvtepu8_epi32(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&bestCommon[size_t(j)])));
+            const __mmask8 better =
+                above(matches, common, theirMatches, theirCommon, least) & lanes;
+            if (better != 0) {
+                _mm256_mask_cvtepi32_storeu_epi8(&bestMatches[size_t(j)], better, matches);
+                _mm256_mask_cvtepi32_storeu_epi8(&bestCommon[size_t(j)], better, common);
+                _mm256_mask_storeu_epi32(bestOther + j, better, row);
+            }
+        }
+        bestMatches[size_t(i)] = uint8_t(ownMatches);
+        bestCommon[size_t(i)] = uint8_t(ownCommon);
+        bestOther[i] = ownOther;
+    }
+    for (int r = 0; r < n; ++r)
+        best.rank[size_t(r)] =
+            ranks
+                .rank[size_t(bestCommon[size_t(r)]) * Ranks::Side + size_t(bestMatches[size_t(r)])];
+}
+#pragma GCC diagnostic pop
 #endif
 
 void scanRowsPortable(const Packed &packed, const Ranks &ranks, int first, int step, Partial &best)
@@ -144,6 +255,9 @@ void scanRowsPortable(const Packed &packed, const Ranks &ranks, int first, int s
 void scan(const Packed &packed, const Ranks &ranks, int first, int step, Partial &best)
 {
 #if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")
+        && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vpopcntdq"))
+        return scanRowsAvx512(packed, ranks, first, step, best);
     if (__builtin_cpu_supports("popcnt"))
         return scanRowsPopcnt(packed, ranks, first, step, best);
 #endif
