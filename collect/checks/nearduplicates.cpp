@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <thread>
@@ -93,24 +94,27 @@ struct Partial
 {
     std::vector<uint16_t> rank;
     std::vector<int> other;
+    // The AVX-512 kernel's closest matches as (matches, common), made ranks
+    // once every row is done; empty for the other kernels.
+    std::vector<uint8_t> matches, common;
 
     explicit Partial(int n) : rank(static_cast<size_t>(n), 0), other(static_cast<size_t>(n), -1) {}
 };
 
-// Rows first, first + step, …, each against every later respondent; the
-// closest match of both sides is kept. Rows and columns come in rising
-// order, so a tie keeps the earlier respondent. Planes is the plane count
+// Rows begin to end, each against every later respondent; the closest match
+// of both sides is kept. A thread's rows and columns come in rising order, so
+// a tie keeps the earlier respondent. Planes is the plane count
 // where the compiler may unroll over it, 0 where it is read at run time.
 template<int Planes>
 inline __attribute__((always_inline)) void scanRows(const Packed &packed, const Ranks &ranks,
-                                                    int first, int step, Partial &best)
+                                                    int begin, int end, Partial &best)
 {
     const int planes = Planes > 0 ? Planes : packed.planes;
     const int stride = packed.stride;
     const uint16_t *rankOf = ranks.rank.data();
     uint16_t *bestRank = best.rank.data();
     int *bestOther = best.other.data();
-    for (int i = first; i < packed.respondents; i += step) {
+    for (int i = begin; i < end; ++i) {
         const uint64_t *mine = &packed.words[size_t(i) * size_t(stride)];
         uint16_t ownRank = bestRank[i];
         int ownOther = bestOther[i];
@@ -141,12 +145,12 @@ inline __attribute__((always_inline)) void scanRows(const Packed &packed, const 
 // The processor's own population count where it has one (nearly every x86-64
 // of this century); the portable one otherwise.
 __attribute__((target("popcnt"))) void scanRowsPopcnt(const Packed &packed, const Ranks &ranks,
-                                                      int first, int step, Partial &best)
+                                                      int begin, int end, Partial &best)
 {
     // Statements on a scale of up to seven answers take three planes.
     if (packed.planes == 3)
-        return scanRows<3>(packed, ranks, first, step, best);
-    scanRows<0>(packed, ranks, first, step, best);
+        return scanRows<3>(packed, ranks, begin, end, best);
+    scanRows<0>(packed, ranks, begin, end, best);
 }
 
 // GCC 12's own AVX-512 header functions start some results from an undefined
@@ -174,16 +178,21 @@ COLLECT_AVX512 inline __mmask8 above(__m256i m, __m256i c, __m256i mb, __m256i c
 // ranks order them: the larger share by cross-multiplication, then the
 // larger overlap; the few pairs that beat a row's own closest match are
 // kept in order, the earlier respondent on a tie.
-COLLECT_AVX512 void scanRowsAvx512(const Packed &packed, const Ranks &ranks, int first, int step,
+COLLECT_AVX512 void scanRowsAvx512(const Packed &packed, const Ranks &ranks, int begin, int end,
                                    Partial &best)
 {
     const int n = packed.respondents;
     const int planes = packed.planes;
     const uint64_t *byPlane = packed.byPlane.data();
-    std::vector<uint8_t> bestMatches(size_t(n) + 8, 0), bestCommon(size_t(n) + 8, 0);
+    if (best.matches.empty()) {
+        best.matches.assign(size_t(n) + 8, 0); // eight loaded at once
+        best.common.assign(size_t(n) + 8, 0);
+    }
+    uint8_t *bestMatches = best.matches.data();
+    uint8_t *bestCommon = best.common.data();
     int *bestOther = best.other.data();
     const __m256i least = _mm256_set1_epi32(ranks.minimum - 1);
-    for (int i = first; i < n; i += step) {
+    for (int i = begin; i < end; ++i) {
         __m512i mine[17];
         for (int b = 0; b <= planes; ++b)
             mine[b] = _mm512_set1_epi64((long long)byPlane[size_t(b) * size_t(n) + size_t(i)]);
@@ -239,29 +248,25 @@ COLLECT_AVX512 void scanRowsAvx512(const Packed &packed, const Ranks &ranks, int
         bestCommon[size_t(i)] = uint8_t(ownCommon);
         bestOther[i] = ownOther;
     }
-    for (int r = 0; r < n; ++r)
-        best.rank[size_t(r)] =
-            ranks
-                .rank[size_t(bestCommon[size_t(r)]) * Ranks::Side + size_t(bestMatches[size_t(r)])];
 }
 #pragma GCC diagnostic pop
 #endif
 
-void scanRowsPortable(const Packed &packed, const Ranks &ranks, int first, int step, Partial &best)
+void scanRowsPortable(const Packed &packed, const Ranks &ranks, int begin, int end, Partial &best)
 {
-    scanRows<0>(packed, ranks, first, step, best);
+    scanRows<0>(packed, ranks, begin, end, best);
 }
 
-void scan(const Packed &packed, const Ranks &ranks, int first, int step, Partial &best)
+void scan(const Packed &packed, const Ranks &ranks, int begin, int end, Partial &best)
 {
 #if defined(__x86_64__)
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")
         && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vpopcntdq"))
-        return scanRowsAvx512(packed, ranks, first, step, best);
+        return scanRowsAvx512(packed, ranks, begin, end, best);
     if (__builtin_cpu_supports("popcnt"))
-        return scanRowsPopcnt(packed, ranks, first, step, best);
+        return scanRowsPopcnt(packed, ranks, begin, end, best);
 #endif
-    scanRowsPortable(packed, ranks, first, step, best);
+    scanRowsPortable(packed, ranks, begin, end, best);
 }
 
 } // namespace
@@ -276,13 +281,23 @@ std::vector<ClosestMatch> closestMatches(const AnswerCodes &answers, int threads
     const Packed packed(answers);
     const int n = packed.respondents;
     const Ranks ranks(minimumCommonItems(answers.items));
-    // Rows dealt out in turn, so that each thread gets long and short ones.
+    // Rows taken a few at a time by whichever thread is free, so that none
+    // waits long on another that the machine holds back; each thread's rows
+    // still come in rising order.
+    constexpr int RowsAtOnce = 16;
     threads = std::max(1, std::min(threads, n / 64 + 1));
     std::vector<Partial> partial(static_cast<size_t>(threads), Partial(n));
+    std::atomic<int> next{0};
+    const auto work = [&](Partial &found) {
+        for (int begin = next.fetch_add(RowsAtOnce); begin < n; begin = next.fetch_add(RowsAtOnce))
+            scan(packed, ranks, begin, std::min(n, begin + RowsAtOnce), found);
+        for (size_t r = 0; r < found.matches.size() && r < size_t(n); ++r)
+            found.rank[r] = ranks.rank[size_t(found.common[r]) * Ranks::Side + found.matches[r]];
+    };
     std::vector<std::thread> workers;
     for (int t = 1; t < threads; ++t)
-        workers.emplace_back([&, t] { scan(packed, ranks, t, threads, partial[size_t(t)]); });
-    scan(packed, ranks, 0, threads, partial[0]);
+        workers.emplace_back(work, std::ref(partial[size_t(t)]));
+    work(partial[0]);
     for (std::thread &worker : workers)
         worker.join();
     std::vector<ClosestMatch> best(static_cast<size_t>(n));
