@@ -42,9 +42,10 @@ bool HeldRows::release(const QualityResults &quality, CsvDialect dialect, CsvFil
         m_error = cannotWrite(m_file.fileName(), fileErrorReason(m_file));
         return false;
     }
-    // The file is read in large blocks into one buffer, and the rows go out
-    // in runs: no read, allocation or copy per row.
-    constexpr qsizetype Block = 1 << 20;
+    // The file is read in blocks into one buffer, and the rows go out in
+    // runs: no read, allocation or copy per row. A block small enough to stay
+    // in the processor's cache until its rows are written.
+    constexpr qsizetype Block = 1 << 18;
     constexpr size_t Run = 1 << 16;
     std::vector<char> buffer;
     qsizetype begin = 0, end = 0; // the bytes read and not yet released
