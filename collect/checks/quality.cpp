@@ -158,7 +158,7 @@ std::vector<QVariant> qualityValues(const RespondentQuality *r)
     struct Values
     {
         std::vector<QVariant> values;
-        void text(QStringView text) { values.emplace_back(text.toString()); }
+        void text(const QString &text) { values.emplace_back(text); }
         void number(qint64 number) { values.emplace_back(number); }
         void blank() { values.emplace_back(); }
     } out;

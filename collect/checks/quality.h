@@ -130,8 +130,9 @@ struct QualityColumn
 const std::vector<QualityColumn> &qualityValueColumns();
 QString qualityFlagsText(quint8 flags);
 std::vector<QVariant> qualityValues(const RespondentQuality *respondent);
-// The same values handed in order to out.text(QStringView), out.number(qint64)
-// and out.blank(), as a CSV row takes them: no QVariant per value.
+// The same values handed in order to out.text(const QString &),
+// out.number(qint64) and out.blank(), as a CSV row takes them: no QVariant
+// per value.
 template<typename Out>
 void putQualityValues(const RespondentQuality *respondent, Out &out);
 
