@@ -1,10 +1,16 @@
 #include "checks/nearduplicates.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <thread>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace collect {
 
@@ -20,6 +26,9 @@ struct Packed
     int stride = 0; // planes + 1 words per respondent
     int respondents = 0;
     std::vector<uint64_t> words;
+    // The same words plane by plane (word b of respondent r at b * respondents
+    // + r), for the kernel that loads eight respondents at once.
+    std::vector<uint64_t> byPlane;
 
     explicit Packed(const AnswerCodes &answers)
     {
@@ -45,6 +54,12 @@ struct Packed
                 }
             }
         }
+        byPlane.resize(words.size());
+        for (int r = 0; r < respondents; ++r) {
+            for (int b = 0; b < stride; ++b)
+                byPlane[size_t(b) * size_t(respondents) + size_t(r)] =
+                    words[size_t(r) * size_t(stride) + size_t(b)];
+        }
     }
 };
 
@@ -53,10 +68,11 @@ struct Packed
 struct Ranks
 {
     static constexpr int Side = 65;
+    int minimum = 1;
     std::vector<uint16_t> rank;                   // [common * Side + matches]
     std::vector<std::pair<int, int>> shareOfRank; // (matches, common), from rank 1
 
-    explicit Ranks(int minimum) : rank(size_t(Side) * Side, 0)
+    explicit Ranks(int minimum) : minimum(minimum), rank(size_t(Side) * Side, 0)
     {
         shareOfRank.push_back({0, 0});
         for (int c = std::max(1, minimum); c < Side; ++c) {
@@ -78,24 +94,27 @@ struct Partial
 {
     std::vector<uint16_t> rank;
     std::vector<int> other;
+    // The AVX-512 kernel's closest matches as (matches, common), made ranks
+    // once every row is done; empty for the other kernels.
+    std::vector<uint8_t> matches, common;
 
     explicit Partial(int n) : rank(static_cast<size_t>(n), 0), other(static_cast<size_t>(n), -1) {}
 };
 
-// Rows first, first + step, …, each against every later respondent; the
-// closest match of both sides is kept. Rows and columns come in rising
-// order, so a tie keeps the earlier respondent. Planes is the plane count
+// Rows begin to end, each against every later respondent; the closest match
+// of both sides is kept. A thread's rows and columns come in rising order, so
+// a tie keeps the earlier respondent. Planes is the plane count
 // where the compiler may unroll over it, 0 where it is read at run time.
 template<int Planes>
 inline __attribute__((always_inline)) void scanRows(const Packed &packed, const Ranks &ranks,
-                                                    int first, int step, Partial &best)
+                                                    int begin, int end, Partial &best)
 {
     const int planes = Planes > 0 ? Planes : packed.planes;
     const int stride = packed.stride;
     const uint16_t *rankOf = ranks.rank.data();
     uint16_t *bestRank = best.rank.data();
     int *bestOther = best.other.data();
-    for (int i = first; i < packed.respondents; i += step) {
+    for (int i = begin; i < end; ++i) {
         const uint64_t *mine = &packed.words[size_t(i) * size_t(stride)];
         uint16_t ownRank = bestRank[i];
         int ownOther = bestOther[i];
@@ -126,27 +145,128 @@ inline __attribute__((always_inline)) void scanRows(const Packed &packed, const 
 // The processor's own population count where it has one (nearly every x86-64
 // of this century); the portable one otherwise.
 __attribute__((target("popcnt"))) void scanRowsPopcnt(const Packed &packed, const Ranks &ranks,
-                                                      int first, int step, Partial &best)
+                                                      int begin, int end, Partial &best)
 {
     // Statements on a scale of up to seven answers take three planes.
     if (packed.planes == 3)
-        return scanRows<3>(packed, ranks, first, step, best);
-    scanRows<0>(packed, ranks, first, step, best);
+        return scanRows<3>(packed, ranks, begin, end, best);
+    scanRows<0>(packed, ranks, begin, end, best);
 }
+
+// GCC 12's own AVX-512 header functions start some results from an undefined
+// value, which it then warns of where they are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Functions that use the AVX-512 instructions; called only where the processor has them.
+#define COLLECT_AVX512 __attribute__((target("avx512f,avx512vl,avx512bw,avx512vpopcntdq")))
+
+// Whether (m, c) ranks above (mb, cb), lane by lane, for c above least.
+COLLECT_AVX512 inline __mmask8 above(__m256i m, __m256i c, __m256i mb, __m256i cb, __m256i least)
+{
+    const __m256i left = _mm256_mullo_epi32(m, cb);
+    const __m256i right = _mm256_mullo_epi32(mb, c);
+    const __mmask8 higher =
+        _mm256_cmpgt_epi32_mask(left, right)
+        | (_mm256_cmpeq_epi32_mask(left, right) & _mm256_cmpgt_epi32_mask(c, cb));
+    return __mmask8(higher & _mm256_cmpgt_epi32_mask(c, least));
+}
+
+// Eight later respondents at a time, with the vector population count of
+// recent processors. A table look-up per pair would wait on a gather, so the
+// closest matches so far are kept as (matches, common) and compared as the
+// ranks order them: the larger share by cross-multiplication, then the
+// larger overlap; the few pairs that beat a row's own closest match are
+// kept in order, the earlier respondent on a tie.
+COLLECT_AVX512 void scanRowsAvx512(const Packed &packed, const Ranks &ranks, int begin, int end,
+                                   Partial &best)
+{
+    const int n = packed.respondents;
+    const int planes = packed.planes;
+    const uint64_t *byPlane = packed.byPlane.data();
+    if (best.matches.empty()) {
+        best.matches.assign(size_t(n) + 8, 0); // eight loaded at once
+        best.common.assign(size_t(n) + 8, 0);
+    }
+    uint8_t *bestMatches = best.matches.data();
+    uint8_t *bestCommon = best.common.data();
+    int *bestOther = best.other.data();
+    const __m256i least = _mm256_set1_epi32(ranks.minimum - 1);
+    for (int i = begin; i < end; ++i) {
+        __m512i mine[17];
+        for (int b = 0; b <= planes; ++b)
+            mine[b] = _mm512_set1_epi64((long long)byPlane[size_t(b) * size_t(n) + size_t(i)]);
+        int ownMatches = bestMatches[size_t(i)], ownCommon = bestCommon[size_t(i)];
+        int ownOther = bestOther[i];
+        const __m256i row = _mm256_set1_epi32(i);
+        for (int j = i + 1; j < n; j += 8) {
+            const __mmask8 lanes = n - j >= 8 ? __mmask8(0xFF) : __mmask8((1u << (n - j)) - 1);
+            const uint64_t *theirs = byPlane + size_t(j);
+            const __m512i both =
+                _mm512_and_si512(mine[planes],
+                                 _mm512_maskz_loadu_epi64(lanes,
+                                                          theirs + size_t(planes) * size_t(n)));
+            __m512i differ = _mm512_setzero_si512();
+            for (int b = 0; b < planes; ++b)
+                differ =
+                    _mm512_or_si512(differ,
+                                    _mm512_xor_si512(mine[b],
+                                                     _mm512_maskz_loadu_epi64(
+                                                         lanes, theirs + size_t(b) * size_t(n))));
+            const __m256i common = _mm512_cvtepi64_epi32(_mm512_popcnt_epi64(both));
+            const __m256i matches =
+                _mm512_cvtepi64_epi32(_mm512_popcnt_epi64(_mm512_andnot_si512(differ, both)));
+            if (above(matches, common, _mm256_set1_epi32(ownMatches), _mm256_set1_epi32(ownCommon),
+                      least)
+                != 0) {
+                alignas(32) int32_t m[8], c[8];
+                _mm256_store_si256(reinterpret_cast<__m256i *>(m), matches);
+                _mm256_store_si256(reinterpret_cast<__m256i *>(c), common);
+                for (int lane = 0; lane < 8 && j + lane < n; ++lane) {
+                    if (c[lane] >= ranks.minimum
+                        && ranks.rank[size_t(c[lane]) * Ranks::Side + size_t(m[lane])]
+                               > ranks.rank[size_t(ownCommon) * Ranks::Side + size_t(ownMatches)]) {
+                        ownMatches = m[lane];
+                        ownCommon = c[lane];
+                        ownOther = j + lane;
+                    }
+                }
+            }
+            const __m256i theirMatches = _mm256_cvtepu8_epi32(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&bestMatches[size_t(j)])));
+            const __m256i theirCommon = _mm256_cvtepu8_epi32(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&bestCommon[size_t(j)])));
+            const __mmask8 better =
+                above(matches, common, theirMatches, theirCommon, least) & lanes;
+            if (better != 0) {
+                _mm256_mask_cvtepi32_storeu_epi8(&bestMatches[size_t(j)], better, matches);
+                _mm256_mask_cvtepi32_storeu_epi8(&bestCommon[size_t(j)], better, common);
+                _mm256_mask_storeu_epi32(bestOther + j, better, row);
+            }
+        }
+        bestMatches[size_t(i)] = uint8_t(ownMatches);
+        bestCommon[size_t(i)] = uint8_t(ownCommon);
+        bestOther[i] = ownOther;
+    }
+}
+#pragma GCC diagnostic pop
 #endif
 
-void scanRowsPortable(const Packed &packed, const Ranks &ranks, int first, int step, Partial &best)
+void scanRowsPortable(const Packed &packed, const Ranks &ranks, int begin, int end, Partial &best)
 {
-    scanRows<0>(packed, ranks, first, step, best);
+    scanRows<0>(packed, ranks, begin, end, best);
 }
 
-void scan(const Packed &packed, const Ranks &ranks, int first, int step, Partial &best)
+void scan(const Packed &packed, const Ranks &ranks, int begin, int end, Partial &best)
 {
 #if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")
+        && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vpopcntdq"))
+        return scanRowsAvx512(packed, ranks, begin, end, best);
     if (__builtin_cpu_supports("popcnt"))
-        return scanRowsPopcnt(packed, ranks, first, step, best);
+        return scanRowsPopcnt(packed, ranks, begin, end, best);
 #endif
-    scanRowsPortable(packed, ranks, first, step, best);
+    scanRowsPortable(packed, ranks, begin, end, best);
 }
 
 } // namespace
@@ -161,13 +281,23 @@ std::vector<ClosestMatch> closestMatches(const AnswerCodes &answers, int threads
     const Packed packed(answers);
     const int n = packed.respondents;
     const Ranks ranks(minimumCommonItems(answers.items));
-    // Rows dealt out in turn, so that each thread gets long and short ones.
+    // Rows taken a few at a time by whichever thread is free, so that none
+    // waits long on another that the machine holds back; each thread's rows
+    // still come in rising order.
+    constexpr int RowsAtOnce = 16;
     threads = std::max(1, std::min(threads, n / 64 + 1));
     std::vector<Partial> partial(static_cast<size_t>(threads), Partial(n));
+    std::atomic<int> next{0};
+    const auto work = [&](Partial &found) {
+        for (int begin = next.fetch_add(RowsAtOnce); begin < n; begin = next.fetch_add(RowsAtOnce))
+            scan(packed, ranks, begin, std::min(n, begin + RowsAtOnce), found);
+        for (size_t r = 0; r < found.matches.size() && r < size_t(n); ++r)
+            found.rank[r] = ranks.rank[size_t(found.common[r]) * Ranks::Side + found.matches[r]];
+    };
     std::vector<std::thread> workers;
     for (int t = 1; t < threads; ++t)
-        workers.emplace_back([&, t] { scan(packed, ranks, t, threads, partial[size_t(t)]); });
-    scan(packed, ranks, 0, threads, partial[0]);
+        workers.emplace_back(work, std::ref(partial[size_t(t)]));
+    work(partial[0]);
     for (std::thread &worker : workers)
         worker.join();
     std::vector<ClosestMatch> best(static_cast<size_t>(n));
@@ -225,36 +355,67 @@ double calibratedThreshold(const AnswerCodes &answers, int threads, double expec
                 int(std::upper_bound(total.begin(), total.end(), pick) - total.begin());
         }
     }
+    // Kept of each: for c from the minimum on, the chance of c shared items
+    // and m or more alike, for m above c / 2, the only counts a share above
+    // one half asks for.
     const int side = items + 1;
-    std::vector<std::vector<double>> chances(static_cast<size_t>(Synthetic));
+    std::vector<size_t> rowOf(size_t(side), 0); // where row c begins, m = c / 2 + 1 first
+    size_t kept = 0;
+    for (int c = minimum; c <= items; ++c) {
+        rowOf[size_t(c)] = kept;
+        kept += size_t(c - c / 2);
+    }
+    std::vector<double> chances(size_t(Synthetic) * kept);
+    const auto keptChance = [&](int s, int c, int m) {
+        return chances[size_t(s) * kept + rowOf[size_t(c)] + size_t(m - c / 2 - 1)];
+    };
+    // Eight synthetic respondents side by side in one vector of the
+    // compiler's, each lane with the same operations in the same order as one
+    // alone (an item not drawn changes nothing: none 1, same and differ 0).
+    constexpr int Lanes = 8;
+    using Chances = double __attribute__((vector_size(Lanes * sizeof(double))));
+    static_assert(Synthetic % Lanes == 0);
     const auto work = [&](int first, int step) {
-        for (int s = first; s < Synthetic; s += step) {
-            std::vector<double> &chance = chances[size_t(s)];
-            chance.assign(size_t(side) * size_t(side), 0.0);
-            chance[0] = 1.0;
+        std::vector<Chances> chance(size_t(side) * size_t(side)); // reused group by group
+        const auto cell = [&](int c, int m) -> Chances & {
+            return chance[size_t(c) * size_t(side) + size_t(m)];
+        };
+        for (int group = first; group < Synthetic / Lanes; group += step) {
+            std::fill(chance.begin(), chance.end(), Chances{});
+            cell(0, 0) += 1.0;
             for (int item = 0; item < items; ++item) {
-                const int code = drawn[size_t(s) * size_t(items) + size_t(item)];
-                if (code == 0)
+                Chances none, same, differ;
+                bool drawnAny = false;
+                for (int lane = 0; lane < Lanes; ++lane) {
+                    const int s = group * Lanes + lane;
+                    const int code = drawn[size_t(s) * size_t(items) + size_t(item)];
+                    none[lane] = code == 0 ? 1.0 : double(counts[size_t(item)][0]) / n;
+                    same[lane] = code == 0 ? 0.0 : double(counts[size_t(item)][size_t(code)]) / n;
+                    differ[lane] = code == 0 ? 0.0 : 1.0 - none[lane] - same[lane];
+                    drawnAny = drawnAny || code != 0;
+                }
+                if (!drawnAny)
                     continue;
-                const double none = double(counts[size_t(item)][0]) / n;
-                const double same = double(counts[size_t(item)][size_t(code)]) / n;
-                const double differ = 1.0 - none - same;
                 for (int c = item; c >= 0; --c) {
                     for (int m = c; m >= 0; --m) {
-                        const double p = chance[size_t(c) * size_t(side) + size_t(m)];
-                        if (p == 0.0)
-                            continue;
-                        chance[size_t(c + 1) * size_t(side) + size_t(m + 1)] += p * same;
-                        chance[size_t(c + 1) * size_t(side) + size_t(m)] += p * differ;
-                        chance[size_t(c) * size_t(side) + size_t(m)] = p * none;
+                        const Chances p = cell(c, m);
+                        cell(c + 1, m + 1) += p * same;
+                        cell(c + 1, m) += p * differ;
+                        cell(c, m) = p * none;
                     }
                 }
             }
             // From here on: the chance of c shared items and m or more alike.
-            for (int c = 0; c <= items; ++c) {
-                for (int m = c - 1; m >= 0; --m)
-                    chance[size_t(c) * size_t(side) + size_t(m)] +=
-                        chance[size_t(c) * size_t(side) + size_t(m + 1)];
+            for (int c = minimum; c <= items; ++c) {
+                for (int m = c - 1; m > c / 2; --m)
+                    cell(c, m) += cell(c, m + 1);
+            }
+            for (int lane = 0; lane < Lanes; ++lane) {
+                double *out = &chances[size_t(group * Lanes + lane) * kept];
+                for (int c = minimum; c <= items; ++c) {
+                    for (int m = c / 2 + 1; m <= c; ++m)
+                        *out++ = cell(c, m)[lane];
+                }
             }
         }
     };
@@ -270,13 +431,13 @@ double calibratedThreshold(const AnswerCodes &answers, int threads, double expec
     // other n - 1 reaches the share matches/common.
     const auto expectedReaching = [&](int matches, int common) {
         double expected = 0.0;
-        for (const std::vector<double> &chance : chances) {
+        for (int s = 0; s < Synthetic; ++s) {
             double reach = 0.0;
             for (int c = minimum; c <= items; ++c) {
-                // The fewest alike of c that reach the share.
+                // The fewest alike of c that reach the share, above c / 2.
                 const int least = int(((long long)matches * c + common - 1) / common);
                 if (least <= c)
-                    reach += chance[size_t(c) * size_t(side) + size_t(least)];
+                    reach += keptChance(s, c, least);
             }
             reach = std::min(1.0, reach);
             expected += -std::expm1(double(n - 1) * std::log1p(-reach));
@@ -307,6 +468,39 @@ double calibratedThreshold(const AnswerCodes &answers, int threads, double expec
             low = middle + 1;
     }
     return low < shares.size() ? double(shares[low].matches) / shares[low].common : 2.0;
+}
+
+std::vector<NearDuplicates> nearDuplicates(const std::vector<AnswerCodes> &questionnaires,
+                                           int threads)
+{
+    // Largest first, each with threads by its share of the pairs, at least one.
+    std::vector<double> pairs;
+    double total = 0;
+    for (const AnswerCodes &answers : questionnaires) {
+        pairs.push_back(double(answers.respondents()) * answers.respondents());
+        total += pairs.back();
+    }
+    std::vector<size_t> order(questionnaires.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return pairs[a] > pairs[b]; });
+    std::vector<NearDuplicates> found(questionnaires.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t k = next++; k < order.size(); k = next++) {
+            const AnswerCodes &answers = questionnaires[order[k]];
+            const int own =
+                total > 0 ? std::max(1, int(std::lround(threads * pairs[order[k]] / total))) : 1;
+            found[order[k]] = {closestMatches(answers, own), calibratedThreshold(answers, own)};
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < std::min(threads, int(order.size())); ++t)
+        workers.emplace_back(work);
+    work();
+    for (std::thread &worker : workers)
+        worker.join();
+    return found;
 }
 
 } // namespace collect

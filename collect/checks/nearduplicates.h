@@ -47,4 +47,16 @@ std::vector<ClosestMatch> closestMatches(const AnswerCodes &answers, int threads
 // complete agreement is not improbable, and with fewer than two respondents.
 double calibratedThreshold(const AnswerCodes &answers, int threads, double expectedFalse = 0.01);
 
+struct NearDuplicates
+{
+    std::vector<ClosestMatch> closest;
+    double threshold = 2.0;
+};
+
+// Both of the above for each of several questionnaires, all at once on
+// `threads` threads: a region's many small questionnaires share the cores
+// instead of each spreading its little work over them in turn.
+std::vector<NearDuplicates> nearDuplicates(const std::vector<AnswerCodes> &questionnaires,
+                                           int threads);
+
 } // namespace collect

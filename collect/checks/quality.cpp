@@ -137,31 +137,33 @@ const std::vector<QualityColumn> &qualityValueColumns()
 
 QString qualityFlagsText(quint8 flags)
 {
-    QStringList rules;
-    for (QualityFlag flag : QualityFlags) {
-        if (flags & flag)
-            rules += qualityRule(flag);
-    }
-    return rules.join(QLatin1Char(' '));
+    // Every row of every output asks: each of the few combinations is joined once.
+    static const std::array<QString, 1 << QualityFlags.size()> texts = [] {
+        std::array<QString, 1 << QualityFlags.size()> joined;
+        for (size_t combination = 0; combination < joined.size(); ++combination) {
+            QStringList rules;
+            for (QualityFlag flag : QualityFlags) {
+                if (combination & flag)
+                    rules += qualityRule(flag);
+            }
+            joined[combination] = rules.join(QLatin1Char(' '));
+        }
+        return joined;
+    }();
+    return texts[flags % texts.size()];
 }
 
 std::vector<QVariant> qualityValues(const RespondentQuality *r)
 {
-    if (!r)
-        return std::vector<QVariant>(qualityValueColumns().size());
-    const auto flag = [r](QualityFlag f) { return QVariant(qint64((r->flags & f) ? 1 : 0)); };
-    const bool near = !r->nearRespondent.isEmpty();
-    const auto ifNear = [near](int value) { return near ? QVariant(qint64(value)) : QVariant(); };
-    return {flag(NearDuplicate),
-            near ? QVariant(r->nearRespondent) : QVariant(),
-            ifNear(r->nearMatches),
-            ifNear(r->nearCommon),
-            flag(Straightline),
-            r->straightShare >= 0 ? QVariant(qint64(qRound(r->straightShare * 100))) : QVariant(),
-            flag(Incomplete),
-            QVariant(qint64(r->itemsPresent)),
-            flag(WrongTerritory),
-            flag(Pace)};
+    struct Values
+    {
+        std::vector<QVariant> values;
+        void text(const QString &text) { values.emplace_back(text); }
+        void number(qint64 number) { values.emplace_back(number); }
+        void blank() { values.emplace_back(); }
+    } out;
+    putQualityValues(r, out);
+    return std::move(out.values);
 }
 
 std::optional<SaveTime> saveTimeOfName(const QString &name)
@@ -263,6 +265,9 @@ void QualityCheck::add(const CheckedFile &file)
     kept.territory = file.header.territory;
     kept.date = file.header.date;
     kept.name = file.source.name;
+    const std::optional<SaveTime> time = saveTimeOfName(kept.name);
+    if (time && time->dayUnits == kept.date.day() % 10)
+        kept.saveSeconds = time->seconds;
     kept.identicalTo = file.identicalTo;
     const QString folder = file.source.path.left(file.source.path.size() - file.source.name.size());
     const auto known = m_folderIds.constFind(folder);
@@ -392,17 +397,23 @@ QualityResults QualityCheck::results(int threads)
         return found != m_kept.end() && found->fileIndex == fileIndex ? &*found : nullptr;
     };
 
-    // Near-duplicates, questionnaire by questionnaire.
+    // Near-duplicates, searched in every questionnaire at once.
+    std::vector<AnswerCodes> answers;
+    for (auto &[code, q] : m_questionnaires) {
+        answers.push_back({int(q.compared.size()), std::move(q.codes)});
+        q.codes.clear();
+    }
+    const std::vector<NearDuplicates> near = nearDuplicates(answers, threads);
+    answers.clear();
+    auto searched = near.cbegin();
     for (auto &[code, q] : m_questionnaires) {
         QuestionnaireQuality &summary = results.questionnaires[code];
         summary.code = code;
         summary.respondents = int(q.members.size());
         summary.comparedItems = int(q.compared.size());
-        AnswerCodes answers;
-        answers.items = int(q.compared.size());
-        answers.codes = std::move(q.codes);
-        const std::vector<ClosestMatch> closest = closestMatches(answers, threads);
-        summary.threshold = calibratedThreshold(answers, threads);
+        const std::vector<ClosestMatch> &closest = searched->closest;
+        summary.threshold = searched->threshold;
+        ++searched;
         for (size_t i = 0; i < q.members.size(); ++i) {
             const Kept &kept = m_kept[size_t(q.members[i])];
             const ClosestMatch &match = closest[i];
@@ -427,8 +438,6 @@ QualityResults QualityCheck::results(int threads)
                               percent(summary.threshold)),
                      other.respondent);
         }
-        q.codes.clear();
-        q.codes.shrink_to_fit();
     }
     // The same bytes under another name: the extreme case. Where even complete
     // agreement is no surprise (few options, like-minded respondents) only a
@@ -507,9 +516,8 @@ QualityResults QualityCheck::results(int threads)
         // which repeats every ten hours: the one before the first is the last.
         std::map<QDate, std::vector<std::pair<int, const Kept *>>> byDate;
         for (const Kept *kept : members) {
-            const std::optional<SaveTime> time = saveTimeOfName(kept->name);
-            if (time && time->dayUnits == kept->date.day() % 10)
-                byDate[kept->date].push_back({time->seconds, kept});
+            if (kept->saveSeconds >= 0)
+                byDate[kept->date].push_back({kept->saveSeconds, kept});
         }
         for (auto &[date, saves] : byDate) {
             if (saves.size() < 2)

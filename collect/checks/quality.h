@@ -130,6 +130,11 @@ struct QualityColumn
 const std::vector<QualityColumn> &qualityValueColumns();
 QString qualityFlagsText(quint8 flags);
 std::vector<QVariant> qualityValues(const RespondentQuality *respondent);
+// The same values handed in order to out.text(const QString &),
+// out.number(qint64) and out.blank(), as a CSV row takes them: no QVariant
+// per value.
+template<typename Out>
+void putQualityValues(const RespondentQuality *respondent, Out &out);
 
 // The names the result file's name gives the time of saving: the units digit
 // of the hour, the minutes and the seconds as seconds since a multiple of ten
@@ -171,6 +176,7 @@ private:
         int territory = 0;
         QDate date;
         QString name;
+        int saveSeconds = -1; // the time of saving its name gives for its date, -1 none
         int identicalTo = -1; // file index
         bool hasText = false; // a free text given
         int itemsPresent = 0;
@@ -203,5 +209,39 @@ private:
     QHash<QString, int> m_folderIds;
     std::unique_ptr<Spool> m_spool;
 };
+
+template<typename Out>
+void putQualityValues(const RespondentQuality *r, Out &out)
+{
+    if (!r) {
+        for (size_t i = 0; i < qualityValueColumns().size(); ++i)
+            out.blank();
+        return;
+    }
+    const auto flag = [r, &out](QualityFlag f) { out.number((r->flags & f) ? 1 : 0); };
+    const bool near = !r->nearRespondent.isEmpty();
+    const auto ifNear = [near, &out](int value) {
+        if (near)
+            out.number(value);
+        else
+            out.blank();
+    };
+    flag(NearDuplicate);
+    if (near)
+        out.text(r->nearRespondent);
+    else
+        out.blank();
+    ifNear(r->nearMatches);
+    ifNear(r->nearCommon);
+    flag(Straightline);
+    if (r->straightShare >= 0)
+        out.number(qRound(r->straightShare * 100));
+    else
+        out.blank();
+    flag(Incomplete);
+    out.number(r->itemsPresent);
+    flag(WrongTerritory);
+    flag(Pace);
+}
 
 } // namespace collect

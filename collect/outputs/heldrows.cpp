@@ -4,6 +4,9 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <optional>
+
 namespace collect {
 
 QStringList HeldRows::columns()
@@ -39,28 +42,60 @@ bool HeldRows::release(const QualityResults &quality, CsvDialect dialect, CsvFil
         m_error = cannotWrite(m_file.fileName(), fileErrorReason(m_file));
         return false;
     }
-    const QByteArray rowEnd("\r\n");
+    // The file is read in blocks into one buffer, and the rows go out in
+    // runs: no read, allocation or copy per row. A block small enough to stay
+    // in the processor's cache until its rows are written.
+    constexpr qsizetype Block = 1 << 18;
+    constexpr size_t Run = 1 << 16;
+    std::vector<char> buffer;
+    qsizetype begin = 0, end = 0; // the bytes read and not yet released
+    // Rows come in input order, as the respondents do.
+    auto respondent = quality.respondents.cbegin();
+    int lastIndex = -1;
+    std::optional<CsvRows> rows;
     for (const HeldRow &held : m_rows) {
-        QByteArray row = m_file.read(held.bytes);
-        if (row.size() != held.bytes || !row.endsWith(rowEnd)) {
+        if (end - begin < held.bytes) {
+            std::copy(buffer.begin() + begin, buffer.begin() + end, buffer.begin());
+            end -= begin;
+            begin = 0;
+            buffer.resize(size_t(std::max(Block, qsizetype(held.bytes))));
+            while (end - begin < held.bytes) {
+                const qint64 read = m_file.read(buffer.data() + end, qint64(buffer.size()) - end);
+                if (read <= 0)
+                    break;
+                end += read;
+            }
+        }
+        const char *row = buffer.data() + begin;
+        if (end - begin < held.bytes || held.bytes < 2 || row[held.bytes - 2] != '\r'
+            || row[held.bytes - 1] != '\n') {
             m_error = cannotWrite(m_file.fileName(), fileErrorReason(m_file));
             return false;
         }
-        row.chop(rowEnd.size());
-        CsvRows flags(dialect);
-        const RespondentQuality *respondent = quality.of(held.fileIndex);
-        flags.text(qualityFlagsText(respondent ? respondent->flags : 0));
-        for (const QVariant &value : qualityValues(respondent)) {
-            if (value.typeId() == QMetaType::QString)
-                flags.text(value.toString());
-            else if (!value.isNull())
-                flags.number(value.toLongLong());
-            else
-                flags.blank();
+        begin += held.bytes;
+        if (held.fileIndex < lastIndex)
+            respondent = quality.respondents.cbegin();
+        lastIndex = held.fileIndex;
+        while (respondent != quality.respondents.cend() && respondent->fileIndex < held.fileIndex)
+            ++respondent;
+        const RespondentQuality *flagged =
+            respondent != quality.respondents.cend() && respondent->fileIndex == held.fileIndex
+                ? &*respondent
+                : nullptr;
+        if (!rows)
+            rows.emplace(dialect);
+        // The row held, as it is, is the first field of the row written.
+        rows->encodedField(QByteArray::fromRawData(row, held.bytes - 2));
+        rows->text(qualityFlagsText(flagged ? flagged->flags : 0));
+        putQualityValues(flagged, *rows);
+        rows->endRow();
+        if (rows->bytes().size() >= Run) {
+            table.write(rows->bytes());
+            rows.reset();
         }
-        flags.endRow();
-        table.write(row.toStdString() + flags.separator() + flags.bytes());
     }
+    if (rows)
+        table.write(rows->bytes());
     m_rows.clear();
     m_file.close();
     return true;

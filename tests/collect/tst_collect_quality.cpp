@@ -133,6 +133,7 @@ class TestCollectQuality : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void closestMatchesAreExact_data();
     void closestMatchesAreExact();
     void plantedNearDuplicatesAreFlagged();
     void homogeneousSurveyRaisesNoFlag();
@@ -153,28 +154,53 @@ private Q_SLOTS:
     void flagsInOutputs();
 };
 
+void TestCollectQuality::closestMatchesAreExact_data()
+{
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("respondents");
+    QTest::addColumn<int>("answers"); // codes an item's answer can take
+    QTest::addColumn<bool>("copies"); // every seventh respondent mostly like the one before
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("minimum");
+    QTest::newRow("7 items, 3 answers") << 7 << 300 << 3 << false << 3 << 4;
+    QTest::newRow("64 items, 9 planes, copies") << 64 << 203 << 300 << true << 4 << 32;
+    QTest::newRow("44 items, 7 answers, copies, one thread") << 44 << 130 << 7 << true << 1 << 22;
+    QTest::newRow("fewer respondents than a vector holds") << 12 << 5 << 4 << true << 2 << 6;
+}
+
 // The bit-parallel search against the plain one, pair by pair.
 void TestCollectQuality::closestMatchesAreExact()
 {
+    QFETCH(int, items);
+    QFETCH(int, respondents);
+    QFETCH(int, answers);
+    QFETCH(bool, copies);
+    QFETCH(int, threads);
+    QFETCH(int, minimum);
     QRandomGenerator random(7);
-    AnswerCodes answers;
-    answers.items = 7;
-    const int n = 300;
-    for (int i = 0; i < n * answers.items; ++i)
-        answers.codes.push_back(random.bounded(5) == 0 ? 0 : uint16_t(1 + random.bounded(3)));
-    const std::vector<ClosestMatch> fast = closestMatches(answers, 3);
+    AnswerCodes codes;
+    codes.items = items;
+    const int n = respondents;
+    for (int i = 0; i < n * items; ++i)
+        codes.codes.push_back(random.bounded(5) == 0 ? 0 : uint16_t(1 + random.bounded(answers)));
+    for (int i = 1; copies && i < n; i += 7) {
+        for (int k = 0; k < items; ++k) {
+            if (random.bounded(4) != 0)
+                codes.codes[size_t(i * items + k)] = codes.codes[size_t((i - 1) * items + k)];
+        }
+    }
+    const std::vector<ClosestMatch> fast = closestMatches(codes, threads);
     QCOMPARE(int(fast.size()), n);
-    const int minimum = minimumCommonItems(answers.items);
-    QCOMPARE(minimum, 4);
+    QCOMPARE(minimumCommonItems(items), minimum);
     for (int i = 0; i < n; ++i) {
         ClosestMatch best;
         for (int j = 0; j < n; ++j) {
             if (j == i)
                 continue;
             int common = 0, matches = 0;
-            for (int k = 0; k < answers.items; ++k) {
-                const int a = answers.codes[size_t(i) * size_t(answers.items) + size_t(k)];
-                const int b = answers.codes[size_t(j) * size_t(answers.items) + size_t(k)];
+            for (int k = 0; k < items; ++k) {
+                const int a = codes.codes[size_t(i) * size_t(items) + size_t(k)];
+                const int b = codes.codes[size_t(j) * size_t(items) + size_t(k)];
                 if (a != 0 && b != 0) {
                     ++common;
                     matches += a == b;
