@@ -382,6 +382,7 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
 
     RunOutcome outcome;
     Duplicates duplicates;
+    Identifiers identifiers;
     QualityCheck quality(codebook, qualityOptions);
     QualityInput qualityInput(quality);
     SinkThread qualityThread(qualityInput, codebook);
@@ -399,7 +400,7 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
             if (file->isRespondent() && !period.contains(file->header.date))
                 file->status = Status::OutsidePeriod;
             if (file->isRespondent())
-                file->respondent = std::move(checked.identifier);
+                file->respondent = identifiers.unique(checked.identifier);
             file->findings += cutTextFindings(*file);
             constexpr int Named = 5; // rejected files named on the terminal
             if (file->status == Status::Rejected && outcome.firstRejected.size() < Named)

@@ -49,6 +49,18 @@ QString respondentIdentifier(const CheckedFile &file)
     return name + QLatin1Char('-') + QString::fromLatin1(file.textDigest.left(3).toHex().toUpper());
 }
 
+QString Identifiers::unique(const QString &identifier)
+{
+    // A digest that two identifiers share by chance only adds a suffix.
+    if (m_given.insert(qHash(identifier)).second)
+        return identifier;
+    for (int n = 2;; ++n) {
+        const QString suffixed = identifier + QLatin1Char('-') + QString::number(n);
+        if (m_given.insert(qHash(suffixed)).second)
+            return suffixed;
+    }
+}
+
 Duplicates::Key Duplicates::keyOf(const QByteArray &digest)
 {
     Key key{};

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace collect {
 
@@ -25,6 +26,18 @@ QString normalizedName(const QString &name);
 // share one only when their names and answers are the same, and then the
 // second is a copy.
 QString respondentIdentifier(const CheckedFile &file);
+
+// The identifiers given so far in a run: two respondents whose names read
+// alike and whose digests share their first six hex digits (one pair in 16
+// million such) are told apart by "-2", "-3" … on the later ones.
+class Identifiers
+{
+public:
+    QString unique(const QString &identifier);
+
+private:
+    std::unordered_set<size_t> m_given; // a digest of each, in a few bytes
+};
 
 class Duplicates
 {

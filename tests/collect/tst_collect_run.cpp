@@ -37,6 +37,7 @@ private Q_SLOTS:
     void exitStatus_data();
     void exitStatus();
     void identifiersHoldWhenAFolderIsAdded();
+    void identifiersOfOneNameAndDigestPrefix();
 
 private:
     struct Run
@@ -925,6 +926,29 @@ void TestCollectRun::identifiersHoldWhenAFolderIsAdded()
                  "('12345678-7D4E1A', '12345679-FA6475', '12345678-04DC2F')")
                  .value(0),
              QStringList({"3"}));
+}
+
+// Two respondents of one name whose lines' digests share their first six
+// hex digits (the comments found by a search) stay two: the later one's
+// identifier is suffixed, and the database, keyed by it, takes both.
+void TestCollectRun::identifiersOfOneNameAndDigestPrefix()
+{
+    QStringList first = file28();
+    QStringList second = file28();
+    first.last() = "45,1,Ответ 971";
+    second.last() = "45,1,Ответ 5135";
+    write("in/ПК 1/12345678.dat", windows1251(first));
+    write("in/ПК 2/12345678.dat", windows1251(second));
+    const Run run = collect({"in", "-o", "out", "--csv-dialect", "rfc4180"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QMap<QString, QString> byFile;
+    for (const QStringList &row : csv("out/respondents.csv", "rfc4180").mid(1))
+        byFile.insert(row.at(2), row.at(0));
+    const QMap<QString, QString> expected{{"in/ПК 1/12345678.dat", "12345678-C4F105"},
+                                          {"in/ПК 2/12345678.dat", "12345678-C4F105-2"}};
+    QCOMPARE(byFile, expected);
+    QCOMPARE(sql("out/results.sqlite", "SELECT COUNT(DISTINCT respondent) FROM answers").value(0),
+             QStringList({"2"}));
 }
 
 QTEST_GUILESS_MAIN(TestCollectRun)
