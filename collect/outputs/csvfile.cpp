@@ -4,12 +4,16 @@
 #include "sheet/systemerror.h"
 
 #include <charconv>
+#include <cstring>
+
+#include <fcntl.h>
 
 namespace collect {
 
 namespace {
 
-constexpr qsizetype FlushAt = 1 << 20;
+// 1 MiB written at a time is as fast as more.
+constexpr size_t BufferSize = size_t(1) << 20;
 
 // Excel runs a cell that begins with one of these as a formula.
 bool looksLikeFormula(QStringView value)
@@ -87,30 +91,30 @@ void CsvRows::endRow()
     m_rowStarted = false;
 }
 
+CsvFile::CsvFile(CsvDialect dialect)
+    : m_dialect(dialect),
+      m_buffer(static_cast<char *>(::operator new[](BufferSize, std::align_val_t(Block))))
+{}
+
 bool CsvFile::open(const QString &path)
 {
     m_file.setFileName(path);
     // Rows are gathered here, not in QFile's own buffer.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        m_error = cannotWrite(path, fileErrorReason(m_file));
-        m_failed = true;
+        failed(fileErrorReason(m_file));
         return false;
     }
+    // The system says here whether the file system writes past the cache.
+    const int fd = m_file.handle();
+    m_direct = ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_DIRECT) == 0;
     if (m_dialect == CsvDialect::Excel)
-        m_buffer += "\xEF\xBB\xBF";
+        append("\xEF\xBB\xBF", 3);
     return true;
 }
 
 void CsvFile::write(const std::string &rows)
 {
-    const qsizetype size = qsizetype(rows.size());
-    if (m_buffer.size() + size >= FlushAt)
-        flush();
-    // Rows of a run of files go to the file as they are, not through the buffer.
-    if (size >= FlushAt)
-        writeOut(rows.data(), size);
-    else
-        m_buffer.append(rows.data(), size);
+    append(rows.data(), rows.size());
 }
 
 void CsvFile::row(const QStringList &values)
@@ -120,36 +124,52 @@ void CsvFile::row(const QStringList &values)
     write(rows.bytes());
 }
 
-void CsvFile::flush()
+void CsvFile::append(const char *bytes, size_t size)
 {
-    writeOut(m_buffer.constData(), m_buffer.size());
-    m_buffer.resize(0); // its memory kept for the next rows
+    while (size > 0) {
+        const size_t taken = std::min(size, BufferSize - m_filled);
+        std::memcpy(m_buffer.get() + m_filled, bytes, taken);
+        m_filled += taken;
+        bytes += taken;
+        size -= taken;
+        if (m_filled == BufferSize) {
+            writeOut(BufferSize);
+            m_filled = 0;
+        }
+    }
 }
 
-void CsvFile::writeOut(const char *bytes, qsizetype size)
+void CsvFile::writeOut(size_t size)
 {
     if (m_failed || size == 0)
         return;
-    if (m_file.write(bytes, size) != size) {
-        m_error = cannotWrite(m_file.fileName(), fileErrorReason(m_file));
-        m_failed = true;
-    } else if (!m_writeBehind.written(m_file.handle(), size)) {
-        m_error = cannotWrite(m_file.fileName(), systemErrorReason(m_writeBehind.error()));
-        m_failed = true;
-    }
+    if (m_file.write(m_buffer.get(), qint64(size)) != qint64(size))
+        failed(fileErrorReason(m_file));
 }
 
 bool CsvFile::close()
 {
-    flush();
     if (m_file.isOpen()) {
-        if (!m_file.flush() && !m_failed) {
-            m_error = cannotWrite(m_file.fileName(), fileErrorReason(m_file));
-            m_failed = true;
+        const size_t whole = m_filled / Block * Block;
+        writeOut(whole);
+        if (m_direct && whole < m_filled) {
+            const int fd = m_file.handle();
+            if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_DIRECT) != 0)
+                failed(fileErrorReason(m_file));
         }
+        std::memmove(m_buffer.get(), m_buffer.get() + whole, m_filled - whole);
+        writeOut(m_filled - whole);
+        m_filled = 0;
         m_file.close();
     }
     return !m_failed;
+}
+
+void CsvFile::failed(const QString &reason)
+{
+    if (!m_failed)
+        m_error = cannotWrite(m_file.fileName(), reason);
+    m_failed = true;
 }
 
 } // namespace collect

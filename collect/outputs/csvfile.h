@@ -6,13 +6,14 @@
 // in memory, anywhere, and written to their file in order.
 
 #include "outputs/sink.h"
-#include "outputs/writebehind.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <new>
 #include <string>
 
 namespace collect {
@@ -44,10 +45,16 @@ private:
     bool m_rowStarted = false;
 };
 
+// A table of a gigabyte is written past the page cache where the file
+// system allows it: on a machine short of free memory, or a virtual one that
+// hands memory back to its host, fresh cache pages for all of it cost more
+// than the writing itself. Rows gather in a buffer of whole disk blocks that
+// goes to the disk as it fills; the last bytes, short of a block, go through
+// the cache when the file is closed.
 class CsvFile
 {
 public:
-    explicit CsvFile(CsvDialect dialect) : m_dialect(dialect) {}
+    explicit CsvFile(CsvDialect dialect);
 
     // Creates or replaces the file; false with the file and the reason in error().
     bool open(const QString &path);
@@ -59,13 +66,23 @@ public:
     QString error() const { return m_error; }
 
 private:
-    void flush();
-    void writeOut(const char *bytes, qsizetype size);
+    void append(const char *bytes, size_t size);
+    void writeOut(size_t size);
+    void failed(const QString &reason);
+
+    // Direct writes are of whole blocks of the disk from memory aligned to
+    // them; 4 KiB is a whole number of blocks on every disk.
+    static constexpr size_t Block = 4096;
+    struct Free
+    {
+        void operator()(char *memory) const { ::operator delete[](memory, std::align_val_t(Block)); }
+    };
 
     CsvDialect m_dialect;
     QFile m_file;
-    QByteArray m_buffer;
-    WriteBehind m_writeBehind;
+    std::unique_ptr<char[], Free> m_buffer; // aligned to the disk's blocks
+    size_t m_filled = 0;
+    bool m_direct = false; // written past the page cache
     bool m_failed = false;
     QString m_error;
 };

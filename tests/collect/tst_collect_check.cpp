@@ -37,6 +37,8 @@ private Q_SLOTS:
     void pipeInPlaceOfAFile();
     void csvFields_data();
     void csvFields();
+    void csvFileBytes_data();
+    void csvFileBytes();
 
 private:
     Codebook m_codebook = Codebook::load();
@@ -489,6 +491,44 @@ void TestCollectCheck::csvFields()
     QFETCH(QByteArray, rfc4180);
     QCOMPARE(CsvRows(CsvDialect::Excel).encoded(value), excel);
     QCOMPARE(CsvRows(CsvDialect::Rfc4180).encoded(value), rfc4180);
+}
+
+// A table goes to the disk in whole blocks of 4 KiB from a buffer of 1 MiB,
+// and its last bytes apart: a table of any length reads back as written.
+void TestCollectCheck::csvFileBytes_data()
+{
+    QTest::addColumn<QList<int>>("rows"); // the lengths of the rows written
+    QTest::newRow("the byte-order mark alone") << QList<int>{};
+    QTest::newRow("a block less one byte") << QList<int>{4092};
+    QTest::newRow("a block") << QList<int>{4093};
+    QTest::newRow("a block and a byte") << QList<int>{4094};
+    QTest::newRow("the buffer") << QList<int>{(1 << 20) - 3};
+    QTest::newRow("the buffer and a block and a byte") << QList<int>{(1 << 20) + 4094};
+    QTest::newRow("rows across the buffer") << QList<int>{700000, 700000, 700000, 5};
+    QTest::newRow("a run longer than the buffer") << QList<int>{3 << 20, 1};
+}
+
+void TestCollectCheck::csvFileBytes()
+{
+    QFETCH(QList<int>, rows);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("answers.csv"));
+    QByteArray expected = "\xEF\xBB\xBF";
+    CsvFile file(CsvDialect::Excel);
+    QVERIFY(file.open(path));
+    for (int n = 0; n < rows.size(); ++n) {
+        std::string row(size_t(rows.at(n)), ' ');
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = char('a' + (i + size_t(n)) % 26); // each block unlike the next
+        file.write(row);
+        expected += QByteArray::fromStdString(row);
+    }
+    QVERIFY2(file.close(), qPrintable(file.error()));
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QCOMPARE(bytes.size(), expected.size());
+    QVERIFY(bytes == expected);
 }
 
 QTEST_GUILESS_MAIN(TestCollectCheck)
