@@ -169,17 +169,20 @@ public:
         m_changed.wakeOne();
     }
 
-    // Hands over the summary and the quality flags, and waits until the
-    // output is complete.
-    bool finish(const Summary &summary, const QualityResults &quality)
+    // Hands over the summary and the quality flags, which must outlast wait():
+    // the output completes itself while the others complete theirs.
+    void end(const Summary &summary, const QualityResults &quality)
     {
-        {
-            QMutexLocker lock(&m_mutex);
-            m_summary = summary;
-            m_quality = &quality;
-            m_allAdded = m_ending = true;
-            m_changed.wakeOne();
-        }
+        QMutexLocker lock(&m_mutex);
+        m_summary = summary;
+        m_quality = &quality;
+        m_allAdded = m_ending = true;
+        m_changed.wakeOne();
+    }
+
+    // Until the output is complete: false if it failed.
+    bool wait()
+    {
         m_thread->wait();
         return m_ok;
     }
@@ -441,17 +444,22 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
         progress(outcome.summary.found, outcome.summary.found, false);
 
     // Flags need every accepted respondent: worked out while the outputs
-    // drain their queues, and handed to each before it finishes.
+    // drain their queues, then handed to all of them, which complete at once
+    // (a workbook that takes seconds holds up no other output).
     for (const std::unique_ptr<SinkThread> &output : outputs)
         output->allAdded();
-    qualityThread.finish(outcome.summary, QualityResults());
+    const QualityResults noFlagsYet;
+    qualityThread.end(outcome.summary, noFlagsYet);
+    qualityThread.wait();
     outcome.quality = quality.results(QThread::idealThreadCount());
     if (!quality.ok()) {
         outcome.outputFailed = true;
         outcome.errors += quality.error();
     }
+    for (const std::unique_ptr<SinkThread> &output : outputs)
+        output->end(outcome.summary, outcome.quality);
     for (size_t i = 0; i < outputs.size(); ++i) {
-        if (!outputs[i]->finish(outcome.summary, outcome.quality)) {
+        if (!outputs[i]->wait()) {
             outcome.outputFailed = true;
             outcome.errors += files.shown(sinks[i]->error());
         }
