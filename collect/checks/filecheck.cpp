@@ -466,8 +466,8 @@ private:
     {
         if (m_lines.size() < HeaderLines) {
             reject(int(m_lines.size()) + 1, QStringLiteral("header.short"), [this] {
-                return QStringLiteral("в заголовке %1 строк из четырёх (дата, код анкеты, код "
-                                      "возрастной группы, территория)")
+                return QStringLiteral("в заголовке только %1 из четырёх строк (дата, код анкеты, "
+                                      "код возрастной группы, территория)")
                     .arg(qsizetype(m_lines.size()));
             });
             return false;

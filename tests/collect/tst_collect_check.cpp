@@ -265,6 +265,10 @@ void TestCollectCheck::findingTexts_data()
     QTest::newRow("entry") << windows1251(replaced(file10(), "1,1,8", "1,1,%1"))
                            << "значение «%1» у списка вопроса 1, вариант 1: бывает номер пункта "
                               "от 1 до 8";
+    QTest::newRow("one header line")
+        << windows1251(file28().mid(0, 1))
+        << "в заголовке только 1 из четырёх строк (дата, код анкеты, код возрастной группы, "
+           "территория)";
 }
 
 void TestCollectCheck::findingTexts()
