@@ -52,11 +52,18 @@ QString respondentIdentifier(const CheckedFile &file)
 QString Identifiers::unique(const QString &identifier)
 {
     // A digest that two identifiers share by chance only adds a suffix.
-    if (m_given.insert(qHash(identifier)).second)
+    const auto given = [this](const QString &candidate) {
+        const size_t hash = qHash(candidate);
+        if (m_given.contains(hash))
+            return true;
+        m_given.insert(hash);
+        return false;
+    };
+    if (!given(identifier))
         return identifier;
     for (int n = 2;; ++n) {
         const QString suffixed = identifier + QLatin1Char('-') + QString::number(n);
-        if (m_given.insert(qHash(suffixed)).second)
+        if (!given(suffixed))
             return suffixed;
     }
 }
@@ -64,7 +71,7 @@ QString Identifiers::unique(const QString &identifier)
 Duplicates::Key Duplicates::keyOf(const QByteArray &digest)
 {
     Key key{};
-    std::memcpy(key.data(), digest.constData(), std::min<size_t>(sizeof key, digest.size()));
+    std::memcpy(key.words, digest.constData(), std::min<size_t>(sizeof key.words, digest.size()));
     return key;
 }
 
@@ -90,19 +97,33 @@ Duplicates::Keys Duplicates::keysOf(const CheckedFile &file)
     return keys;
 }
 
+namespace {
+
+// The first file with the key: this one when the key is new.
+int firstWith(QHash<Duplicates::Key, int> &files, const Duplicates::Key &key, int index)
+{
+    const auto found = files.constFind(key);
+    if (found != files.cend())
+        return *found;
+    files.insert(key, index);
+    return index;
+}
+
+} // namespace
+
 void Duplicates::classify(CheckedFile &file, const Keys &keys)
 {
     if (file.status == Status::Unreadable || file.status == Status::WithoutResults
         || file.digest.isEmpty())
         return;
-    const auto [copied, isNew] = m_byNameAndBytes.try_emplace(keys.nameAndBytes, file.index);
+    const int copied = firstWith(m_byNameAndBytes, keys.nameAndBytes, file.index);
     // A text editor's re-save: other bytes, the same lines once decoded.
-    const auto [resaved, isNewText] =
-        keys.hasText ? m_byNameAndText.try_emplace(keys.nameAndText, file.index)
-                     : std::pair(m_byNameAndText.end(), true);
-    if (!isNew || !isNewText) {
+    const int resaved =
+        keys.hasText ? firstWith(m_byNameAndText, keys.nameAndText, file.index) : file.index;
+    const bool isNew = copied == file.index;
+    if (!isNew || resaved != file.index) {
         file.status = Status::Copy;
-        file.copyOf = !isNew ? copied->second : resaved->second;
+        file.copyOf = !isNew ? copied : resaved;
         file.answers.clear();
         file.findings = {Finding{0, QStringLiteral("file.copy"), Finding::Note,
                                  !isNew ? QStringLiteral("копия файла № %1 (то же имя и те же "
@@ -116,9 +137,9 @@ void Duplicates::classify(CheckedFile &file, const Keys &keys)
     }
     if (!file.isRespondent())
         return;
-    const auto [same, first] = m_byText.try_emplace(keyOf(file.textDigest), file.index);
-    if (!first) {
-        file.identicalTo = same->second;
+    const int same = firstWith(m_byText, keyOf(file.textDigest), file.index);
+    if (same != file.index) {
+        file.identicalTo = same;
         file.findings += Finding{0, QStringLiteral("file.identical"), Finding::Note,
                                  QStringLiteral("те же ответы, что в файле № %1 под другим "
                                                 "именем: оба учтены")

@@ -9,11 +9,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
-
-#include <array>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace collect {
 
@@ -36,13 +33,26 @@ public:
     QString unique(const QString &identifier);
 
 private:
-    std::unordered_set<size_t> m_given; // a digest of each, in a few bytes
+    QSet<size_t> m_given; // a digest of each, in a few bytes
 };
 
 class Duplicates
 {
 public:
-    using Key = std::array<quint64, 2>;
+    // The first 16 bytes of a SHA-256, as good as all of it for telling
+    // files apart, and uniform already as a hash.
+    struct Key
+    {
+        quint64 words[2] = {};
+        friend bool operator==(const Key &a, const Key &b)
+        {
+            return a.words[0] == b.words[0] && a.words[1] == b.words[1];
+        }
+        friend size_t qHash(const Key &key, size_t seed = 0) noexcept
+        {
+            return size_t(key.words[0]) ^ seed;
+        }
+    };
     // What a file is compared by, worked out from the file alone: on the
     // checking threads, so that the files in order only meet in a table.
     struct Keys
@@ -59,16 +69,13 @@ public:
     void classify(CheckedFile &file) { classify(file, keysOf(file)); }
 
 private:
-    struct KeyHash
-    {
-        size_t operator()(const Key &key) const { return size_t(key[0] ^ key[1]); }
-    };
     static Key keyOf(const QByteArray &digest);
     static Key nameKey(const QString &normalized, const QByteArray &digest);
 
-    std::unordered_map<Key, int, KeyHash> m_byNameAndBytes; // → first file
-    std::unordered_map<Key, int, KeyHash> m_byNameAndText;  // → first file
-    std::unordered_map<Key, int, KeyHash> m_byText;         // → first respondent's file
+    // Flat tables of Qt's: no allocation for each file, as a node-based map makes.
+    QHash<Key, int> m_byNameAndBytes; // → first file
+    QHash<Key, int> m_byNameAndText;  // → first file
+    QHash<Key, int> m_byText;         // → first respondent's file
 };
 
 } // namespace collect

@@ -5,6 +5,7 @@
 #include "inputs/readfile.h"
 
 #include <QFile>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <archive.h>
@@ -21,7 +22,6 @@
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
-#include <unordered_set>
 #include <vector>
 
 namespace collect {
@@ -171,7 +171,11 @@ private:
 
     bool firstVisit(const struct stat &info)
     {
-        return m_seen.insert({info.st_dev, info.st_ino}).second;
+        const FileId id{info.st_dev, info.st_ino};
+        if (m_seen.contains(id))
+            return false;
+        m_seen.insert(id);
+        return true;
     }
 
     // The files of a folder in name order, then its folders in name order,
@@ -181,7 +185,7 @@ private:
     int folder(const QByteArray &raw, const struct stat &self, const QString &shown,
                const QString &provenance)
     {
-        if (m_skip.count({self.st_dev, self.st_ino}) || !firstVisit(self))
+        if (m_skip.contains({self.st_dev, self.st_ino}) || !firstVisit(self))
             return -1;
         const int before = m_emitted;
         std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(raw.constData()), ::closedir);
@@ -429,17 +433,10 @@ private:
     }
 
     using FileId = std::pair<dev_t, ino_t>;
-    struct FileIdHash
-    {
-        size_t operator()(const FileId &id) const
-        {
-            return std::hash<ino_t>()(id.second) ^ (std::hash<dev_t>()(id.first) << 1);
-        }
-    };
 
     const std::function<void(FoundFile &&)> &m_found;
-    std::unordered_set<FileId, FileIdHash> m_skip;
-    std::unordered_set<FileId, FileIdHash> m_seen; // every file and folder, once
+    QSet<FileId> m_skip;
+    QSet<FileId> m_seen; // every file and folder, once
     int m_emitted = 0;
 };
 
