@@ -133,17 +133,17 @@ void CsvFile::append(const char *bytes, size_t size)
         bytes += taken;
         size -= taken;
         if (m_filled == BufferSize) {
-            writeOut(BufferSize);
+            writeOut(m_buffer.get(), BufferSize);
             m_filled = 0;
         }
     }
 }
 
-void CsvFile::writeOut(size_t size)
+void CsvFile::writeOut(const char *bytes, size_t size)
 {
     if (m_failed || size == 0)
         return;
-    if (m_file.write(m_buffer.get(), qint64(size)) != qint64(size))
+    if (m_file.write(bytes, qint64(size)) != qint64(size))
         failed(fileErrorReason(m_file));
 }
 
@@ -151,14 +151,13 @@ bool CsvFile::close()
 {
     if (m_file.isOpen()) {
         const size_t whole = m_filled / Block * Block;
-        writeOut(whole);
+        writeOut(m_buffer.get(), whole);
         if (m_direct && whole < m_filled) {
             const int fd = m_file.handle();
             if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_DIRECT) != 0)
                 failed(fileErrorReason(m_file));
         }
-        std::memmove(m_buffer.get(), m_buffer.get() + whole, m_filled - whole);
-        writeOut(m_filled - whole);
+        writeOut(m_buffer.get() + whole, m_filled - whole);
         m_filled = 0;
         m_file.close();
     }

@@ -67,7 +67,7 @@ public:
 
 private:
     void append(const char *bytes, size_t size);
-    void writeOut(size_t size);
+    void writeOut(const char *bytes, size_t size);
     void failed(const QString &reason);
 
     // Direct writes are of whole blocks of the disk from memory aligned to
