@@ -198,7 +198,8 @@ private:
         m_changed.wakeOne();
     }
 
-    // 256 files, or 16 MiB of text, waiting or being written.
+    // Places for the files waiting or being written: 512 files of short
+    // answers, or 16 MiB of text beside 256 files.
     static constexpr int Capacity = 256 + 16 * 1024 * 1024 / (64 * 1024);
     static constexpr int FreedTogether = 32;
 
