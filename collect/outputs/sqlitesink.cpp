@@ -20,6 +20,9 @@ namespace collect {
 
 namespace {
 
+// Answers are keyed by their file, in the order the files come: the table is
+// filled at its end like the others, and a respondent's answers are found by
+// its file_id with no index to build over millions of answers at the end.
 const char *const Schema = R"(
 CREATE TABLE territories (territory INTEGER PRIMARY KEY, name TEXT NOT NULL);
 CREATE TABLE questionnaires (code INTEGER PRIMARY KEY, caption TEXT NOT NULL,
@@ -42,13 +45,14 @@ CREATE TABLE findings (file_id INTEGER NOT NULL, line INTEGER NOT NULL, rule TEX
 CREATE TABLE respondents (respondent TEXT PRIMARY KEY, file_id INTEGER NOT NULL,
     code INTEGER NOT NULL, date TEXT NOT NULL, age_group INTEGER NOT NULL,
     territory INTEGER NOT NULL);
-CREATE TABLE answers (respondent TEXT NOT NULL, item INTEGER NOT NULL,
-    option INTEGER NOT NULL, value TEXT NOT NULL, entry INTEGER, line INTEGER NOT NULL);
+CREATE TABLE answers (respondent TEXT NOT NULL, file_id INTEGER NOT NULL, item INTEGER NOT NULL,
+    option INTEGER NOT NULL, value TEXT NOT NULL, entry INTEGER, line INTEGER NOT NULL,
+    PRIMARY KEY (file_id, item, option)) WITHOUT ROWID;
 CREATE VIEW answer_texts AS
     SELECT a.respondent, r.code, r.territory, a.item, i.label AS item_label, i.wording,
            a.option, o.label AS option_text, a.value, e.text AS entry_text
     FROM answers a
-    JOIN respondents r ON r.respondent = a.respondent
+    JOIN respondents r ON r.file_id = a.file_id
     JOIN items i ON i.code = r.code AND i.item = a.item
     JOIN options o ON o.code = r.code AND o.item = a.item AND o.option = a.option
     LEFT JOIN entries e ON e.code = r.code AND e.item = a.item AND e.entry = a.entry;
@@ -247,14 +251,14 @@ public:
         // One writer and a file made anew: no journal is needed until it is
         // complete. Rows are appended, so a small page cache holds the pages
         // being filled; a larger one only costs fresh memory (16 MiB also
-        // bounds each run the index's sort keeps in memory).
+        // bounds each run the sort of an index keeps in memory).
         if (!exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
                   "PRAGMA locking_mode = EXCLUSIVE; PRAGMA page_size = 65536; "
                   "PRAGMA cache_size = -16384; BEGIN;")
             || !exec(Schema))
             return false;
         if (!prepare(m_files, "files", 9) || !prepare(m_findings, "findings", 5)
-            || !prepare(m_respondents, "respondents", 6) || !prepare(m_answers, "answers", 6))
+            || !prepare(m_respondents, "respondents", 6) || !prepare(m_answers, "answers", 7))
             return false;
         return writeCodebook(codebook);
     }
@@ -298,7 +302,7 @@ public:
                  .endRow())
             return failed();
         for (const Answer &answer : file.answers) {
-            m_answers.add(respondent).add(answer.item).add(answer.option);
+            m_answers.add(respondent).add(file.index + 1).add(answer.item).add(answer.option);
             if (answer.kind == Answer::Text)
                 m_answers.add(answer.value);
             else
@@ -358,7 +362,7 @@ public:
                 return failed();
         }
         return exec("CREATE INDEX findings_of_file ON findings (file_id);"
-                    "CREATE INDEX answers_of_respondent ON answers (respondent);");
+                    "CREATE INDEX respondents_of_file ON respondents (file_id);");
     }
 
     bool finish(const Summary &) override

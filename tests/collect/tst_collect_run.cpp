@@ -298,7 +298,8 @@ void TestCollectRun::copyShapes()
     QVERIFY2(run.out.contains(QString("Респондентов: %1").arg(respondents)), qPrintable(run.out));
 }
 
-// One query joins an answer to its wording; the long and the wide tables hold
+// One query joins an answer to its wording, and the view does, each finding a
+// respondent's answers by the key of the table; the long and the wide tables hold
 // the same answers in either dialect, a ranking's ranks each in its cell and
 // an item left unanswered blank.
 void TestCollectRun::databaseAndTables()
@@ -315,7 +316,7 @@ void TestCollectRun::databaseAndTables()
     const QList<QStringList> joined =
         sql("excel/results.sqlite",
             "SELECT f.name, i.label, i.wording, o.label, a.value, e.text"
-            " FROM answers a JOIN respondents r ON r.respondent = a.respondent"
+            " FROM answers a JOIN respondents r ON r.file_id = a.file_id"
             " JOIN files f ON f.file_id = r.file_id"
             " JOIN items i ON i.code = r.code AND i.item = a.item"
             " JOIN options o ON o.code = r.code AND o.item = a.item AND o.option = a.option"
@@ -335,6 +336,21 @@ void TestCollectRun::databaseAndTables()
     QCOMPARE(joined.at(3),
              QStringList({"10000002.dat", "Вопрос 1.",
                           "Имеет хорошие и прочные знания по всем предметам", "Да", "1", ""}));
+    QCOMPARE(sql("excel/results.sqlite",
+                 "SELECT option_text, value, entry_text FROM answer_texts"
+                 " WHERE code = 10 AND item = 1 AND option = 9"),
+             QList<QStringList>({{"другое(указать)", "лего", ""}}));
+    // Not a scan of every answer for each respondent.
+    for (const char *query :
+         {"SELECT * FROM answer_texts WHERE territory = 40",
+          "SELECT a.value FROM respondents r JOIN answers a ON a.file_id = r.file_id"
+          " WHERE r.respondent = '10000001-FA6475'"}) {
+        QString plan;
+        for (const QStringList &step :
+             sql("excel/results.sqlite", QStringLiteral("EXPLAIN QUERY PLAN ") + query))
+            plan += step.join(QLatin1Char(' ')) + QLatin1Char('\n');
+        QVERIFY2(plan.contains("SEARCH a USING PRIMARY KEY (file_id=?"), qPrintable(plan));
+    }
 
     for (const QString dialect : {"excel", "rfc4180"}) {
         const QString dir = dialect == QLatin1String("excel") ? "excel" : "rfc";
