@@ -3,15 +3,38 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
 
 namespace collect {
 
+namespace {
+
+// Whether a name's stem may carry a copy's mark at all: every mark below has a
+// bracket, a dash or an extension of its own, or begins the name as «Копия» or
+// "Copy". Most names have none, and need no search.
+bool mayMarkCopy(QStringView stem)
+{
+    for (const QChar c : stem) {
+        if (c == u'(' || c == u'-' || c == u'\u2013' || c == u'\u2014' || c == u'.')
+            return true;
+    }
+    const QChar first = stem.isEmpty() ? QChar() : stem.front().toLower();
+    return first == u'к' || first == u'c';
+}
+
+} // namespace
+
 QString normalizedName(const QString &name)
 {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QStringView given(name);
+    if (!mayMarkCopy(dot > 0 ? given.first(dot) : given)
+        && std::none_of(given.begin() + std::max<qsizetype>(dot, 0), given.end(),
+                        [](QChar c) { return c.isUpper(); }))
+        return name;
     QString stem = name;
     QString extension;
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot > 0) {
         stem = name.left(dot);
         extension = name.mid(dot).toLower();

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <QStringBuilder>
 #include <QStringDecoder>
 
 #include <archive.h>
@@ -39,12 +40,12 @@ QString joined(const QString &left, const QString &right)
         return right;
     if (right.isEmpty())
         return left;
-    return left.endsWith(QLatin1Char('/')) ? left + right : left + QLatin1Char('/') + right;
+    return left.endsWith(QLatin1Char('/')) ? left + right : left % QLatin1Char('/') % right;
 }
 
 QByteArray joinedRaw(const QByteArray &left, const QByteArray &right)
 {
-    return left.endsWith('/') ? left + right : left + '/' + right;
+    return left.endsWith('/') ? left + right : left % '/' % right;
 }
 
 QString lastPart(const QString &path)
@@ -144,7 +145,7 @@ public:
         } else if (isArchiveName(name)) {
             diskArchive(raw, given, QString());
         } else if (isResultFileName(name)) {
-            diskFile(raw, info, given, QString());
+            diskFile(raw, info, given, name, QString());
         } else {
             list(
                 unreadable(given, QString(),
@@ -236,7 +237,7 @@ private:
                 if (folder(path, entry.info, entryShown, joined(provenance, entry.name)) == 0)
                     emptyFolders.push_back(&entry);
             } else if (isResultFileName(entry.name)) {
-                diskFile(path, entry.info, entryShown, provenance);
+                diskFile(path, entry.info, entryShown, entry.name, provenance);
             } else if (isArchiveName(entry.name)) {
                 diskArchive(path, entryShown, joined(provenance, entry.name));
             }
@@ -267,14 +268,14 @@ private:
     }
 
     void diskFile(const QByteArray &raw, struct stat info, const QString &shown,
-                  const QString &provenance)
+                  const QString &name, const QString &provenance)
     {
         if (!isRegular(raw, info, shown, provenance) || !firstVisit(info))
             return;
         FoundFile file;
         file.source.path = shown;
         file.source.provenance = provenance;
-        file.source.name = lastPart(shown);
+        file.source.name = name;
         file.source.size = info.st_size;
         file.diskPath = raw;
         list(std::move(file));
