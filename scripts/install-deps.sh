@@ -17,6 +17,7 @@ run_packages=(
     libsqlite3-dev              # the collector: its database
     libxlsxwriter-dev           # the collector: spreadsheets
     libreadstat-dev             # the collector: SPSS data files
+    libmimalloc-dev             # the collector: memory freed across threads without a lock
     pkgconf                     # finds the collector's libraries when configuring
 )
 test_packages=(
