@@ -56,22 +56,25 @@ QString lastPart(const QString &path)
     return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-FoundFile unreadable(const QString &path, const QString &provenance, const QString &why)
+FoundFile listedAt(const QString &path, const QString &provenance)
 {
     FoundFile file;
     file.source.path = path;
     file.source.provenance = provenance;
     file.source.name = lastPart(path);
+    return file;
+}
+
+FoundFile unreadable(const QString &path, const QString &provenance, const QString &why)
+{
+    FoundFile file = listedAt(path, provenance);
     file.unreadable = why;
     return file;
 }
 
 FoundFile withoutResults(const QString &path, const QString &provenance)
 {
-    FoundFile file;
-    file.source.path = path;
-    file.source.provenance = provenance;
-    file.source.name = lastPart(path);
+    FoundFile file = listedAt(path, provenance);
     file.withoutResults = true;
     return file;
 }
