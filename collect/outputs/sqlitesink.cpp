@@ -23,6 +23,9 @@ namespace {
 // Answers are keyed by their file, in the order the files come: the table is
 // filled at its end like the others, and a respondent's answers are found by
 // its file_id with no index to build over millions of answers at the end.
+// Identifiers come in no order: their unique indexes are built once the rows
+// are in, since a B-tree filled at random places outgrows the page cache and
+// is read and written again and again (15 GB of each for 10^6 files).
 const char *const Schema = R"(
 CREATE TABLE territories (territory INTEGER PRIMARY KEY, name TEXT NOT NULL);
 CREATE TABLE questionnaires (code INTEGER PRIMARY KEY, caption TEXT NOT NULL,
@@ -42,7 +45,7 @@ CREATE TABLE files (file_id INTEGER PRIMARY KEY, path TEXT NOT NULL, provenance 
     identical_to INTEGER, respondent TEXT);
 CREATE TABLE findings (file_id INTEGER NOT NULL, line INTEGER NOT NULL, rule TEXT NOT NULL,
     severity TEXT NOT NULL, text TEXT NOT NULL);
-CREATE TABLE respondents (respondent TEXT PRIMARY KEY, file_id INTEGER NOT NULL,
+CREATE TABLE respondents (respondent TEXT NOT NULL, file_id INTEGER NOT NULL,
     code INTEGER NOT NULL, date TEXT NOT NULL, age_group INTEGER NOT NULL,
     territory INTEGER NOT NULL);
 CREATE TABLE answers (respondent TEXT NOT NULL, file_id INTEGER NOT NULL, item INTEGER NOT NULL,
@@ -320,7 +323,7 @@ public:
     // Quality: a table of every respondent's flags, and their findings.
     bool addQuality(const QualityResults &quality) override
     {
-        QByteArray columns = "respondent TEXT PRIMARY KEY, quality_flags TEXT NOT NULL";
+        QByteArray columns = "respondent TEXT NOT NULL, quality_flags TEXT NOT NULL";
         for (const QualityColumn &value : qualityValueColumns())
             columns += ", " + value.name.toUtf8() + (value.text ? " TEXT" : " INTEGER");
         RowBatch insert;
@@ -342,6 +345,8 @@ public:
         }
         if (!insert.flush())
             return failed();
+        if (!exec("CREATE UNIQUE INDEX quality_of_respondent ON quality (respondent);"))
+            return false;
         for (const QualityFinding &finding : quality.findings) {
             if (!m_findings.add(finding.fileIndex + 1)
                      .add(0)
@@ -362,7 +367,8 @@ public:
                 return failed();
         }
         return exec("CREATE INDEX findings_of_file ON findings (file_id);"
-                    "CREATE INDEX respondents_of_file ON respondents (file_id);");
+                    "CREATE INDEX respondents_of_file ON respondents (file_id);"
+                    "CREATE UNIQUE INDEX respondents_by_identifier ON respondents (respondent);");
     }
 
     bool finish(const Summary &) override

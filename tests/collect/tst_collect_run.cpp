@@ -340,16 +340,19 @@ void TestCollectRun::databaseAndTables()
                  "SELECT option_text, value, entry_text FROM answer_texts"
                  " WHERE code = 10 AND item = 1 AND option = 9"),
              QList<QStringList>({{"другое(указать)", "лего", ""}}));
-    // Not a scan of every answer for each respondent.
-    for (const char *query :
-         {"SELECT * FROM answer_texts WHERE territory = 40",
-          "SELECT a.value FROM respondents r JOIN answers a ON a.file_id = r.file_id"
-          " WHERE r.respondent = '10000001-FA6475'"}) {
+    // Not a scan of every answer for each respondent, nor of every
+    // respondent for one identifier.
+    for (const auto &[query, scansRespondents] :
+         {std::pair{"SELECT * FROM answer_texts WHERE territory = 40", true},
+          {"SELECT a.value FROM respondents r JOIN answers a ON a.file_id = r.file_id"
+           " WHERE r.respondent = '10000001-FA6475'",
+           false}}) {
         QString plan;
         for (const QStringList &step :
              sql("excel/results.sqlite", QStringLiteral("EXPLAIN QUERY PLAN ") + query))
             plan += step.join(QLatin1Char(' ')) + QLatin1Char('\n');
         QVERIFY2(plan.contains("SEARCH a USING PRIMARY KEY (file_id=?"), qPrintable(plan));
+        QVERIFY2(scansRespondents || !plan.contains("SCAN"), qPrintable(plan));
     }
 
     for (const QString dialect : {"excel", "rfc4180"}) {
