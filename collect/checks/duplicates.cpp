@@ -28,17 +28,13 @@ bool mayMarkCopy(QStringView stem)
 QString normalizedName(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QStringView given(name);
-    if (!mayMarkCopy(dot > 0 ? given.first(dot) : given)
-        && std::none_of(given.begin() + std::max<qsizetype>(dot, 0), given.end(),
-                        [](QChar c) { return c.isUpper(); }))
+    const QStringView givenStem = dot > 0 ? QStringView(name).first(dot) : QStringView(name);
+    const QStringView givenExtension = QStringView(name).sliced(givenStem.size());
+    if (!mayMarkCopy(givenStem) && std::none_of(givenExtension.begin(), givenExtension.end(),
+                                                [](QChar c) { return c.isUpper(); }))
         return name;
-    QString stem = name;
-    QString extension;
-    if (dot > 0) {
-        stem = name.left(dot);
-        extension = name.mid(dot).toLower();
-    }
+    QString stem = givenStem.toString();
+    const QString extension = givenExtension.toString().toLower();
     // Windows: "Копия 1.dat", "1 (2).dat", "1 - копия.dat", "1 - Copy (3).dat",
     // and Windows 10 and 11 with a long or a short dash, "1 — копия.dat";
     // GNOME: "1 (copy).dat", "1 (another copy).dat", "1 (3rd copy).dat";
@@ -76,11 +72,9 @@ QString Identifiers::unique(const QString &identifier)
 {
     // A digest that two identifiers share by chance only adds a suffix.
     const auto given = [this](const QString &candidate) {
-        const size_t hash = qHash(candidate);
-        if (m_given.contains(hash))
-            return true;
-        m_given.insert(hash);
-        return false;
+        const qsizetype before = m_given.size();
+        m_given.insert(qHash(candidate));
+        return m_given.size() == before;
     };
     if (!given(identifier))
         return identifier;
@@ -125,11 +119,11 @@ namespace {
 // The first file with the key: this one when the key is new.
 int firstWith(QHash<Duplicates::Key, int> &files, const Duplicates::Key &key, int index)
 {
-    const auto found = files.constFind(key);
-    if (found != files.cend())
-        return *found;
-    files.insert(key, index);
-    return index;
+    const qsizetype before = files.size();
+    int &first = files[key]; // one lookup, whether the key is there or not
+    if (files.size() != before)
+        first = index;
+    return first;
 }
 
 } // namespace

@@ -175,11 +175,9 @@ private:
 
     bool firstVisit(const struct stat &info)
     {
-        const FileId id{info.st_dev, info.st_ino};
-        if (m_seen.contains(id))
-            return false;
-        m_seen.insert(id);
-        return true;
+        const qsizetype before = m_seen.size();
+        m_seen.insert({info.st_dev, info.st_ino});
+        return m_seen.size() != before;
     }
 
     // The files of a folder in name order, then its folders in name order,
