@@ -15,7 +15,7 @@ bool RespondentSpool::add(const CheckedFile &file)
         part = std::make_unique<Part>();
         part->file.setFileTemplate(QDir::tempPath() + QStringLiteral("/anketa-collect-XXXXXX"));
         if (!part->file.open()) {
-            m_error = cannotWrite(part->file.fileTemplate(), fileErrorReason(part->file));
+            failed(cannotWrite(part->file.fileTemplate(), fileErrorReason(part->file)));
             return false;
         }
         part->stream.setDevice(&part->file);
@@ -37,7 +37,7 @@ bool RespondentSpool::add(const CheckedFile &file)
     }
     ++part->count;
     if (out.status() != QDataStream::Ok) {
-        m_error = cannotWrite(part->file.fileName(), fileErrorReason(part->file));
+        failed(cannotWrite(part->file.fileName(), fileErrorReason(part->file)));
         return false;
     }
     return true;
@@ -73,7 +73,7 @@ bool RespondentSpool::read(int code, const std::function<void(const CheckedFile 
         return true;
     Part &part = *found->second;
     if (!part.file.flush() || !part.file.seek(0)) {
-        m_error = cannotWrite(part.file.fileName(), fileErrorReason(part.file));
+        failed(cannotWrite(part.file.fileName(), fileErrorReason(part.file)));
         return false;
     }
     QDataStream in(&part.file);
@@ -105,13 +105,25 @@ bool RespondentSpool::read(int code, const std::function<void(const CheckedFile 
             }
         }
         if (in.status() != QDataStream::Ok) {
-            m_error =
-                QStringLiteral("Не удалось прочитать временный файл %1").arg(part.file.fileName());
+            failed(
+                QStringLiteral("Не удалось прочитать временный файл %1").arg(part.file.fileName()));
             return false;
         }
         each(respondent);
     }
     return true;
+}
+
+QString RespondentSpool::error() const
+{
+    const std::lock_guard lock(m_errorLock);
+    return m_error;
+}
+
+void RespondentSpool::failed(const QString &error)
+{
+    const std::lock_guard lock(m_errorLock);
+    m_error = error;
 }
 
 } // namespace collect

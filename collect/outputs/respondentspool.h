@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace collect {
 
@@ -29,10 +30,11 @@ public:
     int longestText(int code, int item, int option) const;
 
     // Every respondent of the questionnaire in input order, as it was added
-    // but for its findings, digest and answer lines' numbers.
+    // but for its findings, digest and answer lines' numbers. Several
+    // questionnaires may be read at once, each on a thread of its own.
     bool read(int code, const std::function<void(const CheckedFile &)> &each);
 
-    QString error() const { return m_error; }
+    QString error() const;
 
 private:
     struct Part
@@ -42,7 +44,10 @@ private:
         int count = 0;
         std::map<std::pair<int, int>, int> longest; // (item, option) → bytes
     };
+    void failed(const QString &error);
+
     std::map<int, std::unique_ptr<Part>> m_parts;
+    mutable std::mutex m_errorLock; // the reads of several questionnaires may fail at once
     QString m_error;
 };
 

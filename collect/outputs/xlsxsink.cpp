@@ -1,154 +1,34 @@
 // results.xlsx: the summary, per questionnaire with respondents its data, its
 // frequencies with a chart per item and, when split, its cross-tables; the
-// comments, the codebook and the findings. The workbook is written in
-// libxlsxwriter's constant-memory mode, row by row; the respondents and the
-// findings wait in temporary files until the end of the run, when the
-// questionnaires that have respondents are known and their sheets are made
-// in order.
+// comments, the codebook and the findings. The respondents, their free texts
+// and the findings wait in temporary files until the end of the run, when
+// the questionnaires that have respondents are known and their sheets are
+// made in order; the long sheets are then written side by side.
 
 #include "checks/quality.h"
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
+#include "outputs/recordspool.h"
 #include "outputs/respondentspool.h"
+#include "outputs/rowsheet.h"
 #include "outputs/tally.h"
-#include "outputs/textlimits.h"
 #include "outputs/widetable.h"
 #include "outputs/writeerror.h"
 #include "sheet/systemerror.h"
 
 #include <QDataStream>
 #include <QDir>
-#include <QTemporaryFile>
+#include <QThreadPool>
 
 #include <xlsxwriter.h>
 
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace collect {
 
 namespace {
-
-constexpr lxw_row_t MaxRows = 1048576;
-
-// XML allows no control characters but tab and line feed, no U+FFFE and
-// U+FFFF and no half of a surrogate pair: each is replaced, or the workbook
-// would not open. A text longer than a cell holds is cut to the cell.
-QByteArray cellText(const QString &text)
-{
-    QString clean = text.left(WorkbookCellChars);
-    for (qsizetype i = 0; i < clean.size(); ++i) {
-        const char16_t c = clean.at(i).unicode();
-        const bool pair = QChar::isHighSurrogate(c) && i + 1 < clean.size()
-                          && QChar::isLowSurrogate(clean.at(i + 1).unicode());
-        if (pair)
-            ++i;
-        else if ((c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE || c == 0xFFFF
-                 || QChar::isSurrogate(c))
-            clean[i] = QChar(0xFFFD);
-    }
-    return clean.toUtf8();
-}
-
-struct Formats
-{
-    lxw_format *bold = nullptr;
-    lxw_format *header = nullptr;
-    lxw_format *wrap = nullptr;
-    lxw_format *percent = nullptr;
-    lxw_format *date = nullptr;
-    lxw_format *decimal = nullptr;
-    lxw_format *title = nullptr;
-};
-
-// A sheet written row by row under one or two heading rows, with frozen
-// headings and an autofilter, that goes on in a sheet "name (2)" when full.
-class RowSheet
-{
-public:
-    RowSheet(lxw_workbook *workbook, const QString &name, QStringList headers,
-             std::vector<double> widths, const Formats &formats, QStringList labels = {})
-        : m_workbook(workbook),
-          m_name(name),
-          m_headers(std::move(headers)),
-          m_labels(std::move(labels)),
-          m_widths(std::move(widths)),
-          m_formats(formats)
-    {
-        open();
-    }
-
-    // The row to write next, in a new sheet when this one is full.
-    lxw_row_t next()
-    {
-        if (m_row == MaxRows) {
-            filter();
-            ++m_part;
-            open();
-        }
-        return m_row++;
-    }
-
-    void text(lxw_row_t row, int column, const QString &value, lxw_format *format = nullptr)
-    {
-        worksheet_write_string(m_sheet, row, lxw_col_t(column), cellText(value).constData(),
-                               format);
-    }
-    void number(lxw_row_t row, int column, double value, lxw_format *format = nullptr)
-    {
-        worksheet_write_number(m_sheet, row, lxw_col_t(column), value, format);
-    }
-    // Sets the autofilter of the last part; before the workbook is closed.
-    void close() { filter(); }
-
-    void date(lxw_row_t row, int column, const QDate &value)
-    {
-        lxw_datetime date{value.year(), value.month(), value.day(), 0, 0, 0};
-        worksheet_write_datetime(m_sheet, row, lxw_col_t(column), &date, m_formats.date);
-    }
-
-private:
-    lxw_row_t headingRows() const { return m_labels.isEmpty() ? 1 : 2; }
-
-    void open()
-    {
-        const QString name =
-            m_part == 1 ? m_name : QStringLiteral("%1 (%2)").arg(m_name).arg(m_part);
-        m_sheet = workbook_add_worksheet(m_workbook, name.toUtf8().constData());
-        for (int column = 0; column < int(m_widths.size()); ++column)
-            worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), m_widths[column],
-                                 m_widths[column] > 40 ? m_formats.wrap : nullptr);
-        for (int column = 0; column < m_headers.size(); ++column)
-            worksheet_write_string(m_sheet, 0, lxw_col_t(column),
-                                   cellText(m_headers.at(column)).constData(), m_formats.header);
-        if (!m_labels.isEmpty()) {
-            worksheet_set_row(m_sheet, 1, 60, nullptr);
-            for (int column = 0; column < m_labels.size(); ++column)
-                worksheet_write_string(m_sheet, 1, lxw_col_t(column),
-                                       cellText(m_labels.at(column)).constData(), m_formats.header);
-        }
-        worksheet_freeze_panes(m_sheet, headingRows(), m_labels.isEmpty() ? 0 : 1);
-        m_row = headingRows();
-    }
-
-    // The autofilter sits on the last heading row, over the rows written.
-    void filter()
-    {
-        if (m_headers.isEmpty())
-            return;
-        worksheet_autofilter(m_sheet, headingRows() - 1, 0, std::max(m_row, headingRows()) - 1,
-                             lxw_col_t(m_headers.size() - 1));
-    }
-
-    lxw_workbook *m_workbook;
-    QString m_name;
-    QStringList m_headers;
-    QStringList m_labels;
-    std::vector<double> m_widths;
-    const Formats &m_formats;
-    lxw_worksheet *m_sheet = nullptr;
-    lxw_row_t m_row = 0;
-    int m_part = 1;
-};
 
 QString xlsxReason(lxw_error error)
 {
@@ -170,60 +50,6 @@ QString xlsxReason(lxw_error error)
     }
 }
 
-// The findings of the run, kept on disk until their sheet is written last.
-class FindingSpool
-{
-public:
-    bool add(const CheckedFile &file)
-    {
-        if (file.findings.isEmpty())
-            return true;
-        if (!m_file.isOpen()) {
-            m_file.setFileTemplate(QDir::tempPath() + QStringLiteral("/anketa-collect-XXXXXX"));
-            if (!m_file.open())
-                return false;
-            m_stream.setDevice(&m_file);
-        }
-        for (const Finding &finding : file.findings) {
-            m_stream << file.source.path << qint32(int(file.status)) << qint32(finding.line)
-                     << qint32(int(finding.severity)) << finding.rule << finding.text;
-            ++m_count;
-        }
-        return m_stream.status() == QDataStream::Ok;
-    }
-
-    template<typename Each>
-    bool read(Each each)
-    {
-        if (m_count == 0)
-            return true;
-        if (!m_file.flush() || !m_file.seek(0))
-            return false;
-        QDataStream in(&m_file);
-        QString path, rule, text;
-        qint32 status = 0, line = 0, severity = 0;
-        for (qint64 n = 0; n < m_count; ++n) {
-            in >> path >> status >> line >> severity >> rule >> text;
-            if (in.status() != QDataStream::Ok)
-                return false;
-            each(path, Status(status), line, Finding::Severity(severity), rule, text);
-        }
-        return true;
-    }
-
-    // Why the temporary file could not be written or read back.
-    QString error() const
-    {
-        return cannotWrite(m_file.isOpen() ? m_file.fileName() : m_file.fileTemplate(),
-                           fileErrorReason(m_file));
-    }
-
-private:
-    QTemporaryFile m_file;
-    QDataStream m_stream;
-    qint64 m_count = 0;
-};
-
 class XlsxSink : public Sink
 {
 public:
@@ -235,8 +61,8 @@ public:
     ~XlsxSink() override
     {
         // A workbook that was never finished is dropped, not written.
-        if (m_workbook)
-            lxw_workbook_free(m_workbook);
+        if (m_workbook.book)
+            lxw_workbook_free(m_workbook.book);
     }
 
     bool begin(const Codebook &codebook) override
@@ -250,8 +76,27 @@ public:
     bool add(const CheckedFile &file) override
     {
         m_tally->add(file);
-        if (!m_findings.add(file))
-            return fail(m_findings.error());
+        for (const Finding &finding : file.findings) {
+            const bool added = m_findings.add([&](QDataStream &out) {
+                out << file.source.path << qint32(int(file.status)) << qint32(finding.line)
+                    << qint32(int(finding.severity)) << finding.rule << finding.text;
+            });
+            if (!added)
+                return fail(m_findings.error());
+        }
+        if (!file.isRespondent())
+            return true;
+        for (const Answer &answer : file.answers) {
+            if (answer.kind != Answer::Text)
+                continue;
+            RecordSpool &comments = m_comments[file.header.questionnaireCode];
+            const bool added = comments.add([&](QDataStream &out) {
+                out << qint32(file.header.territory) << file.respondent << quint8(answer.item)
+                    << quint8(answer.option) << answer.value;
+            });
+            if (!added)
+                return fail(comments.error());
+        }
         return m_respondents.add(file) || fail(m_respondents.error());
     }
 
@@ -269,13 +114,13 @@ public:
         options.constant_memory = LXW_TRUE;
         options.use_zip64 = LXW_TRUE;
         options.tmpdir = m_temporary.data();
-        m_workbook = workbook_new_opt(m_path.toUtf8().constData(), &options);
-        if (!m_workbook)
+        m_workbook.book = workbook_new_opt(m_path.toUtf8().constData(), &options);
+        if (!m_workbook.book)
             return fail(cannotWrite(m_path, QStringLiteral("не создаётся рабочая книга")));
-        makeFormats();
+        m_workbook.formats.make(m_workbook.book);
 
-        // Sheets stand in the order they are made.
-        lxw_worksheet *summarySheet = workbook_add_worksheet(m_workbook, "Свод");
+        // Sheets stand in the order they are made, and all are made first.
+        lxw_worksheet *summarySheet = workbook_add_worksheet(m_workbook.book, "Свод");
         const bool excluding = m_quality && m_quality->exclude != 0;
         std::vector<std::unique_ptr<WideTable>> tables;
         std::vector<std::unique_ptr<RowSheet>> data;
@@ -287,79 +132,51 @@ public:
             tables.push_back(std::make_unique<WideTable>(*questionnaire, *m_codebook));
             data.push_back(dataSheet(*tables.back(), excluding));
             frequencies.push_back(workbook_add_worksheet(
-                m_workbook, QStringLiteral("q%1 частоты").arg(code).toUtf8().constData()));
+                m_workbook.book, QStringLiteral("q%1 частоты").arg(code).toUtf8().constData()));
             if (m_options.split.by != Split::None)
                 crossTables.push_back(
-                    workbook_add_worksheet(m_workbook,
+                    workbook_add_worksheet(m_workbook.book,
                                            crossTableSheetName(code).toUtf8().constData()));
         }
         RowSheet comments(m_workbook, QStringLiteral("Комментарии"),
                           {QStringLiteral("Анкета"), QStringLiteral("Вопрос"),
                            QStringLiteral("Вариант ответа"), QStringLiteral("Территория"),
                            QStringLiteral("Респондент"), QStringLiteral("Текст")},
-                          {8, 30, 30, 24, 16, 90}, m_formats);
+                          {8, 30, 30, 24, 16, 90});
         writeCodebook(tables);
         RowSheet findings(m_workbook, QStringLiteral("Замечания проверки"),
                           {QStringLiteral("Файл"), QStringLiteral("Итог"), QStringLiteral("Строка"),
                            QStringLiteral("Важность"), QStringLiteral("Правило"),
                            QStringLiteral("Замечание")},
-                          {40, 14, 8, 12, 22, 80}, m_formats);
-
+                          {40, 14, 8, 12, 22, 80});
         writeSummary(summarySheet, summary);
-        std::vector<WideCell> cells;
+
+        // The long sheets are written side by side, each on a thread of its
+        // own, the longest first; the frequencies and their charts here
+        // meanwhile.
+        std::vector<QString> errors(tables.size() + 2);
+        QThreadPool pool;
+        pool.start([&] { errors[0] = writeFindings(findings); });
+        pool.start([&] { errors[1] = writeComments(comments, tables); });
+        for (size_t n = 0; n < tables.size(); ++n)
+            pool.start([&, n] { errors[n + 2] = writeData(*data[n], *tables[n], excluding); });
         for (size_t n = 0; n < tables.size(); ++n) {
-            const WideTable &wide = *tables[n];
-            RowSheet &sheet = *data[n];
-            const bool read =
-                m_respondents.read(wide.questionnaire().code, [&](const CheckedFile &respondent) {
-                    const RespondentQuality *quality =
-                        m_quality ? m_quality->of(respondent.index) : nullptr;
-                    wide.fill(respondent, quality, cells);
-                    const lxw_row_t row = writeRow(sheet, cells);
-                    if (excluding)
-                        sheet.number(row, int(cells.size()),
-                                     quality && (quality->flags & m_quality->exclude) ? 1 : 0);
-                    for (const Answer &answer : respondent.answers) {
-                        if (answer.kind == Answer::Text)
-                            writeComment(comments, wide.questionnaire(), respondent, answer);
-                    }
-                });
-            if (!read)
-                return fail(m_respondents.error());
-            writeFrequencies(frequencies[n], wide.questionnaire());
+            writeFrequencies(frequencies[n], tables[n]->questionnaire());
             if (!crossTables.empty())
-                writeCrossTables(crossTables[n], wide.questionnaire());
+                writeCrossTables(crossTables[n], tables[n]->questionnaire());
         }
-        const bool read = m_findings.read([&](const QString &path, Status status, int line,
-                                              Finding::Severity severity, const QString &rule,
-                                              const QString &text) {
-            const lxw_row_t row = findings.next();
-            findings.text(row, 0, path);
-            findings.text(row, 1, statusText(status));
-            findings.number(row, 2, line);
-            findings.text(row, 3, severityText(severity));
-            findings.text(row, 4, rule);
-            findings.text(row, 5, text, m_formats.wrap);
-        });
-        if (!read)
-            return fail(m_findings.error());
-        if (m_quality) {
-            for (const QualityFinding &finding : m_quality->findings) {
-                const lxw_row_t row = findings.next();
-                findings.text(row, 0, finding.path);
-                findings.number(row, 2, 0);
-                findings.text(row, 3, severityText(Finding::Note));
-                findings.text(row, 4, finding.rule);
-                findings.text(row, 5, finding.text, m_formats.wrap);
-            }
+        pool.waitForDone();
+        for (const QString &error : errors) {
+            if (!error.isEmpty())
+                return fail(error);
         }
         for (const std::unique_ptr<RowSheet> &sheet : data)
             sheet->close();
         comments.close();
         findings.close();
 
-        const lxw_error error = workbook_close(m_workbook);
-        m_workbook = nullptr;
+        const lxw_error error = workbook_close(m_workbook.book);
+        m_workbook.book = nullptr;
         if (error != LXW_NO_ERROR)
             return fail(cannotWrite(m_path, xlsxReason(error)));
         return true;
@@ -386,29 +203,6 @@ private:
                    : QStringLiteral("q%1 по папке %2").arg(code).arg(m_options.split.level);
     }
 
-    void makeFormats()
-    {
-        m_formats.bold = workbook_add_format(m_workbook);
-        format_set_bold(m_formats.bold);
-        m_formats.header = workbook_add_format(m_workbook);
-        format_set_bold(m_formats.header);
-        format_set_text_wrap(m_formats.header);
-        format_set_align(m_formats.header, LXW_ALIGN_VERTICAL_TOP);
-        format_set_bg_color(m_formats.header, 0xDDE7F3);
-        m_formats.wrap = workbook_add_format(m_workbook);
-        format_set_text_wrap(m_formats.wrap);
-        format_set_align(m_formats.wrap, LXW_ALIGN_VERTICAL_TOP);
-        m_formats.percent = workbook_add_format(m_workbook);
-        format_set_num_format(m_formats.percent, "0.0%");
-        m_formats.date = workbook_add_format(m_workbook);
-        format_set_num_format(m_formats.date, "dd.mm.yyyy");
-        m_formats.decimal = workbook_add_format(m_workbook);
-        format_set_num_format(m_formats.decimal, "0.00");
-        m_formats.title = workbook_add_format(m_workbook);
-        format_set_bold(m_formats.title);
-        format_set_font_size(m_formats.title, 13);
-    }
-
     void text(lxw_worksheet *sheet, lxw_row_t row, int column, const QString &value,
               lxw_format *format = nullptr)
     {
@@ -420,15 +214,15 @@ private:
                           const std::vector<std::pair<QString, std::map<int, int>>> &rows,
                           const std::vector<int> &codes)
     {
-        text(sheet, row, 0, corner, m_formats.header);
+        text(sheet, row, 0, corner, m_workbook.formats.header);
         for (size_t n = 0; n < codes.size(); ++n) {
             const CodebookQuestionnaire *questionnaire = m_codebook->questionnaire(codes[n]);
             text(sheet, row, int(n + 1),
                  questionnaire ? questionnaireTitle(*questionnaire)
                                : QStringLiteral("q%1").arg(codes[n]),
-                 m_formats.header);
+                 m_workbook.formats.header);
         }
-        text(sheet, row, int(codes.size() + 1), QStringLiteral("Всего"), m_formats.header);
+        text(sheet, row, int(codes.size() + 1), QStringLiteral("Всего"), m_workbook.formats.header);
         ++row;
         std::map<int, int> totals;
         int all = 0;
@@ -442,14 +236,17 @@ private:
                 total += count;
                 totals[codes[n]] += count;
             }
-            worksheet_write_number(sheet, row, lxw_col_t(codes.size() + 1), total, m_formats.bold);
+            worksheet_write_number(sheet, row, lxw_col_t(codes.size() + 1), total,
+                                   m_workbook.formats.bold);
             all += total;
             ++row;
         }
-        text(sheet, row, 0, QStringLiteral("Всего"), m_formats.bold);
+        text(sheet, row, 0, QStringLiteral("Всего"), m_workbook.formats.bold);
         for (size_t n = 0; n < codes.size(); ++n)
-            worksheet_write_number(sheet, row, lxw_col_t(n + 1), totals[codes[n]], m_formats.bold);
-        worksheet_write_number(sheet, row, lxw_col_t(codes.size() + 1), all, m_formats.bold);
+            worksheet_write_number(sheet, row, lxw_col_t(n + 1), totals[codes[n]],
+                                   m_workbook.formats.bold);
+        worksheet_write_number(sheet, row, lxw_col_t(codes.size() + 1), all,
+                               m_workbook.formats.bold);
         return row + 2;
     }
 
@@ -462,25 +259,25 @@ private:
         worksheet_set_column(sheet, 1, lxw_col_t(codes.size() + 1), 14, nullptr);
 
         lxw_row_t row = 0;
-        text(sheet, row++, 0, surveyTitle(m_options.region, *m_tally), m_formats.title);
+        text(sheet, row++, 0, surveyTitle(m_options.region, *m_tally), m_workbook.formats.title);
         text(sheet, row, 0, QStringLiteral("Период анкетирования"));
         text(sheet, row++, 1, surveyPeriod(summary.earliest, summary.latest));
         text(sheet, row, 0, QStringLiteral("Дата сводки"));
         text(sheet, row++, 1, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
         ++row;
         text(sheet, row++, 0, QStringLiteral("Респонденты по территориям и анкетам"),
-             m_formats.title);
+             m_workbook.formats.title);
         std::vector<std::pair<QString, std::map<int, int>>> territories;
         for (const auto &[territory, counts] : summary.respondentsByTerritory())
             territories.emplace_back(territoryTitle(*m_codebook, territory), counts);
         row = writeCounts(sheet, row, QStringLiteral("Территория"), territories, codes);
 
-        text(sheet, row++, 0, schoolsTitle(m_options.schoolLevel), m_formats.title);
+        text(sheet, row++, 0, schoolsTitle(m_options.schoolLevel), m_workbook.formats.title);
         const std::vector<std::pair<QString, std::map<int, int>>>
             schools(m_tally->schools().begin(), m_tally->schools().end());
         row = writeCounts(sheet, row, QStringLiteral("Школа"), schools, codes);
 
-        text(sheet, row++, 0, QStringLiteral("Файлы"), m_formats.title);
+        text(sheet, row++, 0, QStringLiteral("Файлы"), m_workbook.formats.title);
         for (const auto &[name, count] : summary.fileCounts()) {
             worksheet_write_string(sheet, row, 0, name, nullptr);
             worksheet_write_number(sheet, row++, 1, count, nullptr);
@@ -507,7 +304,7 @@ private:
         return std::make_unique<RowSheet>(m_workbook,
                                           QStringLiteral("q%1 данные")
                                               .arg(wide.questionnaire().code),
-                                          names, widths, m_formats, labels);
+                                          names, widths, labels);
     }
 
     // The tallies the frequencies show: with --exclude those of the respondents kept.
@@ -545,18 +342,81 @@ private:
         return row;
     }
 
-    void writeComment(RowSheet &sheet, const CodebookQuestionnaire &questionnaire,
-                      const CheckedFile &respondent, const Answer &answer)
+    // A questionnaire's data sheet: a respondent a row.
+    QString writeData(RowSheet &sheet, const WideTable &wide, bool excluding)
     {
-        const CodebookItem *item = questionnaire.item(answer.item);
-        const CodebookOption *option = item ? item->option(answer.option) : nullptr;
-        const lxw_row_t row = sheet.next();
-        sheet.text(row, 0, QStringLiteral("q%1").arg(questionnaire.code));
-        sheet.text(row, 1, item ? itemName(*item) : QString::number(answer.item));
-        sheet.text(row, 2, option ? oneLine(option->label) : QString::number(answer.option));
-        sheet.text(row, 3, territoryTitle(*m_codebook, respondent.header.territory));
-        sheet.text(row, 4, respondent.respondent);
-        sheet.text(row, 5, answer.value, m_formats.wrap);
+        std::vector<WideCell> cells;
+        const bool read =
+            m_respondents.read(wide.questionnaire().code, [&](const CheckedFile &respondent) {
+                const RespondentQuality *quality =
+                    m_quality ? m_quality->of(respondent.index) : nullptr;
+                wide.fill(respondent, quality, cells);
+                const lxw_row_t row = writeRow(sheet, cells);
+                if (excluding)
+                    sheet.number(row, int(cells.size()),
+                                 quality && (quality->flags & m_quality->exclude) ? 1 : 0);
+            });
+        return read ? QString() : m_respondents.error();
+    }
+
+    // The free texts, by questionnaire, then in the order the files came.
+    QString writeComments(RowSheet &sheet, const std::vector<std::unique_ptr<WideTable>> &tables)
+    {
+        for (const std::unique_ptr<WideTable> &wide : tables) {
+            const CodebookQuestionnaire &questionnaire = wide->questionnaire();
+            RecordSpool &comments = m_comments[questionnaire.code];
+            const bool read = comments.read([&](QDataStream &in) {
+                qint32 territory = 0;
+                QString respondent, value;
+                quint8 item = 0, option = 0;
+                in >> territory >> respondent >> item >> option >> value;
+                const CodebookItem *codebookItem = questionnaire.item(item);
+                const CodebookOption *codebookOption =
+                    codebookItem ? codebookItem->option(option) : nullptr;
+                const lxw_row_t row = sheet.next();
+                sheet.text(row, 0, QStringLiteral("q%1").arg(questionnaire.code));
+                sheet.text(row, 1, codebookItem ? itemName(*codebookItem) : QString::number(item));
+                sheet.text(row, 2,
+                           codebookOption ? oneLine(codebookOption->label)
+                                          : QString::number(option));
+                sheet.text(row, 3, territoryTitle(*m_codebook, territory));
+                sheet.text(row, 4, respondent);
+                sheet.text(row, 5, value, m_workbook.formats.wrap);
+            });
+            if (!read)
+                return comments.error();
+        }
+        return QString();
+    }
+
+    // The findings of the checks, then those of the quality stage.
+    QString writeFindings(RowSheet &sheet)
+    {
+        const bool read = m_findings.read([&](QDataStream &in) {
+            QString path, rule, text;
+            qint32 status = 0, line = 0, severity = 0;
+            in >> path >> status >> line >> severity >> rule >> text;
+            const lxw_row_t row = sheet.next();
+            sheet.text(row, 0, path);
+            sheet.text(row, 1, statusText(Status(status)));
+            sheet.number(row, 2, line);
+            sheet.text(row, 3, severityText(Finding::Severity(severity)));
+            sheet.text(row, 4, rule);
+            sheet.text(row, 5, text, m_workbook.formats.wrap);
+        });
+        if (!read)
+            return m_findings.error();
+        if (m_quality) {
+            for (const QualityFinding &finding : m_quality->findings) {
+                const lxw_row_t row = sheet.next();
+                sheet.text(row, 0, finding.path);
+                sheet.number(row, 2, 0);
+                sheet.text(row, 3, severityText(Finding::Note));
+                sheet.text(row, 4, finding.rule);
+                sheet.text(row, 5, finding.text, m_workbook.formats.wrap);
+            }
+        }
+        return QString();
     }
 
     // The heading of an item's table: its title on a row that grows to show it.
@@ -565,7 +425,7 @@ private:
         const QString title = itemTitle(item);
         const int lines = 1 + int(title.size()) / 55;
         worksheet_set_row(sheet, row, 15.0 * lines, nullptr);
-        text(sheet, row, 0, title, m_formats.header);
+        text(sheet, row, 0, title, m_workbook.formats.header);
         return row + 1;
     }
 
@@ -574,11 +434,11 @@ private:
         const QByteArray sheetName = QStringLiteral("q%1 частоты").arg(questionnaire.code).toUtf8();
         const QuestionnaireTally none(questionnaire);
         const QuestionnaireTally &tally = shownTally(questionnaire, none);
-        worksheet_set_column(sheet, 0, 0, 50, m_formats.wrap);
+        worksheet_set_column(sheet, 0, 0, 50, m_workbook.formats.wrap);
         worksheet_set_column(sheet, 1, 40, 11, nullptr);
 
         lxw_row_t row = 0;
-        text(sheet, row++, 0, questionnaireTitle(questionnaire), m_formats.title);
+        text(sheet, row++, 0, questionnaireTitle(questionnaire), m_workbook.formats.title);
         worksheet_write_string(sheet, row, 0, "Респондентов", nullptr);
         worksheet_write_number(sheet, row++, 1, tally.respondents, nullptr);
         worksheet_write_string(sheet, row++, 0,
@@ -598,26 +458,26 @@ private:
                 row = std::max(row, top + 2) + 1;
                 continue;
             }
-            worksheet_write_string(sheet, row, 0, "Вариант ответа", m_formats.header);
+            worksheet_write_string(sheet, row, 0, "Вариант ответа", m_workbook.formats.header);
             if (shape != ItemShape::Entries) {
-                worksheet_write_string(sheet, row, 1, "Число", m_formats.header);
+                worksheet_write_string(sheet, row, 1, "Число", m_workbook.formats.header);
                 worksheet_write_string(sheet, row, 2, "% от ответивших на вопрос",
-                                       m_formats.header);
+                                       m_workbook.formats.header);
                 columns = 3;
             } else {
                 // Per entry its count, then its percent.
                 const int entries = item.entries.size();
                 for (int e = 0; e < entries; ++e) {
-                    text(sheet, row, 1 + e, item.entries.at(e), m_formats.header);
+                    text(sheet, row, 1 + e, item.entries.at(e), m_workbook.formats.header);
                     text(sheet, row, 1 + entries + e, item.entries.at(e) + QStringLiteral(", %"),
-                         m_formats.header);
+                         m_workbook.formats.header);
                 }
                 columns = 1 + 2 * entries;
                 if (item.kind == '4') {
                     worksheet_write_string(sheet, row, lxw_col_t(columns++), "Средний ранг",
-                                           m_formats.header);
+                                           m_workbook.formats.header);
                     worksheet_write_string(sheet, row, lxw_col_t(columns++), "Первое место, %",
-                                           m_formats.header);
+                                           m_workbook.formats.header);
                 }
             }
             ++row;
@@ -634,11 +494,11 @@ private:
                     continue;
                 }
                 const OptionTally &count = counts.option(option.option);
-                text(sheet, row, 0, oneLine(option.label), m_formats.wrap);
+                text(sheet, row, 0, oneLine(option.label), m_workbook.formats.wrap);
                 if (shape != ItemShape::Entries) {
                     worksheet_write_number(sheet, row, 1, count.ticked, nullptr);
                     worksheet_write_number(sheet, row, 2, share(count.ticked, counts.respondents),
-                                           m_formats.percent);
+                                           m_workbook.formats.percent);
                 } else {
                     const int entries = item.entries.size();
                     for (int e = 0; e < entries; ++e) {
@@ -646,15 +506,15 @@ private:
                                                nullptr);
                         worksheet_write_number(sheet, row, lxw_col_t(1 + entries + e),
                                                share(count.entries[e], counts.respondents),
-                                               m_formats.percent);
+                                               m_workbook.formats.percent);
                     }
                     if (item.kind == '4') {
                         worksheet_write_number(sheet, row, lxw_col_t(1 + 2 * entries),
-                                               count.meanEntry(), m_formats.decimal);
+                                               count.meanEntry(), m_workbook.formats.decimal);
                         worksheet_write_number(sheet, row, lxw_col_t(2 + 2 * entries),
                                                share(count.entries.empty() ? 0 : count.entries[0],
                                                      counts.respondents),
-                                               m_formats.percent);
+                                               m_workbook.formats.percent);
                     }
                 }
                 ++row;
@@ -682,8 +542,12 @@ private:
                      int categories)
     {
         const bool dropDown = !item.entries.isEmpty();
-        lxw_chart *chart =
-            workbook_add_chart(m_workbook, dropDown ? LXW_CHART_BAR_STACKED : LXW_CHART_BAR);
+        lxw_chart *chart = nullptr;
+        {
+            const std::lock_guard lock(m_workbook.adding);
+            chart = workbook_add_chart(m_workbook.book,
+                                       dropDown ? LXW_CHART_BAR_STACKED : LXW_CHART_BAR);
+        }
         const QByteArray title = cellText(itemName(item));
         chart_title_set_name(chart, title.constData());
         const char *sheetC = sheetName.constData();
@@ -721,28 +585,29 @@ private:
         const QuestionnaireTally &total = shownTally(questionnaire, none);
         const std::map<GroupKey, QuestionnaireTally> &groups =
             shownTally().groups(questionnaire.code);
-        worksheet_set_column(sheet, 0, 0, 34, m_formats.wrap);
-        worksheet_set_column(sheet, 1, 40, 12, m_formats.wrap);
+        worksheet_set_column(sheet, 0, 0, 34, m_workbook.formats.wrap);
+        worksheet_set_column(sheet, 1, 40, 12, m_workbook.formats.wrap);
         lxw_row_t row = 0;
         text(sheet, row++, 0,
              questionnaireTitle(questionnaire) + QStringLiteral(": ")
                  + crossTableCaption(m_options.split),
-             m_formats.title);
+             m_workbook.formats.title);
         ++row;
         for (const CodebookItem &item : questionnaire.items) {
             const CrossTable table = crossTable(item);
             if (table.columns.empty())
                 continue;
             row = writeItemTitle(sheet, row, item);
-            text(sheet, row, 0, splitTitle(m_options.split), m_formats.header);
-            text(sheet, row, 1, QStringLiteral("Ответили на вопрос"), m_formats.header);
+            text(sheet, row, 0, splitTitle(m_options.split), m_workbook.formats.header);
+            text(sheet, row, 1, QStringLiteral("Ответили на вопрос"), m_workbook.formats.header);
             const int n = int(table.columns.size());
             for (int c = 0; c < n; ++c) {
-                text(sheet, row, 2 + c, table.columns[size_t(c)].heading, m_formats.header);
+                text(sheet, row, 2 + c, table.columns[size_t(c)].heading,
+                     m_workbook.formats.header);
                 if (table.percentages)
                     text(sheet, row, 2 + n + c,
                          table.columns[size_t(c)].heading + QStringLiteral(", % строки"),
-                         m_formats.header);
+                         m_workbook.formats.header);
             }
             ++row;
             const auto line = [&](const QString &name, const ItemTally &counts, lxw_format *f) {
@@ -754,19 +619,19 @@ private:
                     if (!table.percentages) {
                         if (counts.option(column.option).entryCount > 0)
                             worksheet_write_number(sheet, row, lxw_col_t(2 + c), value,
-                                                   m_formats.decimal);
+                                                   m_workbook.formats.decimal);
                         continue;
                     }
                     worksheet_write_number(sheet, row, lxw_col_t(2 + c), value, f);
                     worksheet_write_number(sheet, row, lxw_col_t(2 + n + c),
                                            share(int(value), counts.respondents),
-                                           m_formats.percent);
+                                           m_workbook.formats.percent);
                 }
                 ++row;
             };
             for (const auto &[key, part] : groups)
                 line(m_tally->groupName(key), part.item(item.item), nullptr);
-            line(QStringLiteral("Всего"), total.item(item.item), m_formats.bold);
+            line(QStringLiteral("Всего"), total.item(item.item), m_workbook.formats.bold);
             ++row;
         }
     }
@@ -778,26 +643,26 @@ private:
                         QStringLiteral("Метка"), QStringLiteral("Вопрос"), QStringLiteral("Вид"),
                         QStringLiteral("Вариант"), QStringLiteral("Значения"),
                         QStringLiteral("Формулировка")},
-                       {10, 14, 60, 16, 22, 9, 50, 60}, m_formats);
+                       {10, 14, 60, 16, 22, 9, 50, 60});
         for (const std::unique_ptr<WideTable> &wide : tables) {
             for (const WideColumn &column : wide->columns()) {
                 const lxw_row_t row = sheet.next();
                 sheet.text(row, 0, QStringLiteral("q%1").arg(wide->questionnaire().code));
                 sheet.text(row, 1, column.name);
-                sheet.text(row, 2, column.label, m_formats.wrap);
+                sheet.text(row, 2, column.label, m_workbook.formats.wrap);
                 QStringList values;
                 for (const auto &[value, label] : column.values)
                     values += QStringLiteral("%1 = %2").arg(value).arg(label);
                 if (column.type == WideColumn::Text && column.item)
                     values += QStringLiteral("текст ответа");
-                sheet.text(row, 6, values.join(QStringLiteral("; ")), m_formats.wrap);
+                sheet.text(row, 6, values.join(QStringLiteral("; ")), m_workbook.formats.wrap);
                 if (!column.item)
                     continue;
                 sheet.text(row, 3, itemName(*column.item));
                 sheet.text(row, 4, kindName(column.item->kind));
                 if (column.option)
                     sheet.number(row, 5, column.option->option);
-                sheet.text(row, 7, oneLine(column.item->wording), m_formats.wrap);
+                sheet.text(row, 7, oneLine(column.item->wording), m_workbook.formats.wrap);
             }
         }
         sheet.close();
@@ -809,10 +674,10 @@ private:
     const Codebook *m_codebook = nullptr;
     std::unique_ptr<Tally> m_tally;
     RespondentSpool m_respondents;
-    FindingSpool m_findings;
+    RecordSpool m_findings;
+    std::map<int, RecordSpool> m_comments;     // by questionnaire
     const QualityResults *m_quality = nullptr; // given before finish, alive until the run ends
-    lxw_workbook *m_workbook = nullptr;
-    Formats m_formats;
+    Workbook m_workbook;
 };
 
 } // namespace

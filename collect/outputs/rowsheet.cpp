@@ -1,0 +1,124 @@
+#include "outputs/rowsheet.h"
+
+#include "outputs/textlimits.h"
+
+namespace collect {
+
+namespace {
+
+constexpr lxw_row_t MaxRows = 1048576;
+
+} // namespace
+
+QByteArray cellText(const QString &text)
+{
+    QString clean = text.left(WorkbookCellChars);
+    for (qsizetype i = 0; i < clean.size(); ++i) {
+        const char16_t c = clean.at(i).unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < clean.size()
+                          && QChar::isLowSurrogate(clean.at(i + 1).unicode());
+        if (pair)
+            ++i;
+        else if ((c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE || c == 0xFFFF
+                 || QChar::isSurrogate(c))
+            clean[i] = QChar(0xFFFD);
+    }
+    return clean.toUtf8();
+}
+
+void Formats::make(lxw_workbook *workbook)
+{
+    bold = workbook_add_format(workbook);
+    format_set_bold(bold);
+    header = workbook_add_format(workbook);
+    format_set_bold(header);
+    format_set_text_wrap(header);
+    format_set_align(header, LXW_ALIGN_VERTICAL_TOP);
+    format_set_bg_color(header, 0xDDE7F3);
+    wrap = workbook_add_format(workbook);
+    format_set_text_wrap(wrap);
+    format_set_align(wrap, LXW_ALIGN_VERTICAL_TOP);
+    percent = workbook_add_format(workbook);
+    format_set_num_format(percent, "0.0%");
+    date = workbook_add_format(workbook);
+    format_set_num_format(date, "dd.mm.yyyy");
+    decimal = workbook_add_format(workbook);
+    format_set_num_format(decimal, "0.00");
+    title = workbook_add_format(workbook);
+    format_set_bold(title);
+    format_set_font_size(title, 13);
+    for (lxw_format *format : {bold, header, wrap, percent, date, decimal, title})
+        lxw_format_get_xf_index(format);
+}
+
+RowSheet::RowSheet(Workbook &workbook, const QString &name, QStringList headers,
+                   std::vector<double> widths, QStringList labels)
+    : m_workbook(workbook),
+      m_name(name),
+      m_headers(std::move(headers)),
+      m_labels(std::move(labels)),
+      m_widths(std::move(widths))
+{
+    open();
+}
+
+lxw_row_t RowSheet::next()
+{
+    if (m_row == MaxRows) {
+        filter();
+        ++m_part;
+        open();
+    }
+    return m_row++;
+}
+
+void RowSheet::text(lxw_row_t row, int column, const QString &value, lxw_format *format)
+{
+    worksheet_write_string(m_sheet, row, lxw_col_t(column), cellText(value).constData(), format);
+}
+
+void RowSheet::number(lxw_row_t row, int column, double value, lxw_format *format)
+{
+    worksheet_write_number(m_sheet, row, lxw_col_t(column), value, format);
+}
+
+void RowSheet::date(lxw_row_t row, int column, const QDate &value)
+{
+    lxw_datetime date{value.year(), value.month(), value.day(), 0, 0, 0};
+    worksheet_write_datetime(m_sheet, row, lxw_col_t(column), &date, m_workbook.formats.date);
+}
+
+void RowSheet::open()
+{
+    const QString name = m_part == 1 ? m_name : QStringLiteral("%1 (%2)").arg(m_name).arg(m_part);
+    {
+        const std::lock_guard lock(m_workbook.adding);
+        m_sheet = workbook_add_worksheet(m_workbook.book, name.toUtf8().constData());
+    }
+    const Formats &formats = m_workbook.formats;
+    for (int column = 0; column < int(m_widths.size()); ++column)
+        worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column), m_widths[column],
+                             m_widths[column] > 40 ? formats.wrap : nullptr);
+    for (int column = 0; column < m_headers.size(); ++column)
+        worksheet_write_string(m_sheet, 0, lxw_col_t(column),
+                               cellText(m_headers.at(column)).constData(), formats.header);
+    if (!m_labels.isEmpty()) {
+        worksheet_set_row(m_sheet, 1, 60, nullptr);
+        for (int column = 0; column < m_labels.size(); ++column)
+            worksheet_write_string(m_sheet, 1, lxw_col_t(column),
+                                   cellText(m_labels.at(column)).constData(), formats.header);
+    }
+    worksheet_freeze_panes(m_sheet, headingRows(), m_labels.isEmpty() ? 0 : 1);
+    m_row = headingRows();
+}
+
+// The autofilter sits on the last heading row, over the rows written.
+void RowSheet::filter()
+{
+    if (m_headers.isEmpty())
+        return;
+    worksheet_autofilter(m_sheet, headingRows() - 1, 0, std::max(m_row, headingRows()) - 1,
+                         lxw_col_t(m_headers.size() - 1));
+}
+
+} // namespace collect
