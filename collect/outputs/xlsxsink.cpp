@@ -364,7 +364,10 @@ private:
     {
         for (const std::unique_ptr<WideTable> &wide : tables) {
             const CodebookQuestionnaire &questionnaire = wide->questionnaire();
-            RecordSpool &comments = m_comments[questionnaire.code];
+            const auto found = m_comments.find(questionnaire.code);
+            if (found == m_comments.end())
+                continue;
+            RecordSpool &comments = found->second;
             const bool read = comments.read([&](QDataStream &in) {
                 qint32 territory = 0;
                 QString respondent, value;
