@@ -71,7 +71,7 @@ public:
 
 private:
     static constexpr qint64 Unit = 4096;
-    static constexpr int Units = 32 * 1024 * 1024 / Unit;
+    static constexpr int Units = int(qint64(32) * 1024 * 1024 / Unit);
     QSemaphore m_files;
     QSemaphore m_bytes{Units};
 };

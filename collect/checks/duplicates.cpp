@@ -30,8 +30,9 @@ QString normalizedName(const QString &name)
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QStringView givenStem = dot > 0 ? QStringView(name).first(dot) : QStringView(name);
     const QStringView givenExtension = QStringView(name).sliced(givenStem.size());
-    if (!mayMarkCopy(givenStem) && std::none_of(givenExtension.begin(), givenExtension.end(),
-                                                [](QChar c) { return c.isUpper(); }))
+    if (!mayMarkCopy(givenStem)
+        && std::none_of(givenExtension.begin(), givenExtension.end(),
+                        [](QChar c) { return c.isUpper(); }))
         return name;
     QString stem = givenStem.toString();
     const QString extension = givenExtension.toString().toLower();
@@ -79,7 +80,7 @@ QString Identifiers::unique(const QString &identifier)
     if (!given(identifier))
         return identifier;
     for (int n = 2;; ++n) {
-        const QString suffixed = identifier + QLatin1Char('-') + QString::number(n);
+        QString suffixed = identifier + QLatin1Char('-') + QString::number(n);
         if (!given(suffixed))
             return suffixed;
     }

@@ -384,7 +384,7 @@ double calibratedThreshold(const AnswerCodes &answers, int threads, double expec
             std::fill(chance.begin(), chance.end(), Chances{});
             cell(0, 0) += 1.0;
             for (int item = 0; item < items; ++item) {
-                Chances none, same, differ;
+                Chances none{}, same{}, differ{};
                 bool drawnAny = false;
                 for (int lane = 0; lane < Lanes; ++lane) {
                     const int s = group * Lanes + lane;

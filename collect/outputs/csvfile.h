@@ -75,7 +75,10 @@ private:
     static constexpr size_t Block = 4096;
     struct Free
     {
-        void operator()(char *memory) const { ::operator delete[](memory, std::align_val_t(Block)); }
+        void operator()(char *memory) const
+        {
+            ::operator delete[](memory, std::align_val_t(Block));
+        }
     };
 
     CsvDialect m_dialect;

@@ -136,7 +136,7 @@ private:
         }
         for (int level = 1; level <= FolderLevels; ++level) {
             if (column.name == folderVariable(level))
-                return widths[size_t(level + 1)];
+                return widths[size_t(level) + 1];
         }
         return 1;
     }

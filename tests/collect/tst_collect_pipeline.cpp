@@ -2,8 +2,8 @@
 // stops the reading too, whatever the files' sizes, and loses none.
 
 #include "fixtures.h"
-#include "outputs/outputfiles.h"
 #include "pipeline.h"
+#include "outputs/outputfiles.h"
 
 #include <QFile>
 #include <QSemaphore>

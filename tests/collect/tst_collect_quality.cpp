@@ -186,7 +186,8 @@ void TestCollectQuality::closestMatchesAreExact()
     for (int i = 1; copies && i < n; i += 7) {
         for (int k = 0; k < items; ++k) {
             if (random.bounded(4) != 0)
-                codes.codes[size_t(i * items + k)] = codes.codes[size_t((i - 1) * items + k)];
+                codes.codes[size_t(i) * size_t(items) + size_t(k)] =
+                    codes.codes[size_t(i - 1) * size_t(items) + size_t(k)];
         }
     }
     const std::vector<ClosestMatch> fast = closestMatches(codes, threads);

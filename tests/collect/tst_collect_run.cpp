@@ -336,9 +336,9 @@ void TestCollectRun::databaseAndTables()
     QCOMPARE(joined.at(3),
              QStringList({"10000002.dat", "Вопрос 1.",
                           "Имеет хорошие и прочные знания по всем предметам", "Да", "1", ""}));
-    QCOMPARE(sql("excel/results.sqlite",
-                 "SELECT option_text, value, entry_text FROM answer_texts"
-                 " WHERE code = 10 AND item = 1 AND option = 9"),
+    const char *otherText = "SELECT option_text, value, entry_text FROM answer_texts"
+                            " WHERE code = 10 AND item = 1 AND option = 9";
+    QCOMPARE(sql("excel/results.sqlite", otherText),
              QList<QStringList>({{"другое(указать)", "лего", ""}}));
     // Not a scan of every answer for each respondent, nor of every
     // respondent for one identifier.
