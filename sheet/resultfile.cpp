@@ -17,6 +17,25 @@
 #include <unistd.h>
 #endif
 
+#ifndef Q_OS_WIN
+const std::array<char16_t, 256> &windows1251Characters()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> characters{};
+        for (int value = 0; value < 256; ++value) {
+            const char byte = char(value);
+            QStringDecoder decoder("windows-1251");
+            const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
+            if (!decoder.hasError() && decoded.size() == 1
+                && decoded.front() != QChar::ReplacementCharacter)
+                characters[size_t(value)] = decoded.front().unicode();
+        }
+        return characters;
+    }();
+    return table;
+}
+#endif
+
 namespace {
 
 using CodePageTable = QHash<char16_t, char>;
@@ -49,18 +68,15 @@ CodePageTable buildCodePageTable()
     return table;
 }
 #else
-// Every character of Windows-1251 with its byte, read off ICU's decoder;
-// Qt's encoder would write byte 1A for a missing character.
+// Every character of Windows-1251 with its byte; Qt's encoder would write
+// byte 1A for a missing character.
 CodePageTable buildCodePageTable()
 {
+    const std::array<char16_t, 256> &characters = windows1251Characters();
     CodePageTable table;
     for (int value = 0; value < 256; ++value) {
-        const char byte = char(value);
-        QStringDecoder decoder("windows-1251");
-        const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
-        if (!decoder.hasError() && decoded.size() == 1
-            && decoded.front() != QChar::ReplacementCharacter)
-            table.insert(decoded.front().unicode(), byte);
+        if (value == 0 || characters[size_t(value)] != 0)
+            table.insert(characters[size_t(value)], char(value));
     }
     return table;
 }

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
+
+#include <array>
 
 // The result file: the sheet's lines in the workstation's single-byte code
 // page, each followed by CR LF, under an eight-digit name taken from the time
@@ -22,6 +25,13 @@ QString nextResultFileName(const QString &name);
 // Each line in the code page, a character the code page lacks as one "?",
 // every line followed by CR LF; no byte-order mark.
 QByteArray encodeResultFile(const QStringList &lines);
+
+#ifndef Q_OS_WIN
+// The characters of Windows-1251 by byte, read off ICU's decoder; a byte
+// the code page lacks reads as a null character. The result file's code
+// page off Windows, and the one the collector reads.
+const std::array<char16_t, 256> &windows1251Characters();
+#endif
 
 struct SaveOutcome
 {

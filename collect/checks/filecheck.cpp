@@ -4,6 +4,7 @@
 #include "questionnaire/singlechoice.h"
 #include "questionnaire/validation.h"
 #include "sheet/responsesheet.h"
+#include "sheet/resultfile.h"
 
 #include <QCryptographicHash>
 #include <QStringDecoder>
@@ -19,32 +20,12 @@ namespace collect {
 
 namespace {
 
-// The code page's characters by byte, read off its own decoder once; a byte
-// the code page lacks reads as a null character.
-const std::array<char16_t, 256> &codePage()
-{
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> bytes{};
-        for (int value = 0; value < 256; ++value) {
-            const char byte = char(value);
-            QStringDecoder decoder("windows-1251");
-            const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
-            if (!decoder.hasError() && decoded.size() == 1
-                && decoded.front() != QChar::ReplacementCharacter)
-                bytes[value] = decoded.front().unicode();
-        }
-        bytes[0] = 0;
-        return bytes;
-    }();
-    return table;
-}
-
 // True when every character of the text is one of the code page's.
 bool inCodePage(const QString &text)
 {
     static const std::vector<bool> known = [] {
         std::vector<bool> characters(0x10000, false);
-        for (const char16_t c : codePage())
+        for (const char16_t c : windows1251Characters())
             characters[c] = true;
         for (char16_t c = 1; c < 0x80; ++c)
             characters[c] = true;
@@ -66,7 +47,7 @@ const std::array<Utf8Of, 256> &codePageUtf8()
     static const std::array<Utf8Of, 256> table = [] {
         std::array<Utf8Of, 256> utf8{};
         for (int value = 0; value < 256; ++value) {
-            const QByteArray encoded = QString(QChar(codePage()[value])).toUtf8();
+            const QByteArray encoded = QString(QChar(windows1251Characters()[value])).toUtf8();
             Q_ASSERT(encoded.size() <= 3);
             utf8[value].size = int(encoded.size());
             std::copy(encoded.cbegin(), encoded.cend(), utf8[value].bytes);
@@ -287,7 +268,7 @@ private:
                                                           | QStringDecoder::Flag::Stateless);
             return utf8.decode(bytes);
         }
-        const std::array<char16_t, 256> &table = codePage();
+        const std::array<char16_t, 256> &table = windows1251Characters();
         QString text(bytes.size(), Qt::Uninitialized);
         QChar *out = text.data();
         for (const char byte : bytes)
@@ -420,7 +401,7 @@ private:
     // False, with the finding, when the line holds a byte the code page lacks.
     bool knownBytes(QByteArrayView line, int number)
     {
-        const std::array<char16_t, 256> &table = codePage();
+        const std::array<char16_t, 256> &table = windows1251Characters();
         for (const char byte : line) {
             if (table[quint8(byte)] != 0)
                 continue;
