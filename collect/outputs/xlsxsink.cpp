@@ -152,8 +152,7 @@ public:
         writeSummary(summarySheet, summary);
 
         // The long sheets are written side by side, each on a thread of its
-        // own, the longest first; the frequencies and their charts here
-        // meanwhile.
+        // own; the frequencies and their charts here meanwhile.
         std::vector<QString> errors(tables.size() + 2);
         QThreadPool pool;
         pool.start([&] { errors[0] = writeFindings(findings); });
