@@ -104,4 +104,7 @@ print(f"pandas / sqlite,csv: {pandas / full:.1f}")
 print(f"all outputs / sqlite,csv: {median['all outputs'][0] / full:.2f} (goal at most 2)")
 print(f"quality checks / sqlite,csv, questionnaire 28: "
       f"{median['quality q28'][0] / median['sqlite,csv q28'][0]:.2f} (goal at most 0.5)")
+for name, (seconds, _) in median.items():
+    if name.startswith("sqlite,csv on "):
+        print(f"{name} / sqlite,csv: {seconds / full:.1f} (goal at most 11)")
 PY
