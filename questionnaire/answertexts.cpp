@@ -32,4 +32,9 @@ QStringList dropDownEntries(const QString &choices)
     return choices.split(QLatin1Char('|'));
 }
 
+int entryCount(const QString &choices)
+{
+    return int(choices.count(QLatin1Char('|'))) + 1;
+}
+
 } // namespace answertexts

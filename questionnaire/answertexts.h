@@ -22,5 +22,7 @@ bool usesCheckBoxes(const QString &choices);
 
 // The entries of every drop-down list: split at each "|", empty entries kept.
 QStringList dropDownEntries(const QString &choices);
+// How many there are: one more than the "|"s.
+int entryCount(const QString &choices);
 
 } // namespace answertexts

@@ -14,20 +14,25 @@ QString withLineBreaks(QString text)
 
 } // namespace
 
-RowPresentation presentRow(const QuestionItem &item, int n)
+RowPresentation::Control rowControl(const QuestionItem &item, int n)
 {
     const QString &option = item.option(n);
     if (option.isEmpty())
-        return {};
+        return RowPresentation::Hidden;
+    if (usesCheckBoxes(item.choices) || isFreeText(option))
+        return RowPresentation::CheckBox;
+    return RowPresentation::DropDown;
+}
 
+RowPresentation presentRow(const QuestionItem &item, int n)
+{
     RowPresentation row;
-    row.label = shownLabel(option);
-    if (usesCheckBoxes(item.choices)) {
-        row.control = RowPresentation::CheckBox;
+    row.control = rowControl(item, n);
+    if (row.control == RowPresentation::Hidden)
         return row;
-    }
-    row.control = isFreeText(option) ? RowPresentation::CheckBox : RowPresentation::DropDown;
-    row.entries = dropDownEntries(item.choices);
+    row.label = shownLabel(item.option(n));
+    if (!usesCheckBoxes(item.choices))
+        row.entries = dropDownEntries(item.choices);
     return row;
 }
 

@@ -22,6 +22,8 @@ struct RowPresentation
 // Row n, counted from 1: hidden for an empty option; a check box for a
 // check-box item or a free-text option; otherwise a drop-down of the entries.
 RowPresentation presentRow(const QuestionItem &item, int n);
+// Its control alone, for reading answers back without making its texts.
+RowPresentation::Control rowControl(const QuestionItem &item, int n);
 
 // The question screen for the item at index current, before earlier answers
 // are put back.

@@ -32,19 +32,19 @@ ItemAnswers answersFromLines(int n, const QuestionItem &item, const QStringList 
         if (comma < 0)
             continue;
         bool isNumber = false;
-        const int k = line.mid(prefixLength, comma - prefixLength).toInt(&isNumber);
+        const int k = QStringView(line).sliced(prefixLength, comma - prefixLength).toInt(&isNumber);
         if (!isNumber || k < 1 || k > QuestionItem::OptionCount)
             continue;
-        const QString value = line.mid(comma + 1);
+        const QStringView value = QStringView(line).sliced(comma + 1);
 
-        const RowPresentation row = presentRow(item, k);
-        if (row.control == RowPresentation::CheckBox) {
+        const RowPresentation::Control control = rowControl(item, k);
+        if (control == RowPresentation::CheckBox) {
             if (isFreeText(item.option(k)))
-                answers.freeText = value;
+                answers.freeText = value.toString();
             answers.checked[k - 1] = true;
-        } else if (row.control == RowPresentation::DropDown) {
+        } else if (control == RowPresentation::DropDown) {
             const int entry = value.toInt() - 1;
-            if (entry >= 0 && entry < row.entries.size())
+            if (entry >= 0 && entry < entryCount(item.choices))
                 answers.selected[k - 1] = entry;
         }
     }
