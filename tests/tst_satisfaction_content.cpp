@@ -125,29 +125,29 @@ namespace {
 
 PlannedItem scaled(int index, const QString &label, const QStringList &scale)
 {
-    return {index, label, '1', int(scale.size()), scale};
+    return {index, label, '1', int(scale.size()), scale, {}, Hint::None, {}, CheckBoxes, {}};
 }
 
 PlannedItem own(int index, const QString &label, char kind, int options, const QString &freeText,
                 const QString &hint = QString())
 {
-    return {index, label, kind, options, {}, freeText, hint.isEmpty() ? Hint::None : Hint::Exact,
-            hint};
+    const Hint comment = hint.isEmpty() ? Hint::None : Hint::Exact;
+    return {index, label, kind, options, {}, freeText, comment, hint, CheckBoxes, {}};
 }
 
 PlannedItem pair(int index, const QString &label, char kind, int options, const QString &leadIn)
 {
-    return {index, label, kind, options, {}, Other, Hint::Pair, leadIn};
+    return {index, label, kind, options, {}, Other, Hint::Pair, leadIn, CheckBoxes, {}};
 }
 
 PlannedItem ranking(int options, const QString &freeText, const QString &ranks, const QString &hint)
 {
-    return {0, "1", '4', options, {}, freeText, Hint::Exact, hint, ranks};
+    return {0, "1", '4', options, {}, freeText, Hint::Exact, hint, ranks, {}};
 }
 
 PlannedItem matrix(int index, const QString &label, int options)
 {
-    return {index, label, '3', options, {}, QString(), Hint::None, QString(), Importance};
+    return {index, label, '3', options, {}, QString(), Hint::None, QString(), Importance, {}};
 }
 
 void setScale(Plan &plan, std::initializer_list<int> indices, const QStringList &scale)
