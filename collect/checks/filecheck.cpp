@@ -376,7 +376,8 @@ private:
                 return lineFeedsOnly == int(m_lines.size())
                            ? QStringLiteral("строки кончаются LF, программа пишет CR LF")
                            : QStringLiteral(
-                                 "%1 строк кончаются LF, остальные CR LF, как пишет программа")
+                                 "строк, которые кончаются LF: %1; остальные кончаются CR LF, "
+                                 "как пишет программа")
                                  .arg(lineFeedsOnly);
             });
         return true;

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void answersAsRead();
     void findingTexts_data();
     void findingTexts();
+    void someLinesEndInLf();
     void copyNames_data();
     void copyNames();
     void tallyOfLinesOutOfOrder();
@@ -280,6 +281,18 @@ void TestCollectCheck::findingTexts()
     QCOMPARE(file.status, Status::Rejected);
     QCOMPARE(file.findings.size(), 1);
     QCOMPARE(file.findings[0].text, text);
+}
+
+void TestCollectCheck::someLinesEndInLf()
+{
+    // Two of the header's lines with LF, the rest as the program writes them.
+    const QByteArray bytes = "14.03.2017\n28\n" + windows1251(file28().mid(2));
+    CheckedFile file;
+    checkFile(bytes, m_codebook, file);
+    QCOMPARE(file.status, Status::AcceptedWithWarnings);
+    QCOMPARE(file.findings.size(), 1);
+    QCOMPARE(file.findings[0].text,
+             "строк, которые кончаются LF: 2; остальные кончаются CR LF, как пишет программа");
 }
 
 // The names file managers give to copies read as the name they copy.
