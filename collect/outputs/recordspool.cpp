@@ -17,6 +17,8 @@ bool RecordSpool::open()
 
 QString RecordSpool::error() const
 {
+    if (m_readFailed)
+        return QStringLiteral("Не удалось прочитать временный файл %1").arg(m_file.fileName());
     return cannotWrite(m_file.isOpen() ? m_file.fileName() : m_file.fileTemplate(),
                        fileErrorReason(m_file));
 }

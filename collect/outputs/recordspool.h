@@ -37,9 +37,11 @@ public:
         QDataStream in(&m_file);
         for (qint64 n = 0; n < m_count && in.status() == QDataStream::Ok; ++n)
             read(in);
-        return in.status() == QDataStream::Ok;
+        m_readFailed = in.status() != QDataStream::Ok;
+        return !m_readFailed;
     }
 
+    qint64 count() const { return m_count; }
     QString error() const;
 
 private:
@@ -48,6 +50,7 @@ private:
     QTemporaryFile m_file;
     QDataStream m_stream;
     qint64 m_count = 0;
+    bool m_readFailed = false; // written whole, but not read back so
 };
 
 } // namespace collect

@@ -1,9 +1,5 @@
 #include "outputs/respondentspool.h"
 
-#include "outputs/writeerror.h"
-
-#include <QDir>
-
 namespace collect {
 
 bool RespondentSpool::add(const CheckedFile &file)
@@ -11,36 +7,27 @@ bool RespondentSpool::add(const CheckedFile &file)
     if (!file.isRespondent())
         return true;
     std::unique_ptr<Part> &part = m_parts[file.header.questionnaireCode];
-    if (!part) {
+    if (!part)
         part = std::make_unique<Part>();
-        part->file.setFileTemplate(QDir::tempPath() + QStringLiteral("/anketa-collect-XXXXXX"));
-        if (!part->file.open()) {
-            failed(cannotWrite(part->file.fileTemplate(), fileErrorReason(part->file)));
-            return false;
+    const bool written = part->records.add([&](QDataStream &out) {
+        out << file.respondent << qint32(file.index) << qint32(int(file.status)) << file.source.path
+            << file.source.provenance << file.source.name << file.header.date
+            << qint32(file.header.ageGroupCode) << qint32(file.header.territory)
+            << qint32(file.answers.size());
+        for (const Answer &answer : file.answers) {
+            out << quint8(answer.item) << quint8(answer.option) << quint8(answer.kind)
+                << quint8(answer.entry);
+            if (answer.kind == Answer::Text) {
+                const QByteArray text = answer.value.toUtf8();
+                out << text;
+                int &longest = part->longest[{answer.item, answer.option}];
+                longest = std::max(longest, int(text.size()));
+            }
         }
-        part->stream.setDevice(&part->file);
-    }
-    QDataStream &out = part->stream;
-    out << file.respondent << qint32(file.index) << qint32(int(file.status)) << file.source.path
-        << file.source.provenance << file.source.name << file.header.date
-        << qint32(file.header.ageGroupCode) << qint32(file.header.territory)
-        << qint32(file.answers.size());
-    for (const Answer &answer : file.answers) {
-        out << quint8(answer.item) << quint8(answer.option) << quint8(answer.kind)
-            << quint8(answer.entry);
-        if (answer.kind == Answer::Text) {
-            const QByteArray text = answer.value.toUtf8();
-            out << text;
-            int &longest = part->longest[{answer.item, answer.option}];
-            longest = std::max(longest, int(text.size()));
-        }
-    }
-    ++part->count;
-    if (out.status() != QDataStream::Ok) {
-        failed(cannotWrite(part->file.fileName(), fileErrorReason(part->file)));
-        return false;
-    }
-    return true;
+    });
+    if (!written)
+        failed(part->records.error());
+    return written;
 }
 
 std::vector<int> RespondentSpool::codes() const
@@ -54,7 +41,7 @@ std::vector<int> RespondentSpool::codes() const
 int RespondentSpool::count(int code) const
 {
     const auto found = m_parts.find(code);
-    return found == m_parts.end() ? 0 : found->second->count;
+    return found == m_parts.end() ? 0 : int(found->second->records.count());
 }
 
 int RespondentSpool::longestText(int code, int item, int option) const
@@ -71,15 +58,10 @@ bool RespondentSpool::read(int code, const std::function<void(const CheckedFile 
     const auto found = m_parts.find(code);
     if (found == m_parts.end())
         return true;
-    Part &part = *found->second;
-    if (!part.file.flush() || !part.file.seek(0)) {
-        failed(cannotWrite(part.file.fileName(), fileErrorReason(part.file)));
-        return false;
-    }
-    QDataStream in(&part.file);
+    RecordSpool &records = found->second->records;
     CheckedFile respondent;
     respondent.hasHeader = true;
-    for (int n = 0; n < part.count; ++n) {
+    const bool read = records.read([&](QDataStream &in) {
         qint32 index = 0, status = 0, ageGroup = 0, territory = 0, answers = 0;
         in >> respondent.respondent >> index >> status >> respondent.source.path
             >> respondent.source.provenance >> respondent.source.name >> respondent.header.date
@@ -104,14 +86,12 @@ bool RespondentSpool::read(int code, const std::function<void(const CheckedFile 
                 answer.value = QString::fromUtf8(text);
             }
         }
-        if (in.status() != QDataStream::Ok) {
-            failed(
-                QStringLiteral("Не удалось прочитать временный файл %1").arg(part.file.fileName()));
-            return false;
-        }
-        each(respondent);
-    }
-    return true;
+        if (in.status() == QDataStream::Ok)
+            each(respondent);
+    });
+    if (!read)
+        failed(records.error());
+    return read;
 }
 
 QString RespondentSpool::error() const

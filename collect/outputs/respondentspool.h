@@ -6,9 +6,7 @@
 // Memory holds only the counts and the longest free texts.
 
 #include "checks/checkedfile.h"
-
-#include <QDataStream>
-#include <QTemporaryFile>
+#include "outputs/recordspool.h"
 
 #include <functional>
 #include <map>
@@ -39,9 +37,7 @@ public:
 private:
     struct Part
     {
-        QTemporaryFile file;
-        QDataStream stream;
-        int count = 0;
+        RecordSpool records;
         std::map<std::pair<int, int>, int> longest; // (item, option) → bytes
     };
     void failed(const QString &error);
