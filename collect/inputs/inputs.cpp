@@ -1,7 +1,7 @@
 #include "inputs/inputs.h"
 
-#include "checks/duplicates.h"
 #include "checks/filecheck.h"
+#include "inputs/folderlisting.h"
 #include "inputs/readfile.h"
 
 #include <QFile>
@@ -12,16 +12,12 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <clocale>
-#include <dirent.h>
-#include <fcntl.h>
 #include <langinfo.h>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
-#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -157,16 +153,6 @@ public:
     }
 
 private:
-    struct Entry
-    {
-        QByteArray raw;
-        QString name;
-        struct stat info;
-        bool isFolder;
-        QString original; // the name a copy's name copies, else the name itself
-        bool isCopy = false;
-    };
-
     void list(FoundFile &&file)
     {
         ++m_emitted;
@@ -185,57 +171,36 @@ private:
     // too. Returns how many files it listed; a folder that lists none is
     // reported by the folder above it, the topmost one only.
     int folder(const QByteArray &raw, const struct stat &self, const QString &shown,
-               const QString &provenance)
+               const QString &provenance, int depth = 0)
     {
-        if (m_skip.contains({self.st_dev, self.st_ino}) || !firstVisit(self))
+        if (m_skip.contains({self.st_dev, self.st_ino}) || !firstVisit(self)) {
+            m_lister.forget(raw);
             return -1;
+        }
         const int before = m_emitted;
-        std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(raw.constData()), ::closedir);
-        if (!dir) {
+        const FolderListing listing = m_lister.take(raw);
+        if (listing.openError != 0) {
             list(unreadable(shown, provenance,
-                            QStringLiteral("папку нельзя прочитать: ") + systemReadReason(errno)));
+                            QStringLiteral("папку нельзя прочитать: ")
+                                + systemReadReason(listing.openError)));
             return 1;
         }
-        std::vector<Entry> entries;
-        for (;;) {
-            errno = 0;
-            const dirent *item = ::readdir(dir.get());
-            if (!item)
-                break;
-            const QByteArray name(item->d_name);
-            if (name == "." || name == "..")
-                continue;
-            Entry entry{name, readableName(name), {}, false, {}, false};
-            // By the folder's own handle: no walk of the whole path per entry.
-            if (::fstatat(::dirfd(dir.get()), item->d_name, &entry.info, AT_SYMLINK_NOFOLLOW) != 0)
-                continue; // gone since it was listed
-            entry.isFolder = S_ISDIR(entry.info.st_mode);
-            entries.push_back(std::move(entry));
-        }
-        if (errno != 0) {
+        if (listing.readError != 0) {
             list(unreadable(shown, provenance,
                             QStringLiteral("папка прочитана не до конца: ")
-                                + systemReadReason(errno)));
+                                + systemReadReason(listing.readError)));
         }
-        // A copy's name right after the name it copies, whichever sorts
-        // first as it stands: the original is then the respondent.
-        for (Entry &entry : entries) {
-            entry.original = normalizedName(entry.name);
-            entry.isCopy = entry.original.compare(entry.name, Qt::CaseInsensitive) != 0;
+        for (const FolderEntry &entry : listing.entries) {
+            if (entry.isFolder)
+                m_lister.prefetch(joinedRaw(raw, entry.raw), depth + 1);
         }
-        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-            if (a.isFolder != b.isFolder)
-                return !a.isFolder;
-            if (a.isFolder)
-                return a.name < b.name;
-            return std::tie(a.original, a.isCopy, a.name) < std::tie(b.original, b.isCopy, b.name);
-        });
-        std::vector<const Entry *> emptyFolders;
-        for (const Entry &entry : entries) {
+        std::vector<const FolderEntry *> emptyFolders;
+        for (const FolderEntry &entry : listing.entries) {
             const QByteArray path = joinedRaw(raw, entry.raw);
             const QString entryShown = joined(shown, entry.name);
             if (entry.isFolder) {
-                if (folder(path, entry.info, entryShown, joined(provenance, entry.name)) == 0)
+                if (folder(path, entry.info, entryShown, joined(provenance, entry.name), depth + 1)
+                    == 0)
                     emptyFolders.push_back(&entry);
             } else if (isResultFileName(entry.name)) {
                 diskFile(path, entry.info, entryShown, entry.name, provenance);
@@ -244,7 +209,7 @@ private:
             }
         }
         if (m_emitted > before) {
-            for (const Entry *empty : emptyFolders)
+            for (const FolderEntry *empty : emptyFolders)
                 list(withoutResults(joined(shown, empty->name), joined(provenance, empty->name)));
         }
         return m_emitted - before;
@@ -440,6 +405,7 @@ private:
     QSet<FileId> m_skip;
     QSet<FileId> m_seen; // every file and folder, once
     int m_emitted = 0;
+    FolderLister m_lister;
 };
 
 } // namespace

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void archiveShapes_data();
     void archiveShapes();
     void pipeInPlaceOfAFile();
+    void wideTreeInNameOrder();
     void csvFields_data();
     void csvFields();
     void csvFileBytes_data();
@@ -470,6 +471,46 @@ void TestCollectCheck::pipeInPlaceOfAFile()
     QCOMPARE(why, "не обычный файл: канал или устройство");
     QVERIFY(!readInputFile(QFile::encodeName(dir.path()), MaxFileSize, bytes, &why));
     QCOMPARE(why, "не обычный файл: канал или устройство");
+}
+
+// A folder of more folders than are listed ahead of the walk: its files come
+// in name order, each folder's files before its folders, whichever folders
+// were listed ahead and whichever as the walk entered them.
+void TestCollectCheck::wideTreeInNameOrder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto touch = [&](const QString &relative) {
+        QFile file(dir.filePath(relative));
+        return file.open(QIODevice::WriteOnly);
+    };
+    QVERIFY(QDir(dir.path()).mkpath("tree"));
+    QVERIFY(touch("tree/z.dat"));
+    QStringList expected{"tree/z.dat"};
+    for (int n = 0; n < 300; ++n) {
+        // Each folder's names its own, so that a listing taken for the wrong
+        // folder shows; made out of order, so that one left unsorted shows.
+        const QString folder = QStringLiteral("tree/a%1").arg(n, 3, 10, QLatin1Char('0'));
+        const QString stem = folder + "/" + QString::number(n) + "-";
+        QVERIFY(QDir(dir.path()).mkpath(folder + "/b"));
+        for (const char *last : {"2", "3", "1"})
+            QVERIFY(touch(stem + last + ".dat"));
+        QVERIFY(touch(folder + "/b/" + QString::number(n) + ".dat"));
+        expected += {stem + "1.dat", stem + "2.dat", stem + "3.dat",
+                     folder + "/b/" + QString::number(n) + ".dat"};
+        if (n == 5) {
+            QVERIFY(QDir(dir.path()).mkpath(folder + "/c"));
+            expected += folder + "/c: нет файлов результатов";
+        }
+    }
+    QStringList listed;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    scanInputs({"tree"}, {}, [&](FoundFile &&file) {
+        listed +=
+            file.withoutResults ? file.source.path + ": нет файлов результатов" : file.source.path;
+    });
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+    QCOMPARE(listed.join("\n"), expected.join("\n"));
 }
 
 // A field as each dialect writes it: Excel's keeps a text that it would run

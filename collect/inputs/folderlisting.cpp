@@ -1,0 +1,112 @@
+#include "inputs/folderlisting.h"
+
+#include "checks/duplicates.h"
+#include "inputs/inputs.h"
+
+#include <QMutex>
+#include <QWaitCondition>
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <tuple>
+
+namespace collect {
+
+FolderListing listFolder(const QByteArray &raw)
+{
+    FolderListing listing;
+    std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(raw.constData()), ::closedir);
+    if (!dir) {
+        listing.openError = errno;
+        return listing;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent *item = ::readdir(dir.get());
+        if (!item) {
+            listing.readError = errno;
+            break;
+        }
+        const QByteArray name(item->d_name);
+        if (name == "." || name == "..")
+            continue;
+        FolderEntry entry{name, readableName(name), {}, false, {}, false};
+        // By the folder's own handle: no walk of the whole path per entry.
+        if (::fstatat(::dirfd(dir.get()), item->d_name, &entry.info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // gone since it was listed
+        entry.isFolder = S_ISDIR(entry.info.st_mode);
+        listing.entries.push_back(std::move(entry));
+    }
+    // A copy's name right after the name it copies, whichever sorts
+    // first as it stands: the original is then the respondent.
+    for (FolderEntry &entry : listing.entries) {
+        entry.original = normalizedName(entry.name);
+        entry.isCopy = entry.original.compare(entry.name, Qt::CaseInsensitive) != 0;
+    }
+    std::sort(listing.entries.begin(), listing.entries.end(),
+              [](const FolderEntry &a, const FolderEntry &b) {
+                  if (a.isFolder != b.isFolder)
+                      return !a.isFolder;
+                  if (a.isFolder)
+                      return a.name < b.name;
+                  return std::tie(a.original, a.isCopy, a.name)
+                         < std::tie(b.original, b.isCopy, b.name);
+              });
+    return listing;
+}
+
+struct FolderLister::Pending
+{
+    QMutex mutex;
+    QWaitCondition listed;
+    bool done = false;
+    FolderListing listing;
+};
+
+FolderLister::FolderLister()
+{
+    // A few threads keep ahead of the walk; the checkers want the rest.
+    m_pool.setMaxThreadCount(4);
+}
+
+FolderLister::~FolderLister()
+{
+    m_pool.waitForDone();
+}
+
+void FolderLister::prefetch(const QByteArray &raw, int depth)
+{
+    if (m_pending.size() >= MaxWaiting)
+        return;
+    auto pending = std::make_shared<Pending>();
+    m_pending.insert(raw, pending);
+    m_pool.start(
+        [pending, raw] {
+            FolderListing listing = listFolder(raw);
+            QMutexLocker lock(&pending->mutex);
+            pending->listing = std::move(listing);
+            pending->done = true;
+            pending->listed.wakeAll();
+        },
+        depth);
+}
+
+FolderListing FolderLister::take(const QByteArray &raw)
+{
+    const std::shared_ptr<Pending> pending = m_pending.take(raw);
+    if (!pending)
+        return listFolder(raw);
+    QMutexLocker lock(&pending->mutex);
+    while (!pending->done)
+        pending->listed.wait(&pending->mutex);
+    return std::move(pending->listing);
+}
+
+void FolderLister::forget(const QByteArray &raw)
+{
+    m_pending.remove(raw);
+}
+
+} // namespace collect

@@ -1,0 +1,67 @@
+#pragma once
+
+// A folder's entries as the search for result files walks them, and the
+// folders below it listed ahead of the walk on threads of their own: listing
+// a folder is a system call for each of its entries, most of the walk's time
+// on a survey of thousands of folders, while the walk itself must stay on one
+// thread to number the files in order.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QThreadPool>
+
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
+
+namespace collect {
+
+struct FolderEntry
+{
+    QByteArray raw; // the name as the system gives it
+    QString name;   // its readable form
+    struct stat info;
+    bool isFolder;
+    QString original; // the name a copy's name copies, else the name itself
+    bool isCopy = false;
+};
+
+// The entries of a folder: its files in name order, a copy's name right
+// after the name it copies, then its folders in name order.
+struct FolderListing
+{
+    std::vector<FolderEntry> entries;
+    int openError = 0; // the folder could not be opened: errno
+    int readError = 0; // it was read only in part: errno
+};
+
+FolderListing listFolder(const QByteArray &raw);
+
+// Folders listed in advance. The walk asks for a folder's listing as it
+// enters it and names its subfolders as soon as it knows them; a bounded
+// number wait listed, so memory does not grow with the tree.
+class FolderLister
+{
+public:
+    FolderLister();
+    ~FolderLister();
+
+    // Starts listing the folder, unless too many wait already; deeper
+    // folders, which the walk reaches sooner, are listed first.
+    void prefetch(const QByteArray &raw, int depth);
+
+    // The folder's listing: listed ahead if it was, else here and now.
+    FolderListing take(const QByteArray &raw);
+
+    // The walk does not enter the folder after all.
+    void forget(const QByteArray &raw);
+
+private:
+    struct Pending;
+    static constexpr int MaxWaiting = 256;
+    QHash<QByteArray, std::shared_ptr<Pending>> m_pending; // the walk's thread only
+    QThreadPool m_pool;
+};
+
+} // namespace collect
