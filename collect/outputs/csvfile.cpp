@@ -91,10 +91,11 @@ void CsvRows::endRow()
     m_rowStarted = false;
 }
 
-CsvFile::CsvFile(CsvDialect dialect)
-    : m_dialect(dialect),
-      m_buffer(static_cast<char *>(::operator new[](BufferSize, std::align_val_t(Block))))
-{}
+CsvFile::CsvFile(CsvDialect dialect) : m_dialect(dialect)
+{
+    m_buffers[0] = newBuffer();
+    m_writer.setMaxThreadCount(1);
+}
 
 bool CsvFile::open(const QString &path)
 {
@@ -128,20 +129,34 @@ void CsvFile::append(const char *bytes, size_t size)
 {
     while (size > 0) {
         const size_t taken = std::min(size, BufferSize - m_filled);
-        std::memcpy(m_buffer.get() + m_filled, bytes, taken);
+        std::memcpy(m_buffers[m_filling].get() + m_filled, bytes, taken);
         m_filled += taken;
         bytes += taken;
         size -= taken;
-        if (m_filled == BufferSize) {
-            writeOut(m_buffer.get(), BufferSize);
-            m_filled = 0;
-        }
+        if (m_filled == BufferSize)
+            writeBehind();
     }
+}
+
+void CsvFile::writeBehind()
+{
+    const char *full = m_buffers[m_filling].get();
+    m_writer.start([this, full] {
+        writeOut(full, BufferSize);
+        m_idle.release();
+    });
+    // The writer empties the buffers in the order they filled, so the next
+    // in turn is the one it has done with once any is.
+    m_idle.acquire();
+    m_filling = (m_filling + 1) % Buffers;
+    m_filled = 0;
+    if (!m_buffers[m_filling])
+        m_buffers[m_filling] = newBuffer();
 }
 
 void CsvFile::writeOut(const char *bytes, size_t size)
 {
-    if (m_failed || size == 0)
+    if (hasFailed() || size == 0)
         return;
     if (m_file.write(bytes, qint64(size)) != qint64(size))
         failed(fileErrorReason(m_file));
@@ -149,26 +164,46 @@ void CsvFile::writeOut(const char *bytes, size_t size)
 
 bool CsvFile::close()
 {
+    m_writer.waitForDone();
     if (m_file.isOpen()) {
+        const char *buffer = m_buffers[m_filling].get();
         const size_t whole = m_filled / Block * Block;
-        writeOut(m_buffer.get(), whole);
+        writeOut(buffer, whole);
         if (m_direct && whole < m_filled) {
             const int fd = m_file.handle();
             if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_DIRECT) != 0)
                 failed(fileErrorReason(m_file));
         }
-        writeOut(m_buffer.get() + whole, m_filled - whole);
+        writeOut(buffer + whole, m_filled - whole);
         m_filled = 0;
         m_file.close();
     }
-    return !m_failed;
+    return !hasFailed();
+}
+
+QString CsvFile::error() const
+{
+    const QMutexLocker lock(&m_failure);
+    return m_error;
 }
 
 void CsvFile::failed(const QString &reason)
 {
+    const QMutexLocker lock(&m_failure);
     if (!m_failed)
         m_error = cannotWrite(m_file.fileName(), reason);
     m_failed = true;
+}
+
+CsvFile::Buffer CsvFile::newBuffer()
+{
+    return Buffer(static_cast<char *>(::operator new[](BufferSize, std::align_val_t(Block))));
+}
+
+bool CsvFile::hasFailed() const
+{
+    const QMutexLocker lock(&m_failure);
+    return m_failed;
 }
 
 } // namespace collect

@@ -9,8 +9,11 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QMutex>
+#include <QSemaphore>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <memory>
 #include <new>
@@ -49,8 +52,10 @@ private:
 // system allows it: on a machine short of free memory, or a virtual one that
 // hands memory back to its host, fresh cache pages for all of it cost more
 // than the writing itself. Rows gather in a buffer of whole disk blocks that
-// goes to the disk as it fills; the last bytes, short of a block, go through
-// the cache when the file is closed.
+// goes to the disk as it fills, on a thread of the file's own, while the
+// rows that follow gather in a second buffer: making rows and the disk's
+// writing overlap. The last bytes, short of a block, go through the cache
+// when the file is closed.
 class CsvFile
 {
 public:
@@ -63,12 +68,14 @@ public:
 
     // Writes what is buffered and closes; false with the reason in error().
     bool close();
-    QString error() const { return m_error; }
+    QString error() const;
 
 private:
     void append(const char *bytes, size_t size);
+    void writeBehind(); // the full buffer to the disk, the next one to fill
     void writeOut(const char *bytes, size_t size);
     void failed(const QString &reason);
+    bool hasFailed() const;
 
     // Direct writes are of whole blocks of the disk from memory aligned to
     // them; 4 KiB is a whole number of blocks on every disk.
@@ -80,14 +87,24 @@ private:
             ::operator delete[](memory, std::align_val_t(Block));
         }
     };
+    using Buffer = std::unique_ptr<char[], Free>;
+    static Buffer newBuffer();
+    static constexpr int Buffers = 2;
 
     CsvDialect m_dialect;
     QFile m_file;
-    std::unique_ptr<char[], Free> m_buffer; // aligned to the disk's blocks
+    // Filled in turn; the second is made when the first is full.
+    Buffer m_buffers[Buffers];
+    int m_filling = 0;
     size_t m_filled = 0;
-    bool m_direct = false; // written past the page cache
+    QSemaphore m_idle{Buffers - 1}; // buffers neither filling nor being written
+    bool m_direct = false;          // written past the page cache
+    mutable QMutex m_failure;       // the writer's thread fails as well as the caller's
     bool m_failed = false;
     QString m_error;
+    // One thread, so that the buffers reach the disk in the order they filled;
+    // last, so that it is gone before what it writes.
+    QThreadPool m_writer;
 };
 
 } // namespace collect
