@@ -6,8 +6,9 @@
 # checks (the fastest peer), anketa-collect with the database and CSV, each alone,
 # with every output, with the workbook, the SPSS data and the report each
 # alone, and the pandas reference script; medians of wall time and peak memory, and
-# the ratios. COLLECT_BENCH_LARGE=N adds one run on N files (10^6) for the
-# peak memory. Then a survey of N respondents of questionnaire 28 alone, as
+# the ratios. COLLECT_BENCH_LARGE=N adds one run on N files (10^6), for its
+# peak memory and, against the runs on the rounds' files right after it, its
+# time. Then a survey of N respondents of questionnaire 28 alone, as
 # the default build collects it: the data-quality stage (every pair of
 # respondents compared) against the database-and-CSV run on the same files,
 # in the same rounds. Needs about 5 GB of disk per 10^5 files for inputs and outputs.
@@ -43,6 +44,9 @@ timed() { # NAME COMMAND...: appends "NAME seconds kilobytes" to the results
     /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" > /dev/null 2> "$work/stderr.txt" \
         || { cat "$work/stderr.txt" >&2; exit 1; }
     echo "$name $(cat "$work/time.txt")" >> "$work/results.txt"
+    # What a run left to be written goes to the disk now, untimed, rather
+    # than during the next run.
+    sync
 }
 
 data="$(survey "$files")"
@@ -81,6 +85,11 @@ if [ -n "$large" ]; then
     big="$(survey "$large")"
     echo "survey of $large respondents: $(cat "$big.txt")"
     timed "sqlite,csv on $large" "$collect" "$big" -o "$work/out" --formats sqlite,csv
+    # The run on 10^5 files again, in the state the large run left the
+    # machine in (memory taken and freed), for a ratio of like with like.
+    for round in $(seq "$rounds"); do
+        timed "sqlite,csv after $large" "$collect" "$data" -o "$work/out" --formats sqlite,csv
+    done
 fi
 rm -rf "$work/out" "$work/peer.csv"
 
@@ -106,5 +115,7 @@ print(f"quality checks / sqlite,csv, questionnaire 28: "
       f"{median['quality q28'][0] / median['sqlite,csv q28'][0]:.2f} (goal at most 0.5)")
 for name, (seconds, _) in median.items():
     if name.startswith("sqlite,csv on "):
-        print(f"{name} / sqlite,csv: {seconds / full:.1f} (goal at most 11)")
+        after = median[name.replace(" on ", " after ")][0]
+        print(f"{name} / sqlite,csv: {seconds / full:.1f} against the rounds, "
+              f"{seconds / after:.1f} against the runs right after it (goal at most 11)")
 PY
