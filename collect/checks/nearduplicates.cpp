@@ -101,13 +101,20 @@ struct Partial
     explicit Partial(int n) : rank(static_cast<size_t>(n), 0), other(static_cast<size_t>(n), -1) {}
 };
 
-// Rows begin to end, each against every later respondent; the closest match
-// of both sides is kept. A thread's rows and columns come in rising order, so
-// a tie keeps the earlier respondent. Planes is the plane count
-// where the compiler may unroll over it, 0 where it is read at run time.
+// The respondents that a run of rows is compared with at a time: their
+// words stay in the processor's cache while every row of the run goes
+// through them (136 KiB at 16 planes, 32 KiB at 3).
+constexpr int ColumnsAtOnce = 1024;
+
+// Rows begin to end, each against the later respondents of the columns
+// [from, to); the closest match of both sides is kept. A thread's rows and
+// columns come in rising order, so a tie keeps the earlier respondent.
+// Planes is the plane count where the compiler may unroll over it, 0 where
+// it is read at run time.
 template<int Planes>
 inline __attribute__((always_inline)) void scanRows(const Packed &packed, const Ranks &ranks,
-                                                    int begin, int end, Partial &best)
+                                                    int begin, int end, int from, int to,
+                                                    Partial &best)
 {
     const int planes = Planes > 0 ? Planes : packed.planes;
     const int stride = packed.stride;
@@ -118,8 +125,9 @@ inline __attribute__((always_inline)) void scanRows(const Packed &packed, const 
         const uint64_t *mine = &packed.words[size_t(i) * size_t(stride)];
         uint16_t ownRank = bestRank[i];
         int ownOther = bestOther[i];
-        const uint64_t *theirs = mine + stride;
-        for (int j = i + 1; j < packed.respondents; ++j, theirs += stride) {
+        const int first = std::max(i + 1, from);
+        const uint64_t *theirs = packed.words.data() + size_t(first) * size_t(stride);
+        for (int j = first; j < to; ++j, theirs += stride) {
             const uint64_t both = mine[planes] & theirs[planes];
             uint64_t differ = 0;
             for (int b = 0; b < planes; ++b)
@@ -145,12 +153,13 @@ inline __attribute__((always_inline)) void scanRows(const Packed &packed, const 
 // The processor's own population count where it has one (nearly every x86-64
 // of this century); the portable one otherwise.
 __attribute__((target("popcnt"))) void scanRowsPopcnt(const Packed &packed, const Ranks &ranks,
-                                                      int begin, int end, Partial &best)
+                                                      int begin, int end, int from, int to,
+                                                      Partial &best)
 {
     // Statements on a scale of up to seven answers take three planes.
     if (packed.planes == 3)
-        return scanRows<3>(packed, ranks, begin, end, best);
-    scanRows<0>(packed, ranks, begin, end, best);
+        return scanRows<3>(packed, ranks, begin, end, from, to, best);
+    scanRows<0>(packed, ranks, begin, end, from, to, best);
 }
 
 // GCC 12's own AVX-512 header functions start some results from an undefined
@@ -179,7 +188,7 @@ COLLECT_AVX512 inline __mmask8 above(__m256i m, __m256i c, __m256i mb, __m256i c
 // larger overlap; the few pairs that beat a row's own closest match are
 // kept in order, the earlier respondent on a tie.
 COLLECT_AVX512 void scanRowsAvx512(const Packed &packed, const Ranks &ranks, int begin, int end,
-                                   Partial &best)
+                                   int from, int to, Partial &best)
 {
     const int n = packed.respondents;
     const int planes = packed.planes;
@@ -199,8 +208,8 @@ COLLECT_AVX512 void scanRowsAvx512(const Packed &packed, const Ranks &ranks, int
         int ownMatches = bestMatches[size_t(i)], ownCommon = bestCommon[size_t(i)];
         int ownOther = bestOther[i];
         const __m256i row = _mm256_set1_epi32(i);
-        for (int j = i + 1; j < n; j += 8) {
-            const __mmask8 lanes = n - j >= 8 ? __mmask8(0xFF) : __mmask8((1u << (n - j)) - 1);
+        for (int j = std::max(i + 1, from); j < to; j += 8) {
+            const __mmask8 lanes = to - j >= 8 ? __mmask8(0xFF) : __mmask8((1u << (to - j)) - 1);
             const uint64_t *theirs = byPlane + size_t(j);
             const __m512i both =
                 _mm512_and_si512(mine[planes],
@@ -222,7 +231,7 @@ COLLECT_AVX512 void scanRowsAvx512(const Packed &packed, const Ranks &ranks, int
                 alignas(32) int32_t m[8], c[8];
                 _mm256_store_si256(reinterpret_cast<__m256i *>(m), matches);
                 _mm256_store_si256(reinterpret_cast<__m256i *>(c), common);
-                for (int lane = 0; lane < 8 && j + lane < n; ++lane) {
+                for (int lane = 0; lane < 8 && j + lane < to; ++lane) {
                     if (c[lane] >= ranks.minimum
                         && ranks.rank[size_t(c[lane]) * Ranks::Side + size_t(m[lane])]
                                > ranks.rank[size_t(ownCommon) * Ranks::Side + size_t(ownMatches)]) {
@@ -252,21 +261,23 @@ COLLECT_AVX512 void scanRowsAvx512(const Packed &packed, const Ranks &ranks, int
 #pragma GCC diagnostic pop
 #endif
 
-void scanRowsPortable(const Packed &packed, const Ranks &ranks, int begin, int end, Partial &best)
+void scanRowsPortable(const Packed &packed, const Ranks &ranks, int begin, int end, int from,
+                      int to, Partial &best)
 {
-    scanRows<0>(packed, ranks, begin, end, best);
+    scanRows<0>(packed, ranks, begin, end, from, to, best);
 }
 
-void scan(const Packed &packed, const Ranks &ranks, int begin, int end, Partial &best)
+void scan(const Packed &packed, const Ranks &ranks, int begin, int end, int from, int to,
+          Partial &best)
 {
 #if defined(__x86_64__)
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")
         && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vpopcntdq"))
-        return scanRowsAvx512(packed, ranks, begin, end, best);
+        return scanRowsAvx512(packed, ranks, begin, end, from, to, best);
     if (__builtin_cpu_supports("popcnt"))
-        return scanRowsPopcnt(packed, ranks, begin, end, best);
+        return scanRowsPopcnt(packed, ranks, begin, end, from, to, best);
 #endif
-    scanRowsPortable(packed, ranks, begin, end, best);
+    scanRowsPortable(packed, ranks, begin, end, from, to, best);
 }
 
 } // namespace
@@ -289,8 +300,12 @@ std::vector<ClosestMatch> closestMatches(const AnswerCodes &answers, int threads
     std::vector<Partial> partial(static_cast<size_t>(threads), Partial(n));
     std::atomic<int> next{0};
     const auto work = [&](Partial &found) {
-        for (int begin = next.fetch_add(RowsAtOnce); begin < n; begin = next.fetch_add(RowsAtOnce))
-            scan(packed, ranks, begin, std::min(n, begin + RowsAtOnce), found);
+        for (int begin = next.fetch_add(RowsAtOnce); begin < n;
+             begin = next.fetch_add(RowsAtOnce)) {
+            const int end = std::min(n, begin + RowsAtOnce);
+            for (int from = begin + 1; from < n; from += ColumnsAtOnce)
+                scan(packed, ranks, begin, end, from, std::min(n, from + ColumnsAtOnce), found);
+        }
         for (size_t r = 0; r < found.matches.size() && r < size_t(n); ++r)
             found.rank[r] = ranks.rank[size_t(found.common[r]) * Ranks::Side + found.matches[r]];
     };

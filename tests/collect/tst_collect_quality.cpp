@@ -166,6 +166,8 @@ void TestCollectQuality::closestMatchesAreExact_data()
     QTest::newRow("64 items, 9 planes, copies") << 64 << 203 << 300 << true << 4 << 32;
     QTest::newRow("44 items, 7 answers, copies, one thread") << 44 << 130 << 7 << true << 1 << 22;
     QTest::newRow("fewer respondents than a vector holds") << 12 << 5 << 4 << true << 2 << 6;
+    // More than a run of columns that the rows are compared with at a time.
+    QTest::newRow("2500 respondents, copies") << 20 << 2500 << 5 << true << 3 << 10;
 }
 
 // The bit-parallel search against the plain one, pair by pair.
