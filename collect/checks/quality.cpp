@@ -174,12 +174,12 @@ std::optional<SaveTime> saveTimeOfName(const QString &name)
     const QRegularExpressionMatch match = digits.match(name);
     if (!match.hasMatch())
         return std::nullopt;
-    const int minutes = match.captured(3).toInt();
-    const int seconds = match.captured(4).toInt();
+    const int minutes = match.capturedView(3).toInt();
+    const int seconds = match.capturedView(4).toInt();
     if (minutes > 59 || seconds > 59)
         return std::nullopt;
-    return SaveTime{match.captured(1).toInt(),
-                    match.captured(2).toInt() * 3600 + minutes * 60 + seconds};
+    return SaveTime{match.capturedView(1).toInt(),
+                    match.capturedView(2).toInt() * 3600 + minutes * 60 + seconds};
 }
 
 struct QualityCheck::Spool
@@ -302,7 +302,8 @@ void QualityCheck::encode(const CheckedFile &file, Questionnaire &q)
 {
     // An order-free sum over the item's answer lines: option and value, a
     // free text by its presence only.
-    std::vector<quint64> pattern(q.codebook->items.size() + 1, 0);
+    std::vector<quint64> &pattern = m_pattern;
+    pattern.assign(size_t(q.codebook->items.size() + 1), 0);
     for (const Answer &answer : file.answers) {
         if (answer.item < 1 || answer.item >= int(pattern.size()))
             continue;
@@ -324,14 +325,15 @@ void QualityCheck::encode(const CheckedFile &file, Questionnaire &q)
     }
 }
 
-void QualityCheck::straightline(const CheckedFile &file, const Questionnaire &q, Kept &kept) const
+void QualityCheck::straightline(const CheckedFile &file, const Questionnaire &q, Kept &kept)
 {
     if (q.batteries.empty())
         return;
     // The answer of each statement (its option, at option 0) and of each
     // matrix row (its entry); 0 for none.
     constexpr int Options = QuestionItem::OptionCount + 1;
-    std::vector<int> value(size_t(q.codebook->items.size() + 1) * Options, 0);
+    std::vector<int> &value = m_values;
+    value.assign(size_t(q.codebook->items.size() + 1) * Options, 0);
     for (const Answer &answer : file.answers) {
         if (answer.item < 1 || answer.item > q.codebook->items.size())
             continue;
@@ -340,25 +342,31 @@ void QualityCheck::straightline(const CheckedFile &file, const Questionnaire &q,
         else if (answer.kind == Answer::Tick && value[size_t(answer.item) * Options] == 0)
             value[size_t(answer.item) * Options] = answer.option;
     }
+    std::vector<int> &counts = m_counts; // by answer
     for (int b = 0; b < int(q.batteries.size()); ++b) {
-        std::map<int, int> counts;
-        int answered = 0;
+        counts.clear();
+        int answered = 0, most = 0, mostGiven = 0;
         for (const auto &[item, option] : q.batteries[size_t(b)].elements) {
             const int given = value[size_t(item) * Options + size_t(option)];
-            if (given != 0) {
-                ++counts[given];
-                ++answered;
+            if (given <= 0)
+                continue;
+            if (size_t(given) >= counts.size())
+                counts.resize(size_t(given) + 1, 0);
+            ++answered;
+            // The smallest answer among those given most often.
+            const int count = ++counts[size_t(given)];
+            if (count > most || (count == most && given < mostGiven)) {
+                most = count;
+                mostGiven = given;
             }
         }
         if (answered == 0)
             continue;
-        const auto most = std::max_element(counts.begin(), counts.end(),
-                                           [](auto &a, auto &b) { return a.second < b.second; });
-        const double share = double(most->second) / answered;
+        const double share = double(most) / answered;
         kept.straightShare = std::max(kept.straightShare, share);
-        if (answered >= BatteryLength && most->second == answered && kept.straightBattery < 0) {
+        if (answered >= BatteryLength && most == answered && kept.straightBattery < 0) {
             kept.straightBattery = b;
-            kept.straightAnswer = most->first;
+            kept.straightAnswer = mostGiven;
             kept.straightAnswered = answered;
         }
     }

@@ -198,7 +198,7 @@ private:
 
     Questionnaire &questionnaire(int code);
     void encode(const CheckedFile &file, Questionnaire &q);
-    void straightline(const CheckedFile &file, const Questionnaire &q, Kept &kept) const;
+    void straightline(const CheckedFile &file, const Questionnaire &q, Kept &kept);
 
     struct Spool;
     const Codebook &m_codebook;
@@ -207,6 +207,9 @@ private:
     std::vector<Kept> m_kept;
     QStringList m_folders;
     QHash<QString, int> m_folderIds;
+    // Reused from respondent to respondent, not allocated for each.
+    std::vector<quint64> m_pattern;
+    std::vector<int> m_values, m_counts;
     std::unique_ptr<Spool> m_spool;
 };
 
