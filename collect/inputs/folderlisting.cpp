@@ -4,6 +4,7 @@
 #include "inputs/inputs.h"
 
 #include <QMutex>
+#include <QStringBuilder>
 #include <QWaitCondition>
 
 #include <algorithm>
@@ -13,6 +14,15 @@
 #include <tuple>
 
 namespace collect {
+
+namespace {
+
+QByteArray joinedPath(const QByteArray &folder, const QByteArray &name)
+{
+    return folder.endsWith('/') ? folder + name : folder % '/' % name;
+}
+
+} // namespace
 
 FolderListing listFolder(const QByteArray &raw)
 {
@@ -32,12 +42,12 @@ FolderListing listFolder(const QByteArray &raw)
         const QByteArray name(item->d_name);
         if (name == "." || name == "..")
             continue;
-        FolderEntry entry{name, readableName(name), {}, false, {}, false};
+        struct stat info;
         // By the folder's own handle: no walk of the whole path per entry.
-        if (::fstatat(::dirfd(dir.get()), item->d_name, &entry.info, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(::dirfd(dir.get()), item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // gone since it was listed
-        entry.isFolder = S_ISDIR(entry.info.st_mode);
-        listing.entries.push_back(std::move(entry));
+        listing.entries.push_back(
+            {joinedPath(raw, name), readableName(name), info, S_ISDIR(info.st_mode), {}, false});
     }
     // A copy's name right after the name it copies, whichever sorts
     // first as it stands: the original is then the respondent.

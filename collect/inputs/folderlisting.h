@@ -19,8 +19,8 @@ namespace collect {
 
 struct FolderEntry
 {
-    QByteArray raw; // the name as the system gives it
-    QString name;   // its readable form
+    QByteArray path; // the folder's path and the entry's name, as the system gives them
+    QString name;    // the entry's name, readable
     struct stat info;
     bool isFolder;
     QString original; // the name a copy's name copies, else the name itself

@@ -39,11 +39,6 @@ QString joined(const QString &left, const QString &right)
     return left.endsWith(QLatin1Char('/')) ? left + right : left % QLatin1Char('/') % right;
 }
 
-QByteArray joinedRaw(const QByteArray &left, const QByteArray &right)
-{
-    return left.endsWith('/') ? left + right : left % '/' % right;
-}
-
 QString lastPart(const QString &path)
 {
     QString trimmed = path;
@@ -192,20 +187,20 @@ private:
         }
         for (const FolderEntry &entry : listing.entries) {
             if (entry.isFolder)
-                m_lister.prefetch(joinedRaw(raw, entry.raw), depth + 1);
+                m_lister.prefetch(entry.path, depth + 1);
         }
         std::vector<const FolderEntry *> emptyFolders;
         for (const FolderEntry &entry : listing.entries) {
-            const QByteArray path = joinedRaw(raw, entry.raw);
             const QString entryShown = joined(shown, entry.name);
             if (entry.isFolder) {
-                if (folder(path, entry.info, entryShown, joined(provenance, entry.name), depth + 1)
+                if (folder(entry.path, entry.info, entryShown, joined(provenance, entry.name),
+                           depth + 1)
                     == 0)
                     emptyFolders.push_back(&entry);
             } else if (isResultFileName(entry.name)) {
-                diskFile(path, entry.info, entryShown, entry.name, provenance);
+                diskFile(entry.path, entry.info, entryShown, entry.name, provenance);
             } else if (isArchiveName(entry.name)) {
-                diskArchive(path, entryShown, joined(provenance, entry.name));
+                diskArchive(entry.path, entryShown, joined(provenance, entry.name));
             }
         }
         if (m_emitted > before) {
