@@ -318,10 +318,6 @@ int main(int argc, char *argv[])
         return Fatal;
     }
     const bool outDirExisted = QFileInfo(outDir).isDir();
-    if (!QDir().mkpath(outDir) || !QFileInfo(outDir).isDir()) {
-        printError(QStringLiteral("папку %1 нельзя создать").arg(outDir));
-        return Fatal;
-    }
     OutputFiles files{QDir(outDir)};
     if (const QString error = files.prepare(); !error.isEmpty()) {
         printError(error);

@@ -459,12 +459,14 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     }
     for (const std::unique_ptr<SinkThread> &output : outputs)
         output->end(outcome.summary, outcome.quality);
+    QStringList failures;
     for (size_t i = 0; i < outputs.size(); ++i) {
         if (!outputs[i]->wait()) {
             outcome.outputFailed = true;
-            outcome.errors += files.shown(sinks[i]->error());
+            failures += sinks[i]->error();
         }
     }
+    outcome.errors += files.shownOnce(failures);
     const Summary &summary = outcome.summary;
     outcome.nothingRead = summary.found == summary.unreadable;
     if (outcome.outputFailed || outcome.nothingRead) {

@@ -4,6 +4,18 @@
 // moved into place only once the whole run is complete: a run that fails,
 // is killed or runs out of disk leaves the earlier outputs as they were, and
 // no partial file ever stands under an output's name.
+//
+// One run at a time writes into OUTDIR: it holds a lock on a file there for
+// as long as it writes, which the system lets go of when the process ends,
+// however it ends. The staging folder is made afresh by the run under a name
+// of its own, and nothing is removed through a link.
+//
+// The commit is a journal of renames: the list of earlier outputs to move
+// aside and of new outputs to move in is written to the staging folder
+// first, then the earlier outputs are moved aside into it, then the new ones
+// into OUTDIR. A commit that a kill stopped is finished by the next run from
+// its journal, before that run writes anything: OUTDIR never holds the
+// outputs of two runs side by side.
 
 #include <QDir>
 #include <QMutex>
@@ -21,8 +33,9 @@ public:
     OutputFiles(const OutputFiles &) = delete;
     OutputFiles &operator=(const OutputFiles &) = delete;
 
-    // Makes the staging folder anew, removing one that a killed run left.
-    // Empty on success, else the message.
+    // Makes OUTDIR if it is missing, takes its lock, finishes a commit that
+    // a killed run left, removes the staging folders of killed runs and
+    // makes this run's. Empty on success, else the message.
     QString prepare();
 
     // Where the sinks write their files, under the outputs' own names.
@@ -39,22 +52,39 @@ public:
     void replaceEarlier(const QString &pattern);
 
     // Moves every staged file into OUTDIR, nothing at all when one of them
-    // cannot be (a folder in its place). The messages of what failed.
+    // cannot be (a folder in its place). The messages of what failed. Lets
+    // go of OUTDIR's lock.
     QStringList commit();
 
-    // Removes the staged files: OUTDIR stays as it was.
+    // Removes the staged files: OUTDIR stays as it was. Lets go of OUTDIR's
+    // lock.
     void discard();
 
     // A sink's message with its staged path named as the output's own; a
     // temporary file keeps its own path.
     QString shown(const QString &message) const;
 
-    // True for the name of the staging folder, which a killed run may leave.
+    // The sinks' messages as shown(), a cause that failed several outputs
+    // (a full disk fails them all) said once, for the first of them.
+    QStringList shownOnce(const QStringList &messages) const;
+
+    // True for the names that runs make in OUTDIR: the lock and staging
+    // folders.
     static bool isStagingName(const QString &name);
 
+    // For tests: called before each rename of a commit with its number, 1
+    // for the first; false makes that rename fail as the system's would.
+    using RenameSeam = bool (*)(int number);
+    static void setRenameSeam(RenameSeam seam);
+
 private:
+    void release();
+
     QDir m_directory;
     QString m_staging;
+    QByteArray m_stagingName;
+    int m_folder = -1; // OUTDIR
+    int m_lock = -1;   // the lock's file, locked
     QMutex m_mutex;
     QStringList m_patterns;
     bool m_done = false;

@@ -4,6 +4,7 @@
 #include "inputs/inputs.h"
 #include "inputs/readfile.h"
 #include "outputs/csvfile.h"
+#include "outputs/outputfiles.h"
 #include "outputs/tally.h"
 
 #include <QProcess>
@@ -12,6 +13,8 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace collect;
 
@@ -41,6 +44,8 @@ private Q_SLOTS:
     void csvFields();
     void csvFileBytes_data();
     void csvFileBytes();
+    void commitStoppedAtEachRename_data();
+    void commitStoppedAtEachRename();
 
 private:
     Codebook m_codebook = Codebook::load();
@@ -587,6 +592,122 @@ void TestCollectCheck::csvFileBytes()
     const QByteArray bytes = written.readAll();
     QCOMPARE(bytes.size(), expected.size());
     QVERIFY(bytes == expected);
+}
+
+// A commit stopped at each of its renames, by a kill or by a failed rename:
+// OUTDIR never holds the outputs of two runs side by side, a failed commit
+// puts the earlier ones back at once, and the run after a kill finishes
+// what the journal says, or leaves the earlier outputs when the journal was
+// not yet in place. The other files of OUTDIR stay.
+namespace {
+int stopAt = 0; // the rename at which the commit stops
+} // namespace
+
+void TestCollectCheck::commitStoppedAtEachRename_data()
+{
+    QTest::addColumn<bool>("kill");
+    QTest::addColumn<int>("rename");
+    QTest::addColumn<QString>("failed");  // the message of a failed rename
+    QTest::addColumn<QString>("outputs"); // whose outputs OUTDIR holds in the end
+    // The journal, then answers.csv, q10.csv and q28.csv aside, then
+    // answers.csv, files.csv and q28.csv in.
+    const QStringList names{"",          "answers.csv", "q10.csv", "q28.csv", "answers.csv",
+                            "files.csv", "q28.csv"};
+    for (int rename = 1; rename <= 7; ++rename) {
+        QTest::addRow("killed at rename %d", rename)
+            << true << rename << "" << (rename == 1 ? "earlier" : "new");
+        QTest::addRow("rename %d failed", rename)
+            << false << rename
+            << (rename == 1 ? QString("в папку %1 нельзя записать: Ошибка чтения или записи на "
+                                      "диске")
+                            : "Не удалось записать файл %1/" + names.at(rename - 1)
+                                  + ": Ошибка чтения или записи на диске")
+            << "earlier";
+    }
+    QTest::newRow("not stopped") << false << 8 << ""
+                                 << "new";
+}
+
+void TestCollectCheck::commitStoppedAtEachRename()
+{
+    QFETCH(bool, kill);
+    QFETCH(int, rename);
+    QFETCH(QString, failed);
+    QFETCH(QString, outputs);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString out = dir.filePath("out");
+    const auto put = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(QDir().mkpath(out));
+    for (const char *name : {"answers.csv", "q10.csv", "q28.csv"})
+        QVERIFY(put(out + "/" + name, "earlier"));
+    QVERIFY(put(out + "/notes.txt", "the analyst's"));
+    const auto contents = [&out] {
+        QMap<QString, QString> files;
+        for (const QString &name : QDir(out).entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(out + "/" + name);
+            if (file.open(QIODevice::ReadOnly))
+                files.insert(name, QString::fromUtf8(file.readAll()));
+        }
+        return files;
+    };
+    const auto commit = [&out, &put] {
+        OutputFiles files{QDir(out)};
+        if (!files.prepare().isEmpty())
+            return QStringList{"not prepared"};
+        for (const char *name : {"answers.csv", "files.csv", "q28.csv"}) {
+            if (!put(files.staging().filePath(name), "new"))
+                return QStringList{"not staged"};
+        }
+        files.replaceEarlier("q[0-9]+\\.csv");
+        return files.commit();
+    };
+    stopAt = rename;
+    if (kill) {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            OutputFiles::setRenameSeam([](int number) {
+                if (number == stopAt)
+                    ::_exit(9); // as a kill would, nothing cleared
+                return true;
+            });
+            ::_exit(commit().isEmpty() ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+        // Before the next run: no output of the earlier run beside one of the new.
+        QMap<QString, QString> left = contents();
+        left.remove("notes.txt");
+        const QStringList owners(left.cbegin(), left.cend());
+        QVERIFY2(owners.count("earlier") == 0 || owners.count("new") == 0,
+                 qPrintable(owners.join(' ')));
+        // The next run finishes or leaves it before anything else.
+        OutputFiles next{QDir(out)};
+        QCOMPARE(next.prepare(), QString());
+        next.discard();
+    } else {
+        OutputFiles::setRenameSeam([](int number) { return number != stopAt; });
+        const QStringList errors = commit();
+        OutputFiles::setRenameSeam(nullptr);
+        QCOMPARE(errors, failed.isEmpty() ? QStringList() : QStringList{failed.arg(out)});
+    }
+    const QMap<QString, QString> earlier{{"answers.csv", "earlier"},
+                                         {"q10.csv", "earlier"},
+                                         {"q28.csv", "earlier"},
+                                         {"notes.txt", "the analyst's"}};
+    const QMap<QString, QString> fresh{{"answers.csv", "new"},
+                                       {"files.csv", "new"},
+                                       {"q28.csv", "new"},
+                                       {"notes.txt", "the analyst's"}};
+    QCOMPARE(contents(), outputs == "earlier" ? earlier : fresh);
+    // Nothing of the runs' own is left: no staging folder, no lock.
+    QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList(contents().keys()));
 }
 
 QTEST_GUILESS_MAIN(TestCollectCheck)

@@ -616,9 +616,14 @@ void TestCollectRun::failedRunKeepsEarlierOutputs()
             process.setProcessEnvironment(environment);
             process.start(collector, {"in", "-o", "out", "--force"});
             QVERIFY(process.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path("out/.anketa-collect-partial/"
-                                                            "answers.csv")),
-                                     20000);
+            const auto staged = [this] {
+                const QStringList staging =
+                    QDir(path("out"))
+                        .entryList({".anketa-collect-partial-*"}, QDir::Dirs | QDir::Hidden);
+                return staging.size() == 1
+                       && QFileInfo::exists(path("out/" + staging.first() + "/answers.csv"));
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(staged(), 20000);
             QTest::qWait(100);
             QCOMPARE(process.state(), QProcess::Running);
             ::kill(pid_t(process.processId()), SIGKILL);
@@ -633,7 +638,7 @@ void TestCollectRun::failedRunKeepsEarlierOutputs()
     const auto inOut = [](const QMap<QString, Snapshot> &files, const QString &root) {
         QMap<QString, Snapshot> outputs;
         for (auto it = files.cbegin(); it != files.cend(); ++it) {
-            if (!it.key().contains("/.anketa-collect-partial/"))
+            if (!it.key().contains("/.anketa-collect-")) // the lock, the staging folder
                 outputs.insert(QDir(root).relativeFilePath(it.key()), it.value());
         }
         return outputs;
@@ -649,19 +654,22 @@ void TestCollectRun::failedRunKeepsEarlierOutputs()
     if (failure == "kill") {
         // The next run clears what the killed one left.
         QCOMPARE(collect({"in", "-o", "out", "--force"}).exitCode, 0);
-        QVERIFY(!QFileInfo::exists(path("out/.anketa-collect-partial")));
+        QCOMPARE(QDir(path("out")).entryList({".anketa-collect*"}, QDir::AllEntries | QDir::Hidden),
+                 QStringList());
         return;
     }
-    QVERIFY(!QFileInfo::exists(path(out + "/.anketa-collect-partial")));
+    QCOMPARE(QDir(path(out)).entryList({".anketa-collect*"}, QDir::AllEntries | QDir::Hidden),
+             QStringList());
     const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
-    QVERIFY(!lines.isEmpty());
+    // One line: a full disk fails every output, and is said once.
+    QCOMPARE(lines.size(), 1);
     const QString reason =
         failure == "disk" ? "На диске нет свободного места" : "на его месте папка";
     for (const QString &line : lines) {
         // An output by its own name, a temporary file by its path.
         QVERIFY2(QRegularExpression("^anketa-collect: Не удалось записать файл (" + out
                                     + "/[a-z0-9.-]+|" + QRegularExpression::escape(path(out))
-                                    + "/\\.anketa-collect-partial/\\.temporary/"
+                                    + "/\\.anketa-collect-partial-\\w{6}/\\.temporary/"
                                       "anketa-collect-\\w+): "
                                     + reason + "$")
                      .match(line)
