@@ -290,6 +290,12 @@ CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
         unreadable(found.unreadable);
         return file;
     }
+    if (!found.sameAs.isEmpty()) {
+        file.status = Status::Copy;
+        file.copyOf = found.copyOf;
+        file.findings = {Finding{0, QStringLiteral("file.copy"), Finding::Note, found.sameAs}};
+        return file;
+    }
     if (found.withoutResults) {
         file.status = Status::WithoutResults;
         file.findings = {Finding{0, QStringLiteral("input.without_results"), Finding::Warning,

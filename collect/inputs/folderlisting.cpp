@@ -46,8 +46,15 @@ FolderListing listFolder(const QByteArray &raw)
         // By the folder's own handle: no walk of the whole path per entry.
         if (::fstatat(::dirfd(dir.get()), item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // gone since it was listed
+        // A link to a folder is listed among the folders, to be read where
+        // it stands if it leads inside the inputs.
+        struct stat target;
+        const bool isFolder = S_ISDIR(info.st_mode)
+                              || (S_ISLNK(info.st_mode)
+                                  && ::fstatat(::dirfd(dir.get()), item->d_name, &target, 0) == 0
+                                  && S_ISDIR(target.st_mode));
         listing.entries.push_back(
-            {joinedPath(raw, name), readableName(name), info, S_ISDIR(info.st_mode), {}, false});
+            {joinedPath(raw, name), readableName(name), info, isFolder, {}, false});
     }
     // A copy's name right after the name it copies, whichever sorts
     // first as it stands: the original is then the respondent.

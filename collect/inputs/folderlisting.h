@@ -19,10 +19,10 @@ namespace collect {
 
 struct FolderEntry
 {
-    QByteArray path; // the folder's path and the entry's name, as the system gives them
-    QString name;    // the entry's name, readable
-    struct stat info;
-    bool isFolder;
+    QByteArray path;  // the folder's path and the entry's name, as the system gives them
+    QString name;     // the entry's name, readable
+    struct stat info; // of the entry itself, a link's own
+    bool isFolder;    // a folder, or a link to one
     QString original; // the name a copy's name copies, else the name itself
     bool isCopy = false;
 };

@@ -72,17 +72,113 @@ FoundFile withoutResults(const QString &path, const QString &provenance)
 
 using Reader = std::unique_ptr<struct archive, int (*)(struct archive *)>;
 
-// A reader of the archive kinds that schools send: zip, 7z, rar. A zip
-// entry not marked as UTF-8 is named in the DOS code page of Russian
-// Windows, whose own archiver writes CP866.
-Reader newReader()
+enum class ArchiveFormat { Zip, SevenZip, Rar };
+
+struct FormatName
+{
+    ArchiveFormat format;
+    const char *extension;
+    QByteArrayView signature; // the first bytes of an archive of the format
+};
+
+constexpr FormatName FormatNames[] = {
+    {ArchiveFormat::Zip, ".zip", "PK"},
+    {ArchiveFormat::SevenZip, ".7z", "7z\xBC\xAF\x27\x1C"},
+    {ArchiveFormat::Rar, ".rar", "Rar!\x1A\x07"},
+};
+
+const FormatName *formatOfName(const QString &name)
+{
+    for (const FormatName &format : FormatNames) {
+        if (name.endsWith(QLatin1String(format.extension), Qt::CaseInsensitive))
+            return &format;
+    }
+    return nullptr;
+}
+
+const FormatName *formatOfBytes(QByteArrayView head)
+{
+    for (const FormatName &format : FormatNames) {
+        if (head.startsWith(format.signature))
+            return &format;
+    }
+    return nullptr;
+}
+
+// Why the archive is not opened as the format its name says, else empty:
+// its first bytes say another. An archive is read as what it is, never as
+// whatever format bids highest for some part of it (a zip stored near the
+// end of a RAR reads as a zip to a reader of both).
+QString formatMismatch(const FormatName &named, QByteArrayView head)
+{
+    const FormatName *found = formatOfBytes(head);
+    if (!found || found == &named)
+        return QString();
+    return QStringLiteral("архив назван %1, но по первым байтам это архив %2")
+        .arg(QLatin1String(named.extension), QLatin1String(found->extension));
+}
+
+// The names of a zip's central directory that hold a NUL byte, whole:
+// libarchive cuts a name there, and an entry "a\0.dat" would pass for an
+// "a" that is not a result file. readAt gives the archive's bytes from an
+// offset; nothing is found in a directory that cannot be read.
+QList<QByteArray> zipNamesWithNul(qint64 size,
+                                  const std::function<QByteArray(qint64, qint64)> &readAt)
+{
+    constexpr qint64 EndRecord = 22, MaxComment = 0xFFFF, MaxDirectory = 64 << 20;
+    const auto number = [](const QByteArray &bytes, qint64 at, int width) {
+        quint64 value = 0;
+        for (int i = width - 1; i >= 0; --i)
+            value = value << 8 | quint8(bytes.at(at + i));
+        return value;
+    };
+    const qint64 tailStart = std::max<qint64>(0, size - EndRecord - MaxComment);
+    const QByteArray tail = readAt(tailStart, size - tailStart);
+    const qint64 end = tail.lastIndexOf("PK\x05\x06");
+    if (end < 0 || end + EndRecord > tail.size())
+        return {};
+    quint64 length = number(tail, end + 12, 4), offset = number(tail, end + 16, 4);
+    if ((length == 0xFFFFFFFF || offset == 0xFFFFFFFF || number(tail, end + 10, 2) == 0xFFFF)
+        && end >= 20 && tail.mid(end - 20, 4) == "PK\x06\x07") {
+        const QByteArray zip64 = readAt(qint64(number(tail, end - 12, 8)), 56);
+        if (zip64.size() < 56 || !zip64.startsWith("PK\x06\x06"))
+            return {};
+        length = number(zip64, 40, 8);
+        offset = number(zip64, 48, 8);
+    }
+    if (length > quint64(MaxDirectory) || offset > quint64(size))
+        return {};
+    const QByteArray directory = readAt(qint64(offset), qint64(length));
+    QList<QByteArray> names;
+    for (qint64 at = 0; at + 46 <= directory.size() && directory.mid(at, 4) == "PK\x01\x02";) {
+        const qint64 nameLength = qint64(number(directory, at + 28, 2));
+        const QByteArray name = directory.mid(at + 46, nameLength);
+        if (name.contains('\0'))
+            names += name;
+        at += 46 + nameLength + qint64(number(directory, at + 30, 2))
+              + qint64(number(directory, at + 32, 2));
+    }
+    return names;
+}
+
+// A reader of the one format. A zip entry not marked as UTF-8 is named in
+// the DOS code page of Russian Windows, whose own archiver writes CP866.
+Reader newReader(ArchiveFormat format)
 {
     Reader reader(archive_read_new(), archive_read_free);
-    archive_read_support_format_zip(reader.get());
-    archive_read_support_format_7zip(reader.get());
-    archive_read_support_format_rar(reader.get());
-    archive_read_support_format_rar5(reader.get());
-    archive_read_set_format_option(reader.get(), "zip", "hdrcharset", "CP866");
+    switch (format) {
+    case ArchiveFormat::Zip:
+        archive_read_support_format_zip(reader.get());
+        archive_read_set_format_option(reader.get(), "zip", "hdrcharset", "CP866");
+        break;
+    case ArchiveFormat::SevenZip:
+        archive_read_support_format_7zip(reader.get());
+        break;
+    case ArchiveFormat::Rar: // the format's versions up to 4, and 5
+        archive_read_support_format_rar(reader.get());
+        archive_read_support_format_rar5(reader.get());
+        break;
+    }
     return reader;
 }
 
@@ -111,33 +207,47 @@ QString archiveReason(struct archive *reader, bool opening)
 class Scanner
 {
 public:
-    Scanner(const QStringList &skip, const std::function<void(FoundFile &&)> &found)
+    Scanner(const QStringList &inputs, const QStringList &skip,
+            const std::function<void(FoundFile &&)> &found)
         : m_found(found)
     {
         for (const QString &path : skip) {
+            const QByteArray raw = QFile::encodeName(path);
             struct stat info;
-            if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+            if (::stat(raw.constData(), &info) == 0)
                 m_skip.insert({info.st_dev, info.st_ino});
+            if (const QByteArray resolved = resolvedPath(raw); !resolved.isEmpty())
+                m_skipped += resolved + '/';
+        }
+        for (const QString &path : inputs) {
+            const QByteArray raw = QFile::encodeName(path);
+            struct stat info;
+            const QByteArray resolved = resolvedPath(raw);
+            if (!resolved.isEmpty() && ::stat(raw.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+                m_within += resolved == "/" ? resolved : resolved + '/';
         }
     }
 
     void input(const QString &given)
     {
-        const QByteArray raw = QFile::encodeName(given);
+        // An input is taken where it leads, as the analyst named it.
+        const QByteArray named = QFile::encodeName(given);
         struct stat info;
-        if (::stat(raw.constData(), &info) != 0) {
+        if (::stat(named.constData(), &info) != 0) {
             const int code = errno;
             list(unreadable(given, QString(),
                             code == ENOENT ? QStringLiteral("нет такого файла или папки")
                                            : systemReadReason(code)));
             return;
         }
+        const QByteArray resolved = resolvedPath(named);
+        const QByteArray raw = resolved.isEmpty() ? named : resolved;
         const QString name = lastPart(given);
         if (S_ISDIR(info.st_mode)) {
-            if (folder(raw, info, given, QString()) == 0)
+            if (folder(named, info, given, QString()) == 0)
                 list(withoutResults(given, QString()));
         } else if (isArchiveName(name)) {
-            diskArchive(raw, given, QString());
+            diskArchive(raw, info, given, QString());
         } else if (isResultFileName(name)) {
             diskFile(raw, info, given, name, QString());
         } else {
@@ -148,17 +258,55 @@ public:
     }
 
 private:
-    void list(FoundFile &&file)
+    using FileId = std::pair<dev_t, ino_t>;
+
+    // A file or folder found before: the file's number, and the path it was found under.
+    struct Seen
     {
-        ++m_emitted;
+        int index = -1;
+        QString shown;
+    };
+
+    // The file's number among those found.
+    int list(FoundFile &&file)
+    {
         m_found(std::move(file));
+        return m_emitted++;
     }
 
-    bool firstVisit(const struct stat &info)
+    const Seen *seenBefore(const struct stat &info) const
     {
-        const qsizetype before = m_seen.size();
-        m_seen.insert({info.st_dev, info.st_ino});
-        return m_seen.size() != before;
+        const auto seen = m_seen.constFind({info.st_dev, info.st_ino});
+        return seen == m_seen.cend() ? nullptr : &*seen;
+    }
+
+    void remember(const struct stat &info, int index, const QString &shown)
+    {
+        m_seen.insert({info.st_dev, info.st_ino}, Seen{index, shown});
+    }
+
+    // The same file, archive or folder reached by another path (a hard
+    // link, a link, a folder linked twice or to one it lies in): listed as
+    // a copy of it, never read again.
+    void listAgain(const QString &shown, const QString &provenance, const Seen &first,
+                   const QString &note)
+    {
+        FoundFile file = listedAt(shown, provenance);
+        file.copyOf = first.index;
+        file.sameAs = note;
+        list(std::move(file));
+    }
+
+    // Whether the link leads to a place inside one of the input folders and
+    // outside the ones not read: a link is never followed out of them.
+    bool leadsInside(const QByteArray &raw) const
+    {
+        const QByteArray resolved = resolvedPath(raw);
+        const auto under = [&resolved](const QByteArray &folder) {
+            return resolved.startsWith(folder) || resolved + '/' == folder;
+        };
+        return !resolved.isEmpty() && std::any_of(m_within.cbegin(), m_within.cend(), under)
+               && std::none_of(m_skipped.cbegin(), m_skipped.cend(), under);
     }
 
     // The files of a folder in name order, then its folders in name order,
@@ -168,10 +316,19 @@ private:
     int folder(const QByteArray &raw, const struct stat &self, const QString &shown,
                const QString &provenance, int depth = 0)
     {
-        if (m_skip.contains({self.st_dev, self.st_ino}) || !firstVisit(self)) {
+        if (m_skip.contains({self.st_dev, self.st_ino})) {
             m_lister.forget(raw);
             return -1;
         }
+        if (const Seen *seen = seenBefore(self)) {
+            m_lister.forget(raw);
+            listAgain(shown, provenance, *seen,
+                      QStringLiteral("та же папка, что %1 (ссылка на неё): её файлы учтены "
+                                     "один раз")
+                          .arg(seen->shown));
+            return 1;
+        }
+        remember(self, -1, shown);
         const int before = m_emitted;
         const FolderListing listing = m_lister.take(raw);
         if (listing.openError != 0) {
@@ -186,21 +343,23 @@ private:
                                 + systemReadReason(listing.readError)));
         }
         for (const FolderEntry &entry : listing.entries) {
-            if (entry.isFolder)
+            if (entry.isFolder && !S_ISLNK(entry.info.st_mode))
                 m_lister.prefetch(entry.path, depth + 1);
         }
         std::vector<const FolderEntry *> emptyFolders;
         for (const FolderEntry &entry : listing.entries) {
             const QString entryShown = joined(shown, entry.name);
+            const QString entryProvenance = joined(provenance, entry.name);
             if (entry.isFolder) {
-                if (folder(entry.path, entry.info, entryShown, joined(provenance, entry.name),
-                           depth + 1)
+                if ((S_ISLNK(entry.info.st_mode)
+                         ? linkedFolder(entry.path, entryShown, entryProvenance, depth + 1)
+                         : folder(entry.path, entry.info, entryShown, entryProvenance, depth + 1))
                     == 0)
                     emptyFolders.push_back(&entry);
             } else if (isResultFileName(entry.name)) {
                 diskFile(entry.path, entry.info, entryShown, entry.name, provenance);
             } else if (isArchiveName(entry.name)) {
-                diskArchive(entry.path, entryShown, joined(provenance, entry.name));
+                diskArchive(entry.path, entry.info, entryShown, entryProvenance);
             }
         }
         if (m_emitted > before) {
@@ -210,52 +369,96 @@ private:
         return m_emitted - before;
     }
 
-    // A link is followed to a file, never to a folder; anything but a
-    // regular file at the end is listed as unreadable, never read.
-    bool isRegular(const QByteArray &raw, struct stat &info, const QString &shown,
-                   const QString &provenance)
+    // A folder that a link leads to is read where the link stands, if it
+    // lies inside the inputs.
+    int linkedFolder(const QByteArray &raw, const QString &shown, const QString &provenance,
+                     int depth)
     {
-        if (S_ISLNK(info.st_mode) && ::stat(raw.constData(), &info) != 0) {
-            list(unreadable(shown, provenance, QStringLiteral("ссылка в никуда")));
-            return false;
+        struct stat target;
+        if (!leadsInside(raw) || ::stat(raw.constData(), &target) != 0) {
+            list(unreadable(shown, provenance, QStringLiteral("ссылка ведёт за пределы папки")));
+            return 1;
         }
-        if (S_ISREG(info.st_mode))
-            return true;
-        list(unreadable(shown, provenance,
-                        S_ISDIR(info.st_mode)
-                            ? QStringLiteral("ссылка на папку, а не файл")
-                            : QStringLiteral("не обычный файл: канал или устройство")));
-        return false;
+        return folder(raw, target, shown, provenance, depth);
+    }
+
+    // The path to read a file by: its own, or for a link the file it leads
+    // to, which must lie inside the inputs. Nothing for anything but a
+    // regular file, listed as unreadable and never read.
+    std::optional<QByteArray> readablePath(const QByteArray &raw, struct stat &info,
+                                           const QString &shown, const QString &provenance)
+    {
+        QByteArray path = raw;
+        if (S_ISLNK(info.st_mode)) {
+            if (::stat(raw.constData(), &info) != 0) {
+                list(unreadable(shown, provenance, QStringLiteral("ссылка в никуда")));
+                return std::nullopt;
+            }
+            if (S_ISREG(info.st_mode) && !leadsInside(raw)) {
+                list(
+                    unreadable(shown, provenance, QStringLiteral("ссылка ведёт за пределы папки")));
+                return std::nullopt;
+            }
+            path = resolvedPath(raw);
+        }
+        if (S_ISREG(info.st_mode) && !path.isEmpty())
+            return path;
+        list(
+            unreadable(shown, provenance, QStringLiteral("не обычный файл: канал или устройство")));
+        return std::nullopt;
     }
 
     void diskFile(const QByteArray &raw, struct stat info, const QString &shown,
                   const QString &name, const QString &provenance)
     {
-        if (!isRegular(raw, info, shown, provenance) || !firstVisit(info))
+        const std::optional<QByteArray> path = readablePath(raw, info, shown, provenance);
+        if (!path)
             return;
+        if (const Seen *seen = seenBefore(info)) {
+            listAgain(shown, provenance, *seen,
+                      QStringLiteral("тот же файл, что файл № %1, под другим путём (ссылка): "
+                                     "учтён один раз")
+                          .arg(seen->index + 1));
+            return;
+        }
         FoundFile file;
         file.source.path = shown;
         file.source.provenance = provenance;
         file.source.name = name;
         file.source.size = info.st_size;
-        file.diskPath = raw;
-        list(std::move(file));
+        file.diskPath = *path;
+        remember(info, list(std::move(file)), shown);
     }
 
-    void diskArchive(const QByteArray &raw, const QString &shown, const QString &provenance)
+    void diskArchive(const QByteArray &raw, struct stat info, const QString &shown,
+                     const QString &provenance)
     {
+        const std::optional<QByteArray> path = readablePath(raw, info, shown, provenance);
+        if (!path)
+            return;
+        if (const Seen *seen = seenBefore(info)) {
+            listAgain(shown, provenance, *seen,
+                      QStringLiteral("тот же архив, что %1 (ссылка на него): его файлы учтены "
+                                     "один раз")
+                          .arg(seen->shown));
+            return;
+        }
+        remember(info, -1, shown);
         QString why;
-        const int fd = openInputFile(raw, &why);
+        const int fd = openInputFile(*path, &why);
         if (fd < 0) {
             list(unreadable(shown, provenance, why));
             return;
         }
-        struct stat info;
-        if (::fstat(fd, &info) == 0 && !firstVisit(info)) {
+        const FormatName &format = *formatOfName(lastPart(shown));
+        if (const QString mismatch = formatMismatch(format, readInputAt(fd, 0, 8));
+            !mismatch.isEmpty()) {
             ::close(fd);
+            list(
+                unreadable(shown, provenance, QStringLiteral("архив нельзя открыть: ") + mismatch));
             return;
         }
-        Reader reader = newReader();
+        Reader reader = newReader(format.format);
         if (archive_read_open_fd(reader.get(), fd, 1 << 16) != ARCHIVE_OK) {
             ::close(fd);
             list(unreadable(shown, provenance,
@@ -264,7 +467,13 @@ private:
             return;
         }
         const int before = m_emitted;
-        entries(reader.get(), shown, provenance, 1);
+        const QList<QByteArray> withNul =
+            format.format != ArchiveFormat::Zip
+                ? QList<QByteArray>()
+                : zipNamesWithNul(info.st_size, [fd](qint64 offset, qint64 size) {
+                      return readInputAt(fd, offset, size);
+                  });
+        entries(reader.get(), format.format, shown, provenance, 1, withNul);
         reader.reset();
         ::close(fd);
         if (m_emitted == before)
@@ -275,7 +484,16 @@ public:
     void memoryArchive(const QByteArray &bytes, const QString &shown, const QString &provenance,
                        int depth)
     {
-        Reader reader = newReader();
+        const FormatName *format = formatOfName(lastPart(shown));
+        const QString mismatch =
+            format ? formatMismatch(*format, bytes)
+                   : QStringLiteral("это не архив .zip, .7z или .rar, или он повреждён");
+        if (!mismatch.isEmpty()) {
+            list(
+                unreadable(shown, provenance, QStringLiteral("архив нельзя открыть: ") + mismatch));
+            return;
+        }
+        Reader reader = newReader(format->format);
         const int before = m_emitted;
         if (archive_read_open_memory(reader.get(), bytes.constData(), size_t(bytes.size()))
             != ARCHIVE_OK) {
@@ -284,7 +502,13 @@ public:
                                 + archiveReason(reader.get(), true)));
             return;
         }
-        entries(reader.get(), shown, provenance, depth);
+        const QList<QByteArray> withNul =
+            format->format != ArchiveFormat::Zip
+                ? QList<QByteArray>()
+                : zipNamesWithNul(bytes.size(), [&bytes](qint64 offset, qint64 size) {
+                      return bytes.mid(offset, size);
+                  });
+        entries(reader.get(), format->format, shown, provenance, depth, withNul);
         if (m_emitted == before)
             list(withoutResults(shown, provenance));
     }
@@ -292,87 +516,141 @@ public:
 private:
     // Every result file and every archive among the entries, their bytes
     // read in one pass; an entry that is a link or a folder under such a
-    // name is listed as unreadable.
-    void entries(struct archive *reader, const QString &shown, const QString &provenance, int depth)
+    // name is listed as unreadable, and so is one whose name cannot be read.
+    void entries(struct archive *reader, ArchiveFormat format, const QString &shown,
+                 const QString &provenance, int depth, QList<QByteArray> withNul = {})
     {
         archive_entry *entry = nullptr;
         int status = ARCHIVE_OK;
-        bool opened = false; // libarchive reads the first header only when asked for it
+        int number = 0;
+        const auto listWithNul = [&](const QByteArray &name) {
+            list(unreadable(joined(shown, readableName(name)), provenance,
+                            QStringLiteral("в имени файла в архиве нулевой байт")));
+        };
         while ((status = archive_read_next_header(reader, &entry)) == ARCHIVE_OK
                || status == ARCHIVE_WARN) {
-            opened = true;
-            const char *utf8 = archive_entry_pathname_utf8(entry);
-            const char *raw = utf8 ? utf8 : archive_entry_pathname(entry);
-            QString inside = readableName(QByteArray(raw ? raw : ""));
-            while (inside.endsWith(QLatin1Char('/')))
-                inside.chop(1);
-            const qsizetype slash = inside.lastIndexOf(QLatin1Char('/'));
-            const QString name = inside.mid(slash + 1);
-            const bool result = isResultFileName(name);
-            if (!result && !isArchiveName(name))
-                continue;
-            const QString entryShown = joined(shown, inside);
-            const QString entryProvenance =
-                joined(provenance, slash < 0 ? QString() : inside.left(slash));
-            const mode_t type = archive_entry_filetype(entry);
-            if (type != AE_IFREG) {
-                list(unreadable(entryShown, entryProvenance,
-                                type == AE_IFDIR ? QStringLiteral("в архиве это папка, а не файл")
-                                : type == AE_IFLNK
-                                    ? QStringLiteral("в архиве это ссылка, а не файл")
-                                    : QStringLiteral("в архиве это не обычный файл")));
-                continue;
+            ++number;
+            // The entry whose cut name is the part before the NUL of a name
+            // that holds one is that name's.
+            const char *cut = archive_entry_pathname(entry);
+            const auto whole =
+                std::find_if(withNul.begin(), withNul.end(), [&](const QByteArray &name) {
+                    return cut && name.left(name.indexOf('\0')) == cut;
+                });
+            if (whole != withNul.end()) {
+                listWithNul(*whole);
+                withNul.erase(whole);
+                if (format == ArchiveFormat::SevenZip)
+                    readThrough(reader);
+            } else if (!takeEntry(reader, entry, number, shown, provenance, depth)
+                       && format == ArchiveFormat::SevenZip) {
+                readThrough(reader);
             }
-            if (archive_entry_is_encrypted(entry)) {
-                list(unreadable(entryShown, entryProvenance,
-                                QStringLiteral("файл в архиве защищён паролем")));
-                continue;
-            }
-            const qint64 limit = result ? MaxFileSize : MaxInnerArchiveSize;
-            const qint64 declared =
-                archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
-            if (!result && depth >= MaxArchiveDepth) {
-                list(unreadable(entryShown, entryProvenance,
-                                QStringLiteral("архив вложен глубже %1 уровней")
-                                    .arg(MaxArchiveDepth)));
-                continue;
-            }
-            if (!result && declared > limit) {
-                list(unreadable(entryShown, entryProvenance,
-                                QStringLiteral("вложенный архив больше 64 МиБ")));
-                continue;
-            }
-            QString error;
-            QByteArray bytes = declared > limit ? QByteArray() : readEntry(reader, limit, &error);
-            if (!error.isEmpty()) {
-                // After a fatal error the next header fails too, and the
-                // archive is listed as read only in part.
-                list(unreadable(entryShown, entryProvenance,
-                                QStringLiteral("файл архива нельзя прочитать: ") + error));
-                continue;
-            }
-            if (!result) {
-                if (bytes.size() > limit)
-                    list(unreadable(entryShown, entryProvenance,
-                                    QStringLiteral("вложенный архив больше 64 МиБ")));
-                else
-                    memoryArchive(bytes, entryShown, joined(provenance, inside), depth + 1);
-                continue;
-            }
-            FoundFile file;
-            file.source.path = entryShown;
-            file.source.provenance = entryProvenance;
-            file.source.name = name;
-            file.source.size = declared > limit ? declared : bytes.size();
-            file.bytes = std::move(bytes);
-            list(std::move(file));
         }
+        for (const QByteArray &name : std::as_const(withNul))
+            listWithNul(name);
         if (status != ARCHIVE_EOF)
             list(unreadable(shown, provenance,
-                            opened ? QStringLiteral("архив прочитан не до конца: ")
-                                         + archiveReason(reader, false)
-                                   : QStringLiteral("архив нельзя открыть: ")
-                                         + archiveReason(reader, true)));
+                            number > 0 ? QStringLiteral("архив прочитан не до конца: ")
+                                             + archiveReason(reader, false)
+                                       : QStringLiteral("архив нельзя открыть: ")
+                                             + archiveReason(reader, true)));
+    }
+
+    // A 7z archive compresses its entries as one stream: libarchive's skip
+    // of an entry's data loses its place in the stream after a large one,
+    // and the entries after it read as damaged. Its data is read instead.
+    static void readThrough(struct archive *reader)
+    {
+        char buffer[1 << 16];
+        while (archive_read_data(reader, buffer, sizeof buffer) > 0) {
+        }
+    }
+
+    // The entry listed if it is a result file or an archive. False when its
+    // data was not read.
+    bool takeEntry(struct archive *reader, archive_entry *entry, int number, const QString &shown,
+                   const QString &provenance, int depth)
+    {
+        const char *utf8 = archive_entry_pathname_utf8(entry);
+        const char *raw = utf8 ? utf8 : archive_entry_pathname(entry);
+        if (!raw) {
+            // A name that libarchive cannot convert (bytes that are not UTF-8
+            // under the zip's UTF-8 flag) comes without any name at all.
+            list(unreadable(joined(shown, QStringLiteral("[файл № %1 в архиве]").arg(number)),
+                            provenance,
+                            QStringLiteral("имя файла в архиве не читается: оно записано не в "
+                                           "той кодировке, что указана в архиве")));
+            return false;
+        }
+        QString inside = readableName(QByteArray(raw));
+        while (inside.endsWith(QLatin1Char('/')))
+            inside.chop(1);
+        const qsizetype slash = inside.lastIndexOf(QLatin1Char('/'));
+        const QString name = inside.mid(slash + 1);
+        const bool result = isResultFileName(name);
+        if (!result && !isArchiveName(name))
+            return false;
+        const QString entryShown = joined(shown, inside);
+        const QString entryProvenance =
+            joined(provenance, slash < 0 ? QString() : inside.left(slash));
+        const mode_t type = archive_entry_filetype(entry);
+        if (type != AE_IFREG) {
+            list(unreadable(entryShown, entryProvenance,
+                            type == AE_IFDIR ? QStringLiteral("в архиве это папка, а не файл")
+                            : type == AE_IFLNK ? QStringLiteral("в архиве это ссылка, а не файл")
+                                               : QStringLiteral("в архиве это не обычный файл")));
+            return false;
+        }
+        if (archive_entry_is_encrypted(entry)) {
+            list(unreadable(entryShown, entryProvenance,
+                            QStringLiteral("файл в архиве защищён паролем")));
+            return false;
+        }
+        const qint64 limit = result ? MaxFileSize : MaxInnerArchiveSize;
+        const qint64 declared = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+        if (!result && depth >= MaxArchiveDepth) {
+            list(unreadable(entryShown, entryProvenance,
+                            QStringLiteral("архив вложен глубже %1 уровней").arg(MaxArchiveDepth)));
+            return false;
+        }
+        if (!result && declared > limit) {
+            list(unreadable(entryShown, entryProvenance,
+                            QStringLiteral("вложенный архив больше 64 МиБ")));
+            return false;
+        }
+        if (declared > limit) { // rejected as too large, by the size it declares
+            FoundFile file = listedAt(entryShown, entryProvenance);
+            file.source.size = declared;
+            file.bytes = QByteArray();
+            list(std::move(file));
+            return false;
+        }
+        QString error;
+        QByteArray bytes = readEntry(reader, limit, &error);
+        if (!error.isEmpty()) {
+            // After a fatal error the next header fails too, and the
+            // archive is listed as read only in part.
+            list(unreadable(entryShown, entryProvenance,
+                            QStringLiteral("файл архива нельзя прочитать: ") + error));
+            return true;
+        }
+        if (!result) {
+            if (bytes.size() > limit)
+                list(unreadable(entryShown, entryProvenance,
+                                QStringLiteral("вложенный архив больше 64 МиБ")));
+            else
+                memoryArchive(bytes, entryShown, joined(provenance, inside), depth + 1);
+            return true;
+        }
+        FoundFile file;
+        file.source.path = entryShown;
+        file.source.provenance = entryProvenance;
+        file.source.name = name;
+        file.source.size = bytes.size();
+        file.bytes = std::move(bytes);
+        list(std::move(file));
+        return true;
     }
 
     // The entry's bytes, at most one more than the limit.
@@ -394,11 +672,11 @@ private:
         }
     }
 
-    using FileId = std::pair<dev_t, ino_t>;
-
     const std::function<void(FoundFile &&)> &m_found;
     QSet<FileId> m_skip;
-    QSet<FileId> m_seen; // every file and folder, once
+    QList<QByteArray> m_within;  // the input folders, resolved, each ending in "/"
+    QList<QByteArray> m_skipped; // the folders not read, likewise
+    QHash<FileId, Seen> m_seen;  // every file, archive and folder found
     int m_emitted = 0;
     FolderLister m_lister;
 };
@@ -417,7 +695,7 @@ void useUtf8ArchiveNames()
 void scanInputs(const QStringList &inputs, const QStringList &skip,
                 const std::function<void(FoundFile &&)> &found)
 {
-    Scanner scanner(skip, found);
+    Scanner scanner(inputs, skip, found);
     for (const QString &input : inputs)
         scanner.input(input);
 }
@@ -425,7 +703,7 @@ void scanInputs(const QStringList &inputs, const QStringList &skip,
 void scanArchiveBytes(const QByteArray &bytes, const QString &shown,
                       const std::function<void(FoundFile &&)> &found)
 {
-    Scanner scanner({}, found);
+    Scanner scanner({}, {}, found);
     scanner.memoryArchive(bytes, shown, QString(), 1);
 }
 
@@ -436,12 +714,8 @@ bool isResultFileName(const QString &name)
 
 bool isArchiveName(const QString &name)
 {
-    for (const char *extension : {".zip", ".7z", ".rar"}) {
-        if (name.size() > int(qstrlen(extension))
-            && name.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    const FormatName *format = formatOfName(name);
+    return format && name.size() > int(qstrlen(format->extension));
 }
 
 QString readableName(const QByteArray &raw)

@@ -25,12 +25,18 @@ struct FoundFile
     std::optional<QByteArray> bytes; // an archive entry's bytes
     QString unreadable;              // why it could not be read, else empty
     bool withoutResults = false;     // a folder or archive that holds no result file
+    // Found before under another path (a hard link, a link, a folder linked
+    // twice): the note that says so, else empty; never read again.
+    QString sameAs;
+    int copyOf = -1; // the number of the file found before, for a file
 };
 
-// Calls found for every file of the inputs, in input order. A folder or
-// archive that cannot be read is reported as one unreadable file, one that
-// holds no result file as one file without results. Folders listed in skip
-// (the output directory) are not entered, and no file is found twice.
+// Calls found for every file of the inputs, in input order, the files
+// numbered from 0 in that order. A folder or archive that cannot be read is
+// reported as one unreadable file, one that holds no result file as one file
+// without results. Folders listed in skip (the output directory) are not
+// entered. A link is followed only to a place inside an input folder; a file
+// or folder reached again by another path is listed as the same, not read.
 void scanInputs(const QStringList &inputs, const QStringList &skip,
                 const std::function<void(FoundFile &&)> &found);
 
@@ -52,7 +58,8 @@ bool isArchiveName(const QString &name);
 QString readableName(const QByteArray &raw);
 
 // An archive's bytes read in memory, for an archive inside another and for
-// tests: calls found for each of its files, as scanInputs does.
+// tests: calls found for each of its files, as scanInputs does. Its format
+// is the one that the extension of shown names.
 void scanArchiveBytes(const QByteArray &bytes, const QString &shown,
                       const std::function<void(FoundFile &&)> &found);
 

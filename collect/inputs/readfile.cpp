@@ -2,8 +2,11 @@
 
 #include "sheet/systemerror.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,13 +14,14 @@ namespace collect {
 
 int openInputFile(const QByteArray &path, QString *why)
 {
-    constexpr int Flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    constexpr int Flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW;
     int fd = ::open(path.constData(), Flags | O_NOATIME);
     if (fd < 0 && errno == EPERM)
         fd = ::open(path.constData(), Flags);
     if (fd < 0) {
         *why = errno == ENOENT ? QStringLiteral("файл исчез, пока его искали")
-                               : systemReadReason(errno);
+               : errno == ELOOP ? QStringLiteral("файл заменён ссылкой, пока его искали")
+                                : systemReadReason(errno);
         return -1;
     }
     struct stat info;
@@ -27,6 +31,22 @@ int openInputFile(const QByteArray &path, QString *why)
         return -1;
     }
     return fd;
+}
+
+QByteArray readInputAt(int fd, qint64 offset, qint64 bytes)
+{
+    QByteArray read(bytes, '\0');
+    qint64 done = 0;
+    while (done < bytes) {
+        const ssize_t got = ::pread(fd, read.data() + done, size_t(bytes - done), offset + done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    read.resize(done);
+    return read;
 }
 
 bool readInputFile(const QByteArray &path, qint64 limit, QByteArray &bytes, QString *why)
@@ -53,6 +73,13 @@ bool readInputFile(const QByteArray &path, qint64 limit, QByteArray &bytes, QStr
     }
     ::close(fd);
     return true;
+}
+
+QByteArray resolvedPath(const QByteArray &path)
+{
+    std::unique_ptr<char, void (*)(void *)> resolved(::realpath(path.constData(), nullptr),
+                                                     std::free);
+    return resolved ? QByteArray(resolved.get()) : QByteArray();
 }
 
 QString systemReadReason(int code)

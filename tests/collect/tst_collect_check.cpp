@@ -392,6 +392,44 @@ void TestCollectCheck::archiveShapes_data()
                         << "a.7z" << QStringList{"a.7z/1.dat: 1", "a.7z/ПК 2/2.dat: 2"};
     QTest::newRow("rar, stored") << rar + "a.rar 'ПК 3/1.dat=1.dat' 2.dat=2.dat"
                                  << "a.rar" << QStringList{"a.rar/ПК 3/1.dat: 1", "a.rar/2.dat: 2"};
+    // Each archive by the reader of its own format: the zip inside this RAR,
+    // near its end, made a reader of both read the RAR as that zip.
+    QTest::newRow("rar holding a stored zip near its end")
+        << zip + "inner.zip 'utf8:ПК 9/3.dat=2.dat' && " + rar
+               + "a.rar 'ПК 3/1.dat=1.dat' 2.dat=2.dat приложение.zip=inner.zip"
+        << "a.rar"
+        << QStringList{"a.rar/ПК 3/1.dat: 1", "a.rar/2.dat: 2",
+                       "a.rar/приложение.zip/ПК 9/3.dat: 2"};
+    QTest::newRow("named zip, a RAR by its bytes")
+        << rar + "b.rar 1.dat=1.dat && mv b.rar a.zip"
+        << "a.zip"
+        << QStringList{"a.zip: не прочитан: архив нельзя открыть: архив назван .zip, но по первым "
+                       "байтам это архив .rar"};
+    // A solid 7z whose block begins with a large entry that is no result
+    // file: libarchive lost its place in the block when skipping it.
+    QTest::newRow("solid 7z, a scan of 2 MiB first")
+        << "/usr/bin/python3 -c \"import random; random.seed(1);"
+           " open('0 скан.pdf', 'wb').write(random.randbytes(2 << 20))\""
+           " && 7z a -bd -bso0 -ms=on a.7z '0 скан.pdf' 1.dat 2.dat"
+        << "a.7z" << QStringList{"a.7z/1.dat: 1", "a.7z/2.dat: 2"};
+    // libarchive gives no name at all for bytes that the UTF-8 mark misnames.
+    QTest::newRow("zip, UTF-8 mark over Windows-1251 bytes")
+        << zip + "a.zip 'flagged:\\xcf\\xca/1.dat=1.dat' 'utf8:2.dat=2.dat'"
+        << "a.zip"
+        << QStringList{"a.zip/[файл № 1 в архиве]: не прочитан: имя файла в архиве не читается: "
+                       "оно записано не в той кодировке, что указана в архиве",
+                       "a.zip/2.dat: 2"};
+    // libarchive cuts a name at a NUL: "1.dat\0.txt" would pass for 1.dat.
+    QTest::newRow("zip, NUL bytes in names")
+        << zip + "a.zip 'raw:1.dat\\x00.txt=1.dat' 'raw:a\\x00.dat=1.dat' utf8:2.dat=2.dat"
+        << "a.zip"
+        << QStringList{QString("a.zip/1.dat") + QChar(0)
+                           + ".txt: не прочитан: в имени файла в "
+                             "архиве нулевой байт",
+                       QString("a.zip/a") + QChar(0)
+                           + ".dat: не прочитан: в имени файла в архиве "
+                             "нулевой байт",
+                       "a.zip/2.dat: 2"};
     QTest::newRow("zip with a password")
         << "7z a -bd -bso0 -tzip -psecret a.zip 1.dat"
         << "a.zip" << QStringList{"a.zip/1.dat: не прочитан: файл в архиве защищён паролем"};

@@ -12,7 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const bool names = (collect::useUtf8ArchiveNames(), true);
     (void)names;
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    collect::scanArchiveBytes(bytes, QStringLiteral("a.zip"), [](collect::FoundFile &&found) {
+    // Each format by its own reader, as its name would choose it.
+    const QString shown = bytes.startsWith("7z")     ? QStringLiteral("a.7z")
+                          : bytes.startsWith("Rar!") ? QStringLiteral("a.rar")
+                                                     : QStringLiteral("a.zip");
+    collect::scanArchiveBytes(bytes, shown, [](collect::FoundFile &&found) {
         if (!found.bytes)
             return;
         collect::CheckedFile file;
