@@ -44,7 +44,7 @@ void silenceLibraries()
 void printError(const QString &text)
 {
     std::fprintf(messages, "anketa-collect: %s\n",
-                 visibleOnTerminal(text).toLocal8Bit().constData());
+                 visibleOnOneLine(text).toLocal8Bit().constData());
 }
 
 // The input that holds another input or the output folder (or is the same),
@@ -82,23 +82,33 @@ QString overlappingInput(const QStringList &inputs, const QString &outDir, QStri
 QString nextSteps(const RunOutcome &outcome, const QString &outDir)
 {
     const Summary &summary = outcome.summary;
-    const QString findings = QDir(outDir).filePath(QStringLiteral("findings.csv"));
+    // Names and paths as text, each on its line: one arg() for all, since
+    // a "%1" in a name would take the next one's place.
+    const QString folder = visibleOnOneLine(outDir);
+    const QString findings =
+        visibleOnOneLine(QDir(outDir).filePath(QStringLiteral("findings.csv")));
+    const auto names = [](const QStringList &paths) {
+        QStringList shown;
+        for (const QString &path : paths)
+            shown += visibleOnOneLine(path);
+        return shown.join(QStringLiteral(", "));
+    };
     QString text;
     if (outcome.outputFailed)
         text += QStringLiteral("Результаты не записаны; прежние результаты в папке %1 остались "
                                "как были.\n")
-                    .arg(outDir);
+                    .arg(folder);
     else if (outcome.nothingRead)
         text += QStringLiteral("Ни один файл не прочитан: результаты не записаны.\n");
     else
-        text += QStringLiteral("Результаты записаны в папку %1\n").arg(outDir);
+        text += QStringLiteral("Результаты записаны в папку %1\n").arg(folder);
     const bool written = !outcome.outputFailed && !outcome.nothingRead;
     if (summary.rejected > 0) {
         text += QStringLiteral("Отклонено файлов: %1%2. Первые: %3%4\n")
-                    .arg(summary.rejected)
-                    .arg(written ? QStringLiteral(" (причины в %1)").arg(findings) : QString())
-                    .arg(outcome.firstRejected.join(QStringLiteral(", ")))
-                    .arg(summary.rejected > outcome.firstRejected.size()
+                    .arg(QString::number(summary.rejected),
+                         written ? QStringLiteral(" (причины в %1)").arg(findings) : QString(),
+                         names(outcome.firstRejected),
+                         summary.rejected > outcome.firstRejected.size()
                              ? QStringLiteral(" и ещё %1")
                                    .arg(summary.rejected - outcome.firstRejected.size())
                              : QString());
@@ -106,11 +116,11 @@ QString nextSteps(const RunOutcome &outcome, const QString &outDir)
     if (outcome.incomplete > 0)
         text +=
             QStringLiteral("Неполных анкет (учтены, пропущены вопросы): %1%2\n")
-                .arg(outcome.incomplete)
-                .arg(written ? QStringLiteral(" (какие вопросы, в %1)").arg(findings) : QString());
+                .arg(QString::number(outcome.incomplete),
+                     written ? QStringLiteral(" (какие вопросы, в %1)").arg(findings) : QString());
     if (!outcome.withoutResults.isEmpty())
         text += QStringLiteral("Нет ни одного файла результатов в: %1\n")
-                    .arg(outcome.withoutResults.join(QStringLiteral(", ")));
+                    .arg(names(outcome.withoutResults));
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "outputs/csvfile.h"
 
+#include "outputs/terminal.h"
 #include "outputs/writeerror.h"
 #include "sheet/systemerror.h"
 
@@ -50,14 +51,17 @@ void CsvRows::encodedField(const QByteArray &field)
 QByteArray CsvRows::encoded(QStringView value) const
 {
     const bool guard = m_dialect == CsvDialect::Excel && looksLikeFormula(value);
-    bool quote = guard;
+    bool quote = guard, hidden = false;
     for (QChar c : value) {
-        if (c == QLatin1Char(separator()) || c == QLatin1Char('"') || c == QLatin1Char('\r')
-            || c == QLatin1Char('\n')) {
+        const char16_t code = c.unicode();
+        if (code == char16_t(separator()) || code == u'"' || code == u'\r' || code == u'\n')
             quote = true;
-            break;
-        }
+        else if (code < 0x20 ? code != u'\t' : code >= 0x7F && code < 0xA0)
+            hidden = true;
     }
+    // An escape in a name would be obeyed by a terminal that prints the table.
+    if (hidden)
+        return encoded(visibleControls(value));
     QByteArray utf8 = value.toUtf8();
     if (!quote)
         return utf8;

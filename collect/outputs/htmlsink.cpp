@@ -7,6 +7,7 @@
 #include "outputs/outputtexts.h"
 #include "outputs/qualityreport.h"
 #include "outputs/tally.h"
+#include "outputs/terminal.h"
 #include "outputs/widetable.h"
 #include "outputs/writeerror.h"
 
@@ -69,7 +70,7 @@ private:
 
 QString escaped(const QString &text)
 {
-    return text.toHtmlEscaped();
+    return visibleOnTerminal(text).toHtmlEscaped();
 }
 
 // The comments of one item as the report lists them: equal texts (blanks

@@ -393,9 +393,14 @@ QString OutputFiles::prepare()
         return QStringLiteral("папка %1 занята: в неё сейчас пишет другой запуск anketa-collect; "
                               "дождитесь, пока он закончит")
             .arg(path);
-    case Locked::Failed:
+    case Locked::Failed: {
+        const int code = lastSystemError();
         return QStringLiteral("в папку %1 нельзя записать: %2")
-            .arg(path, systemErrorReason(lastSystemError()));
+            .arg(path, code == ELOOP ? QStringLiteral("под именем %1 в ней ссылка, а не файл "
+                                                      "программы")
+                                           .arg(QLatin1String(LockName))
+                                     : systemErrorReason(code));
+    }
     }
     // What killed runs left: a commit finished, the rest removed. A link or
     // file under a staging folder's name is no run's and stays.

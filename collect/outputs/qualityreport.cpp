@@ -1,5 +1,7 @@
 #include "outputs/qualityreport.h"
 
+#include "outputs/terminal.h"
+
 #include <QLocale>
 
 namespace collect {
@@ -29,7 +31,7 @@ QString flagsText(quint8 flags)
 
 QString escaped(const QString &text)
 {
-    return text.toHtmlEscaped();
+    return visibleOnTerminal(text).toHtmlEscaped();
 }
 
 } // namespace

@@ -255,8 +255,8 @@ private:
                 names += option.variable;
             sets += QStringLiteral("  /MDGROUP NAME=$i%1 LABEL=%2\n    VARIABLES=%3 VALUE=1")
                         .arg(item.item)
-                        .arg(quoted(QString::fromUtf8(fitted(itemTitle(item), VariableLabelBytes))))
-                        .arg(names.join(QLatin1Char(' ')));
+                        .arg(quoted(QString::fromUtf8(fitted(itemTitle(item), VariableLabelBytes))),
+                             names.join(QLatin1Char(' ')));
         }
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))

@@ -34,6 +34,10 @@ private Q_SLOTS:
     void failedRunKeepsEarlierOutputs();
     void hostileFiles_data();
     void hostileFiles();
+    void hostileOutputFolder_data();
+    void hostileOutputFolder();
+    void linksAndNames_data();
+    void linksAndNames();
     void exitStatus_data();
     void exitStatus();
     void identifiersHoldWhenAFolderIsAdded();
@@ -766,7 +770,7 @@ void TestCollectRun::hostileFiles_data()
         << QStringList{"in/Школа №1/Ёж.dat accepted"} << "" << 0 << 200 << "";
     QTest::newRow("terminal escapes in a name")
         << "os.mkfifo('in/\\x1b]0;взлом\\x07\\x1b[2J.dat')"
-        << QStringList{"in/\x1b]0;взлом\x07\x1b[2J.dat unreadable"} << "input.unreadable" << 1
+        << QStringList{"in/\\x1B]0;взлом\\x07\\x1B[2J.dat unreadable"} << "input.unreadable" << 1
         << 200 << "";
 }
 
@@ -841,6 +845,144 @@ void TestCollectRun::hostileFiles()
     QVERIFY2(openpyxl.exitCode() == 0, openpyxl.readAllStandardError().constData());
     // Qt's own removal passes over names that are not UTF-8.
     QCOMPARE(QProcess::execute("/bin/rm", {"-rf", path("in")}), 0);
+}
+
+// An output folder that another run holds, or where someone planted links
+// under the names of a run's staging folder: the run touches nothing of
+// theirs, and nothing outside OUTDIR.
+void TestCollectRun::hostileOutputFolder_data()
+{
+    QTest::addColumn<QString>("plant"); // a Python snippet run in the folder after a first run
+    QTest::addColumn<bool>("locked");   // another process holds the folder's lock
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("locked by another process")
+        << "" << true << 1
+        << "anketa-collect: папка out занята: в неё сейчас пишет другой запуск anketa-collect; "
+           "дождитесь, пока он закончит\n";
+    QTest::newRow("links under the staging folders' names")
+        << "os.symlink('../victim', 'out/.anketa-collect-partial'); "
+           "os.symlink('../victim', 'out/.anketa-collect-partial-abcdef'); "
+           "os.symlink('../victim/keep.txt', 'out/.anketa-collect-lock')"
+        << false << 1
+        << "anketa-collect: в папку out нельзя записать: под именем .anketa-collect-lock в ней "
+           "ссылка, а не файл программы\n";
+    QTest::newRow("a link under the staging folders' name")
+        << "os.symlink('../victim', 'out/.anketa-collect-partial-abcdef'); "
+           "os.mkdir('out/.anketa-collect-partial-ghijkl'); "
+           "os.symlink('../../victim/keep.txt', 'out/.anketa-collect-partial-ghijkl/answers.csv')"
+        << false << 0 << "";
+}
+
+void TestCollectRun::hostileOutputFolder()
+{
+    QFETCH(QString, plant);
+    QFETCH(bool, locked);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    write("in/70000001.dat", windows1251(file28()));
+    write("victim/keep.txt", "the analyst's");
+    QCOMPARE(collect({"in", "-o", "out"}).exitCode, 0);
+    QProcess python;
+    python.setWorkingDirectory(m_dir->path());
+    if (locked) {
+        python.start("/usr/bin/python3",
+                     {"-c", "import fcntl, time; f = open('out/.anketa-collect-lock', 'a'); "
+                            "fcntl.flock(f, fcntl.LOCK_EX); print('held', flush=True); "
+                            "time.sleep(60)"});
+        QVERIFY(python.waitForReadyRead(10000));
+    } else {
+        python.start("/usr/bin/python3", {"-c", "import os; " + plant});
+        QVERIFY(python.waitForFinished(10000) && python.exitCode() == 0);
+    }
+    const QMap<QString, Snapshot> before = snapshot(path("out"));
+    const QMap<QString, Snapshot> victim = snapshot(path("victim"));
+    write("in/70000002.dat", windows1251(file10()));
+    const Run run = collect({"in", "-o", "out", "--force"});
+    QCOMPARE(run.exitCode, status);
+    QCOMPARE(run.err, err);
+    QCOMPARE(snapshot(path("victim")), victim);
+    QCOMPARE(QFileInfo(path("out/q10.csv")).exists(), status == 0);
+    if (status != 0)
+        QCOMPARE(snapshot(path("out")), before);
+    if (locked) {
+        // Its holder gone, the lock holds no one back.
+        python.kill();
+        QVERIFY(python.waitForFinished());
+        QCOMPARE(collect({"in", "-o", "out", "--force"}).exitCode, 0);
+        QVERIFY(QFileInfo::exists(path("out/q10.csv")));
+    }
+}
+
+// Links among the inputs, and names made to forge the terminal's lines: a
+// link is followed only inside the input, a file or folder reached twice is
+// listed as the same, and every name shows as text on one line.
+void TestCollectRun::linksAndNames_data()
+{
+    QTest::addColumn<QString>("make");       // a Python snippet beside in/a/1.dat and secret.dat
+    QTest::addColumn<QStringList>("listed"); // files.csv: file, status, copy_of_file
+    QTest::addColumn<QString>("told");       // a line that the terminal shows
+    QTest::newRow("links to a file outside the input")
+        << "os.symlink('../../secret.dat', 'in/a/2.dat'); "
+           "os.symlink(os.path.abspath('secret.dat'), 'in/a/3.dat')"
+        << QStringList{"in/a/1.dat accepted ", "in/a/2.dat unreadable ", "in/a/3.dat unreadable "}
+        << "anketa-collect: in/a/2.dat: ссылка ведёт за пределы папки";
+    QTest::newRow("a hard link and a link to one file")
+        << "os.makedirs('in/b'); os.link('in/a/1.dat', 'in/b/2.dat'); "
+           "os.makedirs('in/c'); os.symlink('../a/1.dat', 'in/c/3.dat')"
+        << QStringList{"in/a/1.dat accepted ", "in/b/2.dat copy 1", "in/c/3.dat copy 1"}
+        << "  копий (учтены один раз): 2";
+    QTest::newRow("linked folders: inside, to itself, outside")
+        << "os.makedirs('in/d/школа'); shutil.copy('in/a/1.dat', 'in/d/школа/1.dat'); "
+           "os.symlink('d/школа', 'in/e'); os.symlink('..', 'in/d/круг'); "
+           "os.symlink(os.path.abspath('.'), 'in/f'); "
+           "os.makedirs('in/g'); os.symlink('../d/школа', 'in/g/ПК')"
+        << QStringList{"in/a/1.dat accepted ", "in/d/круг copy ",  "in/d/школа/1.dat copy 1",
+                       "in/e copy ",           "in/f unreadable ", "in/g/ПК copy "}
+        << "anketa-collect: in/f: ссылка ведёт за пределы папки";
+    QTest::newRow("names that forge lines and formats")
+        << "open('in/a/%2 %1\\nНайдено файлов: 99\\u202e.dat', 'wb').write(b'x\\r\\n'); "
+           "open('in/a/\\x1b[2J.dat', 'wb').write(b'x\\r\\n')"
+        << QStringList{"in/a/\\x1B[2J.dat rejected ",
+                       "in/a/%2 %1\nНайдено файлов: 99\u202e.dat rejected ", "in/a/1.dat accepted "}
+        << "Отклонено файлов: 2 (причины в out/findings.csv). Первые: in/a/\\x1B[2J.dat, in/a/%2 "
+           "%1\\x0AНайдено файлов: 99\\u202E.dat";
+}
+
+void TestCollectRun::linksAndNames()
+{
+    QFETCH(QString, make);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, told);
+    write("in/a/1.dat", windows1251(file28()));
+    QStringList secret = file28();
+    secret.last() = "45,1,секрет";
+    write("secret.dat", windows1251(secret));
+    QProcess python;
+    python.setWorkingDirectory(m_dir->path());
+    python.start("/usr/bin/python3", {"-c", "import os, shutil; " + make});
+    QVERIFY(python.waitForFinished(10000));
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+
+    const Run run = collect({"in", "-o", "out", "--csv-dialect", "rfc4180"});
+    QVERIFY2(run.exitCode == 0 || run.exitCode == 1, qPrintable(run.err));
+    QStringList statuses;
+    for (const QStringList &row : csv("out/files.csv", "rfc4180").mid(1))
+        statuses += row.at(1) + " " + row.at(5) + " " + row.at(6);
+    QCOMPARE(statuses, listed);
+    const QStringList lines = (run.out + run.err).split('\n');
+    QVERIFY2(lines.contains(told), qPrintable(run.out + run.err));
+    // One summary, whatever the names say, and nothing hidden in it.
+    QCOMPARE(lines.filter(QRegularExpression("^Найдено файлов")).size(), 1);
+    QVERIFY(!QRegularExpression("[\\x00-\\x09\\x0b-\\x1f\\x{202a}-\\x{202e}]")
+                 .match(run.out + run.err)
+                 .hasMatch());
+    // A file outside is never read: its text in no output.
+    for (const QString &output : QDir(path("out")).entryList(QDir::Files)) {
+        QFile file(path("out/" + output));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(!file.readAll().contains("секрет"), qPrintable(output));
+    }
 }
 
 // The exit status for scripts, and what the terminal tells the analyst to
