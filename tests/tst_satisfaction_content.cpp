@@ -1010,7 +1010,8 @@ void TestSatisfactionContent::wording_data()
     QTest::addColumn<QString>("wording");
 
     // The staff pairs ask the respondent's view of how most of the staff see a
-    // matter, so that the plural lead-ins fit; both parts carry the question.
+    // matter, in the plural of the lead-ins; both parts carry the question and
+    // say which part takes the reasons.
     struct StaffPair
     {
         int code;
@@ -1019,20 +1020,26 @@ void TestSatisfactionContent::wording_data()
     };
     const StaffPair staffPairs[] = {
         {11, 19,
-         "Как, по Вашему мнению, относится к внедрению инноваций большинство педагогов Вашей ОДО:"},
+         "Как, по Вашему мнению, относятся к внедрению инноваций большинство педагогов Вашей "
+         "ОДО? Если поддерживают, отметьте причины в вопросе 18а, если нет — в вопросе 18б:"},
         {14, 12,
-         "Как, по Вашему мнению, относится к участию родителей в образовательной деятельности "
-         "большинство педагогов Вашей ДОО:"},
+         "Как, по Вашему мнению, относятся к участию родителей в образовательной деятельности "
+         "большинство педагогов Вашей ДОО? Если считают его необходимым, отметьте причины в "
+         "вопросе 13а, если нет — в вопросе 13б:"},
         {14, 16,
-         "Как, по Вашему мнению, относится к внедрению инноваций большинство педагогов Вашей ДОО:"},
+         "Как, по Вашему мнению, относятся к внедрению инноваций большинство педагогов Вашей "
+         "ДОО? Если поддерживают, отметьте причины в вопросе 16а, если нет — в вопросе 16б:"},
         {17, 9,
-         "Как, по Вашему мнению, относится к профильному обучению в старших классах большинство "
-         "учителей Вашей ОО:"},
+         "Как, по Вашему мнению, относятся к профильному обучению в старших классах большинство "
+         "учителей Вашей ОО? Если считают его необходимым, отметьте причины в вопросе 10а, если "
+         "нет — в вопросе 10б:"},
         {17, 16,
-         "Как, по Вашему мнению, относится к участию родителей в управлении ОО (управляющий "
-         "совет, родительский комитет) большинство учителей Вашей ОО:"},
+         "Как, по Вашему мнению, относятся к участию родителей в управлении ОО (управляющий "
+         "совет, родительский комитет) большинство учителей Вашей ОО? Если считают такое участие "
+         "необходимым, отметьте причины в вопросе 16а, если нет — в вопросе 16б:"},
         {17, 19,
-         "Как, по Вашему мнению, относится к внедрению инноваций большинство учителей Вашей ОО:"},
+         "Как, по Вашему мнению, относятся к внедрению инноваций большинство учителей Вашей ОО? "
+         "Если поддерживают, отметьте причины в вопросе 18а, если нет — в вопросе 18б:"},
     };
     for (const StaffPair &pair : staffPairs) {
         for (int index : {pair.first, pair.first + 1})
@@ -1050,12 +1057,14 @@ void TestSatisfactionContent::wording_data()
         QTest::addRow("12/%d school subjects", index)
             << 12 << index
             << "Как Вы считаете, нужна ли связь между занятиями в ОДО и школьными предметами, "
-               "которые Вы изучаете или хотите изучать углубленно?";
+               "которые Вы изучаете или хотите изучать углубленно? Если нужна, отметьте причины в "
+               "вопросе 9а, если нет — в вопросе 9б:";
     }
     for (int index : {11, 12}) {
         QTest::addRow("12/%d preparing for a profession", index)
             << 12 << index
-            << "Как Вы считаете, нужно ли в ОДО готовиться к выбору будущей профессии?";
+            << "Как Вы считаете, нужно ли в ОДО готовиться к выбору будущей профессии? Если "
+               "нужно, отметьте причины в вопросе 11а, если нет — в вопросе 11б:";
     }
     QTest::newRow("12/2 a good teacher")
         << 12 << 2 << "Хороший педагог ОДО, по Вашему мнению, — это в первую очередь тот, кто:";
@@ -1111,7 +1120,8 @@ void TestSatisfactionContent::wording_data()
             QTest::addRow("%d/%d parents in governance", code, index)
                 << code << index
                 << "Выскажите Ваше мнение о необходимости участия родителей в управлении ОО "
-                   "(управляющий совет, родительский комитет)";
+                   "(управляющий совет, родительский комитет). Если Вы считаете такое участие "
+                   "необходимым, отметьте причины в вопросе 16а, если нет — в вопросе 16б:";
     }
     QTest::newRow("16/8 subjects to choose")
         << 16 << 8
@@ -1449,7 +1459,9 @@ void TestSatisfactionContent::pairsFollowTheirFirstPart_data()
 }
 
 // The pair warning cuts both labels from the texts, and the first part may
-// stay unanswered only because a kind "5" item follows it.
+// stay unanswered only because a kind "5" item follows it. After the parent
+// version of additional education, both parts share one wording that sends
+// the respondent to the part of his stance, by the pair's own labels.
 void TestSatisfactionContent::pairsFollowTheirFirstPart()
 {
     QFETCH(int, code);
@@ -1468,6 +1480,16 @@ void TestSatisfactionContent::pairsFollowTheirFirstPart()
         const QString label = labelOf(second);
         QVERIFY2(label.endsWith(QStringLiteral("б")), qPrintable(second.text));
         QCOMPARE(labelOf(first), label.chopped(1) + QStringLiteral("а"));
+        if (code == 10)
+            continue;
+        const QString wording = first.text.section(QStringLiteral("\r\r"), 1);
+        QVERIFY2(wording.section(QLatin1Char('\r'), 0, 0)
+                     .endsWith(QStringLiteral(", отметьте причины в вопросе %1, если нет — в "
+                                              "вопросе %2:")
+                                   .arg(labelOf(first), label)),
+                 qPrintable(wording));
+        QCOMPARE(second.text.section(QStringLiteral("\r\r"), 1),
+                 wording.section(QLatin1Char('\r'), 0, 0));
     }
     QCOMPARE(found, pairs);
 }

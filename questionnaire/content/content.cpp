@@ -27,4 +27,11 @@ QString pairComment(const QString &leadIn)
     return leadIn + QLatin1Char('\r') + MultiHint;
 }
 
+QString pairWording(const QString &question, const QString &stance, int number)
+{
+    return QStringLiteral("%1 Если %2, отметьте причины в вопросе %3а, если нет — в вопросе %3б:")
+        .arg(question, stance)
+        .arg(number);
+}
+
 } // namespace content

@@ -36,4 +36,9 @@ Questionnaire statementQuestionnaire(const QString &caption, const QStringList &
 // The comment of either part of an а/б pair: the respondent's stance, then the hint.
 QString pairComment(const QString &leadIn);
 
+// The wording that both parts of pair `number` share: the question, then the
+// part that takes the reasons of a respondent who holds the stance and the
+// part for one who does not, so that each answers his own part only.
+QString pairWording(const QString &question, const QString &stance, int number);
+
 } // namespace content

@@ -39,10 +39,12 @@ const QString MaterialBase = QStringLiteral(
 // version asks the teacher's view of how most of the school's teachers see it:
 // a teacher cannot speak for every colleague. A reason against says why the
 // thing is not needed, not what stands in its way; the same holds for the pairs below.
-const QString ProfileQuestion = QStringLiteral(
-    "Выскажите Ваше мнение о необходимости профильного обучения в старших классах ОО");
-const QString StaffProfileQuestion = QStringLiteral(
-    "Как, по Вашему мнению, относится к профильному обучению в старших классах большинство учителей Вашей ОО:");
+const QString ProfileQuestion = pairWording(
+    "Выскажите Ваше мнение о необходимости профильного обучения в старших классах ОО.",
+    "Вы считаете его необходимым", 10);
+const QString StaffProfileQuestion = pairWording(
+    "Как, по Вашему мнению, относятся к профильному обучению в старших классах большинство учителей Вашей ОО?",
+    "считают его необходимым", 10);
 const QStringList ProfileReasonsFor{
     "обеспечивает углубленное изучение предметов, необходимых для дальнейшего образования",
     "помогает осознанно выбрать будущую профессию",
@@ -71,12 +73,14 @@ const QStringList CareerGuidance{
 
 // Parents in the governance of the school: reasons for and against. Pupils'
 // self-government is another matter and not asked here.
-const QString GovernanceQuestion = QStringLiteral(
+const QString GovernanceQuestion = pairWording(
     "Выскажите Ваше мнение о необходимости участия родителей в управлении ОО "
-    "(управляющий совет, родительский комитет)");
-const QString StaffGovernanceQuestion = QStringLiteral(
-    "Как, по Вашему мнению, относится к участию родителей в управлении ОО "
-    "(управляющий совет, родительский комитет) большинство учителей Вашей ОО:");
+    "(управляющий совет, родительский комитет).",
+    "Вы считаете такое участие необходимым", 16);
+const QString StaffGovernanceQuestion = pairWording(
+    "Как, по Вашему мнению, относятся к участию родителей в управлении ОО "
+    "(управляющий совет, родительский комитет) большинство учителей Вашей ОО?",
+    "считают такое участие необходимым", 16);
 const QStringList GovernanceReasonsFor{
     "позволяет учитывать мнение родителей при решении вопросов жизни ОО",
     "укрепляет сотрудничество семьи и ОО",
@@ -93,8 +97,11 @@ const QStringList GovernanceReasonsAgainst{
 };
 
 // Innovations at school: reasons for and against.
-const QString InnovationQuestion = QStringLiteral("Определите свое отношение к внедрению инноваций в ОО:");
-const QString StaffInnovationQuestion = QStringLiteral("Как, по Вашему мнению, относится к внедрению инноваций большинство учителей Вашей ОО:");
+const QString InnovationQuestion =
+    pairWording("Определите свое отношение к внедрению инноваций в ОО.", "Вы их поддерживаете", 18);
+const QString StaffInnovationQuestion = pairWording(
+    "Как, по Вашему мнению, относятся к внедрению инноваций большинство учителей Вашей ОО?",
+    "поддерживают", 18);
 const QStringList InnovationReasonsFor{
     "способствуют повышению уровня знаний, необходимых в современной жизни",
     "делают обучение интереснее",
