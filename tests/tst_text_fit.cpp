@@ -9,6 +9,7 @@
 #include "questionnaire/recording.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QStyle>
@@ -102,10 +103,21 @@ class TestTextFit : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void screenFaces();
     void everyTextInItsBox_data();
     void everyTextInItsBox();
 };
+
+// Windows has Arial, and Linux's font configuration gives Liberation Sans, its
+// metric twin, for it. The offscreen platform of the Windows build under Wine
+// reads the faces of one folder and knows no Arial there: it is given the twin
+// as Windows' own font replacement under Wine gives it.
+void TestTextFit::initTestCase()
+{
+    if (!QFontDatabase::hasFamily(QStringLiteral("Arial")))
+        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+}
 
 // The boxes are sized for Arial; Liberation Sans has its metrics. Any other
 // face measures other texts, so the test says which face it got instead.
