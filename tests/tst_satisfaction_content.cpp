@@ -1069,6 +1069,26 @@ void TestSatisfactionContent::wording_data()
     QTest::newRow("12/2 a good teacher")
         << 12 << 2 << "Хороший педагог ОДО, по Вашему мнению, — это в первую очередь тот, кто:";
 
+    // The abbreviation spelled out where it first appears, in the words a
+    // parent or a pupil uses; a pupil rates the teachers he has.
+    QTest::newRow("12/1 abbreviation spelled out")
+        << 12 << 1
+        << "Как бы Вы в целом оценили уровень мастерства педагогов, у которых Вы занимаетесь в "
+           "организации дополнительного образования (ОДО: дом творчества, спортивная школа, "
+           "станция юных техников и др.):";
+    QTest::newRow("13/1 abbreviation spelled out")
+        << 13 << 1
+        << "Как бы Вы в целом оценили уровень профессионализма педагогов детского сада "
+           "(дошкольной образовательной организации, ДОО), который посещает Ваш ребенок:";
+    QTest::newRow("16/1 abbreviation spelled out")
+        << 16 << 1
+        << "Как бы Вы в целом оценили уровень профессионализма учителей школы "
+           "(общеобразовательной организации, ОО), где учится Ваш ребенок:";
+    QTest::newRow("18/1 abbreviation spelled out")
+        << 18 << 1
+        << "Как бы Вы в целом оценили уровень профессионализма учителей школы "
+           "(общеобразовательной организации, ОО), в которой Вы учитесь:";
+
     // One thing per question: the quality of the lessons, not also their interest.
     QTest::newRow("12/18 innovations")
         << 12 << 18
