@@ -463,8 +463,11 @@ Questionnaire Anketa12()
         "нужна", 9);
     const QString careerPreparation = pairWording(
         "Как Вы считаете, нужно ли в ОДО готовиться к выбору будущей профессии?", "нужно", 11);
+    // With examples a pupil can picture.
+    const QString innovationsNamed = QStringLiteral(
+        "инноваций (нововведений: новые виды занятий, новое оборудование, компьютерные программы)");
     const QString innovations = pairWording(
-        "Определите свое отношение к внедрению инноваций в ОДО.", "Вы их поддерживаете", 18);
+        "Определите свое отношение к внедрению " + innovationsNamed + " в ОДО.", "Вы их поддерживаете", 18);
     return {"Удовлетворенность качеством дополнительного образования учащиеся ", {
         // What good additional education is; the teachers
         {'4', "Вопрос 1.",
@@ -570,7 +573,7 @@ Questionnaire Anketa12()
 
         // Innovation and difficulties
         {'1', "Вопрос 17.",
-         "Согласны ли Вы с тем, что применение инноваций (нововведений) в ОДО делает занятия полезнее:",
+         "Согласны ли Вы с тем, что применение " + innovationsNamed + " в ОДО делает занятия полезнее:",
          "", CheckBoxes, AgreementScale},
         // This question carries its hint in the wording, under the question.
         {'2', "Вопрос 18а.", innovations + "\r" + MultiHint,

@@ -96,9 +96,11 @@ const QStringList GovernanceReasonsAgainst{
     "Текст|другое",
 };
 
-// Innovations at school: reasons for and against.
-const QString InnovationQuestion =
-    pairWording("Определите свое отношение к внедрению инноваций в ОО.", "Вы их поддерживаете", 18);
+// Innovations at school, with examples a parent or a pupil can picture: reasons for and against.
+const QString Innovations = QStringLiteral(
+    "инноваций (нововведений: новые формы уроков и занятий, электронные учебные ресурсы, новое оборудование)");
+const QString InnovationQuestion = pairWording(
+    "Определите свое отношение к внедрению " + Innovations + " в ОО.", "Вы их поддерживаете", 18);
 const QString StaffInnovationQuestion = pairWording(
     "Как, по Вашему мнению, относятся к внедрению инноваций большинство учителей Вашей ОО?",
     "поддерживают", 18);
@@ -214,7 +216,7 @@ Questionnaire Anketa16()
         {'5', "Вопрос 16б.", GovernanceQuestion,
          pairComment("-считаю такое участие ненужным, так как:"), CheckBoxes, GovernanceReasonsAgainst},
         // Innovations and teaching methods
-        {'1', "Вопрос 17.", "Согласны ли Вы с тем, что применение инноваций (нововведений) в ОО способствует повышению качества образования:",
+        {'1', "Вопрос 17.", "Согласны ли Вы с тем, что применение " + Innovations + " в ОО способствует повышению качества образования:",
          "", CheckBoxes, AgreementScale},
         {'2', "Вопрос 18а.", InnovationQuestion,
          pairComment("-поддерживаю, так как инновации:"), CheckBoxes, InnovationReasonsFor},
@@ -416,7 +418,7 @@ Questionnaire Anketa18()
         {'5', "Вопрос 16б.", GovernanceQuestion,
          pairComment("-считаю такое участие ненужным, так как:"), CheckBoxes, GovernanceReasonsAgainst},
         // Innovations and teaching methods
-        {'1', "Вопрос 17.", "Согласны ли Вы с тем, что применение инноваций (нововведений) в ОО способствует повышению качества образования:",
+        {'1', "Вопрос 17.", "Согласны ли Вы с тем, что применение " + Innovations + " в ОО способствует повышению качества образования:",
          "", CheckBoxes, AgreementScale},
         {'2', "Вопрос 18а.", InnovationQuestion,
          pairComment("-поддерживаю, так как инновации:"), CheckBoxes, InnovationReasonsFor},

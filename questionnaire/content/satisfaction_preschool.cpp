@@ -85,11 +85,14 @@ const QStringList QualityCharacteristics{
 
 Questionnaire Anketa13()
 {
+    // With examples a parent can picture.
+    const QString innovationsNamed = QStringLiteral(
+        "инноваций (нововведений: новые развивающие программы, игры и пособия, новые формы работы с детьми)");
     const QString parentsTakingPart = pairWording(
         "Выскажите Ваше мнение о необходимости участия родителей в образовательной деятельности ДОО.",
         "Вы считаете такое участие необходимым", 13);
     const QString innovations = pairWording(
-        "Определите свое отношение к внедрению инноваций в ДОО.", "Вы их поддерживаете", 16);
+        "Определите свое отношение к внедрению " + innovationsNamed + " в ДОО.", "Вы их поддерживаете", 16);
     return Questionnaire{"Удовлетворенность качеством дошкольного образования Родитель", {
         // What good preschool education is, and the educators
         {'4', "Вопрос 1.", "В Вашем представлении качественное дошкольное образование для ребенка — это образование, которое:",
@@ -151,7 +154,7 @@ Questionnaire Anketa13()
          "", CheckBoxes, YesNoScale},
 
         // Innovations and educational technologies
-        {'1', "Вопрос 15.", "Согласны ли Вы с тем, что применение инноваций (нововведений) в ДОО способствует повышению качества дошкольного образования:",
+        {'1', "Вопрос 15.", "Согласны ли Вы с тем, что применение " + innovationsNamed + " в ДОО способствует повышению качества дошкольного образования:",
          "", CheckBoxes, AgreementScale},
         {'2', "Вопрос 16а.", innovations,
          pairComment("-поддерживаю, так как инновации:"), CheckBoxes, {
