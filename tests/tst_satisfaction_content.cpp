@@ -618,11 +618,22 @@ void TestSatisfactionContent::exactTexts_data()
     for (int code : {16, 17, 18})
         QTest::addRow("%d/30 relations", code) << code << 30 << "Option9"
                                                << "взаимоотношения учителей и учащихся";
-    QTest::newRow("12/0 outlook") << 12 << 0 << "Option8"
-                                  << "расширяет кругозор";
-    for (int code : {11, 12})
+    // The statements to rank read as in the parent version, position by position.
+    for (int code : {11, 12}) {
         QTest::addRow("%d/0 free time", code) << code << 0 << "Option1"
                                               << "позволяет занять свободное время";
+        QTest::addRow("%d/0 new knowledge", code) << code << 0 << "Option3"
+                                                  << "даёт новые знания, умения, навыки";
+        QTest::addRow("%d/0 talents", code)
+            << code << 0 << "Option5"
+            << "даёт возможность проявить свои творческие способности и таланты";
+    }
+    QTest::newRow("12/0 general culture")
+        << 12 << 0 << "Option8"
+        << "формирует общую культуру (воспитанность, широкий кругозор)";
+    QTest::newRow("12/21 interest lost as much as in the other versions")
+        << 12 << 21 << "Option7"
+        << "да, снизился интерес к занятиям";
 }
 
 void TestSatisfactionContent::exactTexts()
@@ -1275,8 +1286,7 @@ void TestSatisfactionContent::ownOptions_data()
         << 11 << 20
         << QStringList{"негативно влияют на здоровье учащихся", "вызывают перегрузку учащихся",
                        "снижают интерес учащихся к образовательному процессу",
-                       "увеличивают нагрузку на педагогов (подготовка, отчетность)",
-                       "Текст|другое"};
+                       "ведут к повышению требований педагогов к учащимся", "Текст|другое"};
     QTest::newRow("12/9 link with school subjects not needed")
         << 12 << 9
         << QStringList{
@@ -1425,9 +1435,11 @@ void TestSatisfactionContent::ownOptions()
 }
 
 // The questionnaires after code 10 write a dash as "—", never as a spaced
-// hyphen, use no "ё", and open every pair lead-in with a hyphen and no blank,
-// the form of the staff's "-поддерживают". Code 11's first pair keeps the
-// wording of the parent version, "- такое взаимодействие ...".
+// hyphen, and use no "ё" but the "даёт" of the statements to rank that the
+// parent version of additional education has; they open every pair lead-in
+// with a hyphen and no blank, the form of the staff's "-поддерживают". Code
+// 11's first pair keeps the wording of the parent version, "- такое
+// взаимодействие ...".
 void TestSatisfactionContent::authoredTypography_data()
 {
     QTest::addColumn<int>("code");
@@ -1444,9 +1456,12 @@ void TestSatisfactionContent::authoredTypography()
     for (int index = 0; index <= table.lastQuestion(); ++index) {
         const QuestionItem &row = table.row(index);
         const QStringList fields = QStringList{row.text, row.comment} + optionList(row);
+        const bool copiesTheParentsRanking = code <= 12 && index == 0;
         for (const QString &field : fields) {
             QVERIFY2(!field.contains(QStringLiteral(" - ")), qPrintable(field));
-            QVERIFY2(!field.contains(QStringLiteral("ё")), qPrintable(field));
+            const QString spelled =
+                copiesTheParentsRanking ? QString(field).remove(QStringLiteral("даёт")) : field;
+            QVERIFY2(!spelled.contains(QStringLiteral("ё")), qPrintable(field));
         }
         const bool pairPart = row.kind == "5" || table.row(index + 1).kind == "5";
         if (!pairPart || (code == 11 && (index == 8 || index == 9)))
