@@ -1058,6 +1058,24 @@ void TestSatisfactionContent::wording_data()
                 << pair.code << index << pair.question;
     }
 
+    // The staff are asked about the pupils and children they teach, not about
+    // all of the organisation's.
+    const std::tuple<int, int, QString> taught[] = {
+        {11, 21,
+         "Испытывают ли учащиеся, с которыми Вы работаете, трудности, обучаясь в организации "
+         "дополнительного образования, если да, то какие:"},
+        {14, 24,
+         "Испытывают ли дети, с которыми Вы работаете, трудности, посещая ДОО, если да, то какие:"},
+        {17, 23,
+         "Как Вы оцениваете уровень учебной нагрузки учащихся класса, в котором Вы ведете больше "
+         "всего уроков (уроки, домашние задания, дополнительные занятия):"},
+        {17, 26,
+         "Испытывают ли учащиеся класса, в котором Вы ведете больше всего уроков, трудности в "
+         "обучении, если да, то какие:"},
+    };
+    for (const auto &[code, index, question] : taught)
+        QTest::addRow("%d/%d pupils taught", code, index) << code << index << question;
+
     // The pupil of additional education is asked in his own words, about the
     // school subjects he studies in depth, since not every pupil has a profile class.
     QTest::newRow("12/7 school subjects")
@@ -1294,6 +1312,13 @@ void TestSatisfactionContent::ownOptions_data()
                "содержание программ ОДО не связано с подготовкой к выбору будущей профессиональной деятельности",
                "в ОДО не созданы материально-технические условия для знакомства с миром профессий",
                "уровень профессионализма педагогов не позволяет осуществлять подготовку к выбору будущей профессиональной деятельности",
+               "Текст|другое"};
+    QTest::newRow("11/19 innovations supported")
+        << 11 << 19
+        << QStringList{
+               "способствуют повышению уровня необходимых в современной жизни знаний учащихся",
+               "способствуют повышению профессионального мастерства педагогов",
+               "способствуют повышению престижа ОДО", "развивают творчество педагогов и учащихся",
                "Текст|другое"};
     QTest::newRow("11/20 innovations not supported")
         << 11 << 20
