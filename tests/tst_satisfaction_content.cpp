@@ -608,8 +608,9 @@ void TestSatisfactionContent::exactTexts_data()
                                          << "другое";
     for (int code : {16, 17, 18})
         QTest::addRow("%d/35 no label", code) << code << 35 << "Text" << aboutYourself + "\r\r";
-    QTest::newRow("13/23 from the notice boards") << 13 << 23 << "Option3"
-                                                  << "с информационных стендов в ДОО";
+    // A parent's main channel, the group's chat, is an answer of its own.
+    QTest::newRow("13/23 the group's chat") << 13 << 23 << "Option4"
+                                            << "из группы (чата) в мессенджере или социальной сети";
     QTest::newRow("17/14 dash")
         << 17 << 14 << "Option3"
         << "характеризуются равнодушием: учащиеся не интересуются учителями, а учителя — "
@@ -1156,12 +1157,12 @@ void TestSatisfactionContent::wording_data()
     // Not "qualities": memory and attention are among the answers.
     QTest::newRow("13/8 developed for school")
         << 13 << 8
-        << "Что из того, что нужно для обучения в школе, на Ваш взгляд, ДОО наиболее успешно "
-           "развивает у Вашего ребенка:";
+        << "Что из необходимого для обучения в школе, на Ваш взгляд, лучше всего развивает у "
+           "Вашего ребенка ДОО:";
     QTest::newRow("14/8 developed for school")
         << 14 << 8
-        << "Что из того, что нужно для обучения в школе, на Ваш взгляд, Ваша ДОО наиболее "
-           "успешно развивает у детей:";
+        << "Что из необходимого для обучения в школе, на Ваш взгляд, лучше всего развивает у "
+           "детей Ваша ДОО:";
 
     // The recommendation asks for no verdict on the quality it measures.
     const std::tuple<int, int, QString> recommendations[] = {
@@ -1210,10 +1211,13 @@ void TestSatisfactionContent::wording_data()
         << "В какой мере предметы и курсы по выбору, которые предлагает ОО (в том числе профиль "
            "обучения), соответствуют Вашим интересам и склонностям:";
 
-    // The answers name places and people as well as sources, so the question asks how.
+    // The answers name places and people as well as sources, so the question
+    // asks how; not "чаще всего", since several answers may be chosen.
     QTest::newRow("13/23 informed how")
-        << 13 << 23
-        << "Каким образом Вы чаще всего получаете информацию о жизни ДОО и о своем ребенке:";
+        << 13 << 23 << "Каким образом Вы получаете информацию о жизни ДОО и о своем ребенке:";
+    QTest::newRow("14/23 informed how")
+        << 14 << 23
+        << "Какие способы информирования родителей о жизни ДОО и развитии детей Вы используете:";
     QTest::newRow("16/28 informed how")
         << 16 << 28 << "Каким образом Вы получаете информацию о жизни ОО, где учится Ваш ребенок:";
     QTest::newRow("17/28 informed how")
@@ -1236,14 +1240,15 @@ void TestSatisfactionContent::wording_data()
         << 11 << 28
         << "Отвечает ли набор дополнительных образовательных услуг, предлагаемых Вашей ОДО, "
            "потребностям и интересам учащихся:";
+    // The programmes and lessons of the organisation, not its additional services again.
     QTest::newRow("13/26 the child's needs")
         << 13 << 26
-        << "Отвечает ли набор образовательных услуг, предлагаемых в ДОО, потребностям и интересам "
-           "Вашего ребенка:";
+        << "Отвечает ли набор образовательных программ и занятий, предлагаемых в ДОО, "
+           "потребностям и интересам Вашего ребенка:";
     QTest::newRow("14/26 the children's needs")
         << 14 << 26
-        << "Отвечает ли набор образовательных услуг, предлагаемых в Вашей ДОО, потребностям и "
-           "интересам детей:";
+        << "Отвечает ли набор образовательных программ и занятий, предлагаемых в Вашей ДОО, "
+           "потребностям и интересам детей:";
 
     // The next step of education after the level of general education the pupil
     // is in now: the parent's plan, the pupils of the class the teacher teaches most.
@@ -1358,19 +1363,27 @@ void TestSatisfactionContent::ownOptions_data()
                "обладает широким кругозором и высокой общей культурой",
                "Текст|другое"};
 
-    // Additional services: a respondent who wants none can say so.
+    // Additional services, one an answer: a respondent who wants none can say so.
     for (int code : {13, 14}) {
         QTest::addRow("%d/21 additional services", code)
             << code << 21
-            << QStringList{
-                   "изобразительная деятельность, лепка, конструирование",
-                   "музыкальные занятия, хореография",
-                   "театральная студия",
-                   "спортивные секции, плавание",
-                   "обучение иностранному языку",
-                   "подготовка к школе (чтение, математика), занятия с логопедом, психологом",
-                   "дополнительные услуги не нужны",
-                   "Текст|другое"};
+            << QStringList{"изобразительная деятельность, лепка, конструирование",
+                           "музыкальные занятия, хореография, театральная студия",
+                           "спортивные секции, плавание",
+                           "обучение иностранному языку",
+                           "подготовка к школе (чтение, математика)",
+                           "занятия с логопедом, психологом",
+                           "дополнительные услуги не нужны",
+                           "Текст|другое"};
+        // A parent, who does not see the group's day, can say he cannot judge.
+        QTest::addRow("%d/10 relations with the children", code)
+            << code << 10
+            << QStringList{"строятся на уважении, доверии и заботе о каждом ребенке",
+                           "ограничиваются присмотром и уходом за детьми",
+                           "характеризуются равнодушием, формальным отношением к детям",
+                           "носят конфликтный характер",
+                           "затрудняюсь ответить",
+                           "Текст|другое"};
     }
 
     // The parent and the educator of preschool education read the same reasons against.
