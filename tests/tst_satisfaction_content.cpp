@@ -244,19 +244,19 @@ Plan additionalPlan(int code)
         setScale(plan, {7, 10, 14, 16, 18, 23}, AgreementPlural);
         setScale(plan, {5}, YesNo);
         plan[18].labelLine = "Вопрос 17";
-        setLeadIns(plan, {{11, "-подготовка к выбору будущей профессиональной деятельности в ОДО "
+        setLeadIns(plan, {{11, "— подготовка к выбору будущей профессиональной деятельности в ОДО "
                                "необходима, так как в ОДО учащиеся имеют возможность:"},
-                          {12, "-подготовка к выбору будущей профессиональной деятельности в ОДО "
+                          {12, "— подготовка к выбору будущей профессиональной деятельности в ОДО "
                                "не нужна, так как:"},
                           {19, "-поддерживают, так как инновации:"},
                           {20, "-не поддерживают, так как инновации:"}});
     } else if (code == 12) {
         plan[19].comment = Hint::LeadInText;
         plan[21].hint = ExclusiveHint;
-        setLeadIns(plan, {{8, "-такая связь нужна, так как:"},
-                          {9, "-такая связь не нужна, так как:"},
-                          {11, "-готовиться к выбору профессии в ОДО нужно, так как в ОДО можно:"},
-                          {12, "-готовиться к выбору профессии в ОДО не нужно, так как:"}});
+        setLeadIns(plan, {{8, "— такая связь нужна, так как:"},
+                          {9, "— такая связь не нужна, так как:"},
+                          {11, "— готовиться к выбору профессии в ОДО нужно, так как в ОДО можно:"},
+                          {12, "— готовиться к выбору профессии в ОДО не нужно, так как:"}});
     }
     return plan;
 }
@@ -277,8 +277,8 @@ Plan preschoolPlan(int code)
         scaled(9, "10", Agreement),
         own(10, "11", '2', 6, Other, MultiHint),
         scaled(11, "12", Agreement),
-        pair(12, "13а", '2', 6, "-считаю такое участие необходимым, так как:"),
-        pair(13, "13б", '5', 6, "-считаю такое участие ненужным, так как:"),
+        pair(12, "13а", '2', 6, "— считаю такое участие необходимым, так как:"),
+        pair(13, "13б", '5', 6, "— считаю такое участие ненужным, так как:"),
         scaled(14, "14", YesNo),
         scaled(15, "15", Agreement),
         pair(16, "16а", '2', 6, "-поддерживаю, так как инновации:"),
@@ -310,8 +310,8 @@ Plan preschoolPlan(int code)
         plan[2].freeText.clear();
         plan[24].hint = ExclusiveHint;
         plan[30].labelLine.clear();
-        setLeadIns(plan, {{12, "-считают такое участие необходимым, так как:"},
-                          {13, "-считают такое участие ненужным, так как:"},
+        setLeadIns(plan, {{12, "— считают такое участие необходимым, так как:"},
+                          {13, "— считают такое участие ненужным, так как:"},
                           {16, "-поддерживают, так как инновации:"},
                           {17, "-не поддерживают, так как инновации:"}});
     }
@@ -340,15 +340,15 @@ Plan generalPlan(int code)
         scaled(6, "7", QualityFeminine),
         scaled(7, "8", Conformity),
         scaled(8, "9", ConformityPlural),
-        pair(9, "10а", '2', 6, "-считаю профильное обучение необходимым, так как оно:"),
-        pair(10, "10б", '5', 5, "-считаю профильное обучение ненужным, так как:"),
+        pair(9, "10а", '2', 6, "— считаю профильное обучение необходимым, так как оно:"),
+        pair(10, "10б", '5', 5, "— считаю профильное обучение ненужным, так как:"),
         scaled(11, "11", Agreement),
         own(12, "12", '2', 6, Other, MultiHint),
         scaled(13, "13", Agreement),
         own(14, "14", '2', 6, Other, MultiHint),
         scaled(15, "15", Agreement),
-        pair(16, "16а", '2', 5, "-считаю такое участие необходимым, так как оно:"),
-        pair(17, "16б", '5', 5, "-считаю такое участие ненужным, так как:"),
+        pair(16, "16а", '2', 5, "— считаю такое участие необходимым, так как оно:"),
+        pair(17, "16б", '5', 5, "— считаю такое участие ненужным, так как:"),
         scaled(18, "17", Agreement),
         pair(19, "18а", '2', 6, "-поддерживаю, так как инновации:"),
         pair(20, "18б", '5', 6, "-не поддерживаю, так как инновации:"),
@@ -372,10 +372,10 @@ Plan generalPlan(int code)
 
     if (code == 17) {
         setScale(plan, {3, 11, 13, 15, 18, 24}, AgreementPlural);
-        setLeadIns(plan, {{9, "-считают профильное обучение необходимым, так как оно:"},
-                          {10, "-считают профильное обучение ненужным, так как:"},
-                          {16, "-считают такое участие необходимым, так как оно:"},
-                          {17, "-считают такое участие ненужным, так как:"},
+        setLeadIns(plan, {{9, "— считают профильное обучение необходимым, так как оно:"},
+                          {10, "— считают профильное обучение ненужным, так как:"},
+                          {16, "— считают такое участие необходимым, так как оно:"},
+                          {17, "— считают такое участие ненужным, так как:"},
                           {19, "-поддерживают, так как инновации:"},
                           {20, "-не поддерживают, так как инновации:"}});
     }
@@ -1520,10 +1520,10 @@ void TestSatisfactionContent::ownOptions()
 
 // The questionnaires after code 10 write a dash as "—", never as a spaced
 // hyphen, and use no "ё" but the "даёт" of the statements to rank that the
-// parent version of additional education has; they open every pair lead-in
-// with a hyphen and no blank, the form of the staff's "-поддерживают". Code
-// 11's first pair keeps the wording of the parent version, "- такое
-// взаимодействие ...".
+// parent version of additional education has. They open every pair lead-in
+// with a dash and a blank, "— считаю ...", except where the lead-in is given:
+// the innovation pairs' "-поддерживаю", "-поддерживают" and their negations,
+// and code 11's first pair, "- такое взаимодействие ...".
 void TestSatisfactionContent::authoredTypography_data()
 {
     QTest::addColumn<int>("code");
@@ -1550,7 +1550,11 @@ void TestSatisfactionContent::authoredTypography()
         const bool pairPart = row.kind == "5" || table.row(index + 1).kind == "5";
         if (!pairPart || (code == 11 && (index == 8 || index == 9)))
             continue;
-        QVERIFY2(row.comment.startsWith(QLatin1Char('-')) && !row.comment.at(1).isSpace(),
+        const QString leadIn = row.comment.section(QLatin1Char('\r'), 0, 0);
+        const bool given = leadIn.endsWith(QStringLiteral(", так как инновации:"));
+        QVERIFY2(given ? leadIn.startsWith(QStringLiteral("-поддержива"))
+                             || leadIn.startsWith(QStringLiteral("-не поддержива"))
+                       : leadIn.startsWith(QStringLiteral("— ")),
                  qPrintable(row.comment));
     }
 }
