@@ -69,6 +69,8 @@ Questionnaire Anketa25()
     }, Closing::CommentItem);
 }
 
+// A teacher sees neither the home nor the free time: the statements on work
+// and duties speak of what school shows, unlike the parent's.
 Questionnaire Anketa26()
 {
     return statementQuestionnaire("Социальный опыт 4кл Учитель", SocialScale, {
@@ -99,12 +101,12 @@ Questionnaire Anketa26()
         "Любят свою страну и гордятся ей",
         // Work
         "Знают о разных видах труда и профессиях",
-        "Выполняют необходимую работу дома и в школе",
+        "Выполняют необходимую работу в школе (дежурство, поручения учителя)",
         "Сами предлагают свою помощь в домашних и школьных делах",
         "Им нравится трудиться и видеть результаты своего труда",
         // Social usefulness
         "Знают, какие дела приносят пользу людям",
-        "У них есть постоянные обязанности в классе и дома",
+        "У них есть постоянные обязанности в классе",
         "Участвуют в организации классных дел и праздников",
         "Им важно делать полезные для других дела",
         // Communication

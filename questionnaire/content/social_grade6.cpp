@@ -66,6 +66,8 @@ Questionnaire Anketa28()
     }, Closing::CommentItem);
 }
 
+// A teacher sees neither the home nor the free time: the statements on work
+// and duties speak of what school shows, unlike the parent's.
 Questionnaire Anketa29()
 {
     return statementQuestionnaire("Социальный опыт 6кл Педагог", SocialScale, {
@@ -96,12 +98,12 @@ Questionnaire Anketa29()
         "Любят свою страну и гордятся ей",
         // Work
         "Имеют представление о видах труда и различных профессиях",
-        "Выполняют необходимую работу дома и в школе",
+        "Выполняют необходимую работу в школе (дежурство, поручения учителя)",
         "Стараются больше узнать о профессиях, которые им нравятся",
         "Получают удовольствие от труда и его результатов",
         // Social usefulness
         "Знают о том, какая деятельность полезна для общества",
-        "У них есть обязанности в школе и дома",
+        "У них есть обязанности в школе",
         "Организуют мероприятия класса, школы и др.",
         "Им важно участвовать в делах, приносящих пользу обществу",
         // Communication
