@@ -137,10 +137,16 @@ void TAnswersForm::finish()
     const SaveOutcome outcome =
         saveResultFile(workplace.resultDirectory(), m_session.sheet.lines(), workplace.now());
     if (!outcome.saved) {
-        // Everything stays on screen; "Закончить" tries again.
-        messagebox::error(this, QStringLiteral("Ошибка"),
-                          QStringLiteral("Не удалось сохранить ответы в файл %1\n\nПричина: %2")
-                              .arg(QDir::toNativeSeparators(outcome.path), outcome.error));
+        // Everything stays on screen; "Закончить" tries again. The respondent,
+        // a child perhaps, reads first what to do; the organiser then finds
+        // the file and the reason.
+        messagebox::error(
+            this, QStringLiteral("Ошибка"),
+            QStringLiteral("Ответы пока не сохранены. Пожалуйста, не закрывайте окно и позовите "
+                           "организатора анкетирования.\n\nДля организатора: не удалось записать "
+                           "файл\n%1\nПричина: %2\n\nЧтобы повторить сохранение, нажмите "
+                           "«Закончить».")
+                .arg(QDir::toNativeSeparators(outcome.path), outcome.error));
         return;
     }
     accept();

@@ -338,9 +338,11 @@ void TestNavigation::saveFailures()
     const QString reason = fault == "directory"
                                ? "Папка не найдена: она удалена, переименована или перенесена"
                                : "Превышен допустимый размер файла";
-    QCOMPARE(error.text, "Не удалось сохранить ответы в файл "
-                             + QDir::toNativeSeparators(directory + "/24050953.dat")
-                             + "\n\nПричина: " + reason);
+    QCOMPARE(error.text, "Ответы пока не сохранены. Пожалуйста, не закрывайте окно и позовите "
+                         "организатора анкетирования.\n\nДля организатора: не удалось записать "
+                         "файл\n"
+                             + QDir::toNativeSeparators(directory + "/24050953.dat") + "\nПричина: "
+                             + reason + "\n\nЧтобы повторить сохранение, нажмите «Закончить».");
     QVERIFY(screen.form.isVisible());
     QCOMPARE(screen.session.currentQuestion, Closing);
     QCOMPARE(screen.question(), "Благодарим за ваши ответы!");
