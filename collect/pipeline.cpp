@@ -135,7 +135,9 @@ class SinkThread
     };
 
 public:
-    SinkThread(Sink &sink, const Codebook &codebook) : m_sink(sink)
+    SinkThread(Sink &sink, const Codebook &codebook, const RunObserver &observer)
+        : m_sink(sink),
+          m_observer(observer)
     {
         m_thread.reset(QThread::create([this, &codebook] { run(codebook); }));
         m_thread->start();
@@ -220,7 +222,8 @@ private:
             }
             int done = 0, freed = 0;
             for (Queued &queued : taken) {
-                if (m_ok)
+                // A stopped run's files are let go unwritten.
+                if (m_ok && !m_observer.stopped())
                     m_ok = m_sink.add(*queued.file);
                 queued.file.reset();
                 freed += queued.cost;
@@ -232,20 +235,21 @@ private:
             m_free.release(freed);
             taken.clear();
         }
-        if (m_ok)
+        if (m_ok && !m_observer.stopped())
             m_ok = m_sink.allAdded();
         {
             QMutexLocker lock(&m_mutex);
             while (!m_ending)
                 m_changed.wait(&m_mutex);
         }
-        if (m_ok)
+        if (m_ok && !m_observer.stopped())
             m_ok = m_sink.addQuality(*m_quality);
-        if (m_ok)
+        if (m_ok && !m_observer.stopped())
             m_ok = m_sink.finish(m_summary);
     }
 
     Sink &m_sink;
+    const RunObserver &m_observer;
     std::unique_ptr<QThread> m_thread;
     QMutex m_mutex;
     QWaitCondition m_changed;
@@ -324,11 +328,33 @@ CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
     return file;
 }
 
+// The reason a list of files gives: the first of its gravest findings, or
+// the date that puts a respondent outside the period.
+ListedFile listedFile(const CheckedFile &file)
+{
+    ListedFile listed{file.source.path, file.status, QString()};
+    if (file.status == Status::OutsidePeriod) {
+        listed.reason = QStringLiteral("анкета от %1 вне выбранного периода")
+                            .arg(file.header.date.toString(QStringLiteral("dd.MM.yyyy")));
+        return listed;
+    }
+    const Finding *gravest = nullptr;
+    for (const Finding &finding : file.findings) {
+        if (!gravest || finding.severity > gravest->severity)
+            gravest = &finding;
+    }
+    if (gravest)
+        listed.reason = gravest->line > 0
+                            ? QStringLiteral("строка %1: %2").arg(gravest->line).arg(gravest->text)
+                            : gravest->text;
+    return listed;
+}
+
 } // namespace
 
 RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                         const Codebook &codebook, std::vector<std::unique_ptr<Sink>> &sinks,
-                        OutputFiles &files, const Progress &progress, const Period &period,
+                        OutputFiles &files, const RunObserver &observer, const Period &period,
                         const QualityOptions &qualityOptions)
 {
     useUtf8ArchiveNames();
@@ -357,17 +383,24 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                 checked.reserve(files.size());
                 for (Found &found : files) {
                     Checked &done = checked.emplace_back();
+                    done.cost = found.cost;
+                    // Only its place in the order is kept of a stopped run's file.
+                    if (observer.stopped()) {
+                        done.file.index = found.index;
+                        continue;
+                    }
                     done.file = readAndCheck(found.file, found.index, codebook);
                     done.keys = Duplicates::keysOf(done.file);
                     if (done.file.isRespondent())
                         done.identifier = respondentIdentifier(done.file);
-                    done.cost = found.cost;
                 }
                 inOrder.put(std::move(checked));
             });
             run = {};
         };
         scanInputs(inputs, skip, [&](FoundFile &&file) {
+            if (observer.stopped())
+                return;
             const qint64 bytes =
                 file.bytes ? file.bytes->size() : std::max<qint64>(file.source.size, 0);
             const int cost = InFlight::cost(bytes);
@@ -388,20 +421,29 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     std::vector<std::unique_ptr<SinkThread>> outputs;
     outputs.reserve(sinks.size());
     for (const std::unique_ptr<Sink> &sink : sinks)
-        outputs.push_back(std::make_unique<SinkThread>(*sink, codebook));
+        outputs.push_back(std::make_unique<SinkThread>(*sink, codebook, observer));
 
     RunOutcome outcome;
     Duplicates duplicates;
     Identifiers identifiers;
     QualityCheck quality(codebook, qualityOptions);
     QualityInput qualityInput(quality);
-    SinkThread qualityThread(qualityInput, codebook);
+    SinkThread qualityThread(qualityInput, codebook, observer);
     std::vector<SharedFile> handed;
     for (int index = 0;;) {
         std::optional<std::vector<Checked>> run = inOrder.take(index);
         if (!run)
             break;
+        const int files = int(run->size());
         int cost = 0;
+        if (observer.stopped()) {
+            // Drained unread, so that the scanner and the checkers end.
+            for (const Checked &checked : *run)
+                cost += checked.cost;
+            index += files;
+            inFlight.give(files, cost);
+            continue;
+        }
         handed.clear();
         for (Checked &checked : *run) {
             cost += checked.cost;
@@ -431,9 +473,10 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                     file->source.path + QStringLiteral(": ") + file->findings.value(0).text;
             }
             outcome.summary.count(*file);
+            if (observer.listed && !file->isRespondent())
+                observer.listed(listedFile(*file));
             handed.push_back(std::make_shared<const CheckedFile>(std::move(*file)));
         }
-        const int files = int(run->size());
         index += files;
         run.reset();
         qualityThread.add(handed);
@@ -442,13 +485,15 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
         // The run is in flight until every output has queued it.
         handed.clear();
         inFlight.give(files, cost);
-        if (progress)
-            progress(index, std::max(found.load(), index), true);
+        if (observer.progress)
+            observer.progress(
+                {index, std::max(found.load(), index), outcome.summary.respondentCount(), true});
     }
     scanner->wait();
     checkers.waitForDone();
-    if (progress)
-        progress(outcome.summary.found, outcome.summary.found, false);
+    if (observer.progress && !observer.stopped())
+        observer.progress({outcome.summary.found, outcome.summary.found,
+                           outcome.summary.respondentCount(), false});
 
     // Flags need every accepted respondent: worked out while the outputs
     // drain their queues, then handed to all of them, which complete at once
@@ -458,20 +503,28 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     const QualityResults noFlagsYet;
     qualityThread.end(outcome.summary, noFlagsYet);
     qualityThread.wait();
-    outcome.quality = quality.results(QThread::idealThreadCount());
-    if (!quality.ok()) {
-        outcome.outputFailed = true;
-        outcome.errors += quality.error();
+    if (!observer.stopped()) {
+        outcome.quality = quality.results(QThread::idealThreadCount());
+        if (!quality.ok()) {
+            outcome.outputFailed = true;
+            outcome.errors += quality.error();
+        }
     }
     for (const std::unique_ptr<SinkThread> &output : outputs)
         output->end(outcome.summary, outcome.quality);
     QStringList failures;
     for (size_t i = 0; i < outputs.size(); ++i) {
-        if (!outputs[i]->wait()) {
-            outcome.outputFailed = true;
+        if (!outputs[i]->wait())
             failures += sinks[i]->error();
-        }
     }
+    // Asked once more here: a stop while the outputs completed still keeps
+    // the earlier ones.
+    outcome.stopped = observer.stopped();
+    if (outcome.stopped) {
+        files.discard();
+        return outcome;
+    }
+    outcome.outputFailed = outcome.outputFailed || !failures.isEmpty();
     outcome.errors += files.shownOnce(failures);
     const Summary &summary = outcome.summary;
     outcome.nothingRead = summary.found == summary.unreadable;

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -28,6 +29,7 @@ struct RunOutcome
     bool inputUnreadable = false; // some input unreadable or without result files
     bool nothingRead = false;     // no input could be read at all: no output written
     bool outputFailed = false;    // no output written, the earlier ones kept
+    bool stopped = false;         // stopped on request: no output written, the earlier ones kept
 };
 
 class OutputFiles;
@@ -43,14 +45,48 @@ struct Period
     }
 };
 
-// Called now and then from the writing thread with files done and found so far.
-using Progress = std::function<void(int done, int found, bool scanning)>;
+// How far a run has come.
+struct Progress
+{
+    int read = 0;         // files read and checked
+    int found = 0;        // files found so far
+    int respondents = 0;  // counted so far
+    bool scanning = true; // more files may yet be found
+};
+
+// A file that is not a respondent, as a list of them shows it.
+struct ListedFile
+{
+    QString path;
+    Status status = Status::Rejected;
+    QString reason; // in Russian
+};
+
+// What a run tells its client as it goes, and how the client stops it. Every
+// member may be left empty.
+struct RunObserver
+{
+    // Now and then, from the thread that hands the files on in input order.
+    std::function<void(const Progress &)> progress;
+    // Every file that is not a respondent (rejected, a copy, unreadable,
+    // outside the period, a folder without result files), from that thread.
+    std::function<void(const ListedFile &)> listed;
+    // Asked, before anything is written, whether the earlier outputs in the
+    // folder may be replaced; unset, the answer is no.
+    std::function<bool(const QString &outDir)> replaceEarlier;
+    // Set from any thread to stop the run: it ends soon after, writes no
+    // output and leaves the earlier ones as they were.
+    const std::atomic<bool> *stop = nullptr;
+
+    bool stopped() const { return stop && stop->load(std::memory_order_relaxed); }
+};
 
 // The outputs are written into files' staging folder, and moved into place
-// only when every output is complete and some input could be read.
+// only when every output is complete, some input could be read and the run
+// was not stopped.
 RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                         const Codebook &codebook, std::vector<std::unique_ptr<Sink>> &sinks,
-                        OutputFiles &files, const Progress &progress, const Period &period = {},
+                        OutputFiles &files, const RunObserver &observer, const Period &period = {},
                         const QualityOptions &quality = {});
 
 } // namespace collect
