@@ -149,6 +149,10 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
             return failed(QStringLiteral("--%1: дата дд.мм.гггг или гггг-мм-дд, а не «%2»")
                               .arg(option->names().constFirst(), text));
     }
+    if (period.from.isValid() && period.to.isValid() && period.from > period.to)
+        return failed(QStringLiteral("--from %1 позже --to %2: в такой период не попадёт ни "
+                                     "одна анкета")
+                          .arg(parser.value(from).trimmed(), parser.value(to).trimmed()));
     QualityOptions &quality = request.quality;
     QString unknownFlag;
     const std::optional<quint8> excluded = parseQualityFlags(parser.value(exclude), &unknownFlag);

@@ -9,10 +9,27 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace collect {
 
 namespace {
+
+// The inputs that name nothing on disk, each with its message. A link to
+// nowhere is something: the listing says what it is.
+QStringList missingInputs(const QStringList &inputs)
+{
+    QStringList errors;
+    for (const QString &input : inputs) {
+        std::error_code error;
+        const auto status =
+            std::filesystem::symlink_status(QFileInfo(input).filesystemFilePath(), error);
+        if (status.type() == std::filesystem::file_type::not_found)
+            errors += input + QStringLiteral(": нет такого файла или папки");
+    }
+    return errors;
+}
 
 // The input that holds another input or the output folder (or is the same),
 // so that no file is read twice and no output is read as an input; empty
@@ -116,6 +133,8 @@ RunResult failed(const QString &error)
 RunResult run(const RunRequest &request, const RunObserver &observer)
 {
     const QString &outDir = request.outDir;
+    if (const QStringList missing = missingInputs(request.inputs); !missing.isEmpty())
+        return failed(missing);
     QString inner;
     const QString outer = overlappingInput(request.inputs, outDir, &inner);
     if (!outer.isEmpty()) {

@@ -842,6 +842,10 @@ void TestCollectOutputs::badLayoutOptions_data()
     QTest::newRow("a date that does not exist")
         << QStringList{"--from", "31.02.2016"}
         << "anketa-collect: --from: дата дд.мм.гггг или гггг-мм-дд, а не «31.02.2016»\n";
+    QTest::newRow("a period that ends before it begins")
+        << QStringList{"--from", "01.09.2017", "--to", "2017-08-31"}
+        << "anketa-collect: --from 01.09.2017 позже --to 2017-08-31: в такой период не попадёт "
+           "ни одна анкета\n";
     QTest::newRow("a split by something else")
         << QStringList{"--by", "school"}
         << "anketa-collect: --by знает territory и folder_1 … folder_4, а не «school»\n";

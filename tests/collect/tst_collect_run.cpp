@@ -465,10 +465,16 @@ void TestCollectRun::badInputs()
     QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(17) * 1024 * 1024));
     huge.close();
 
-    Run run = collect({"in", "broken.zip", "missing", "-o", "out", "--csv-dialect", "rfc4180"});
+    // An input that names nothing is a mistyped name: nothing is read or written.
+    Run run = collect({"in", "broken.zip", "missing", "-o", "out"});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, "anketa-collect: missing: нет такого файла или папки\n");
+    QCOMPARE(run.out, "");
+    QVERIFY(!QFileInfo::exists(path("out")));
+
+    run = collect({"in", "broken.zip", "-o", "out", "--csv-dialect", "rfc4180"});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("broken.zip"), qPrintable(run.err));
-    QVERIFY(run.err.contains("missing: нет такого файла или папки"));
     const QList<QStringList> files = csv("out/files.csv", "rfc4180");
     QStringList statuses;
     for (const QStringList &row : files.mid(1))
@@ -476,7 +482,7 @@ void TestCollectRun::badInputs()
     QCOMPARE(statuses,
              QStringList({"in/30000001.dat accepted", "in/30000002.dat rejected",
                           "in/30000003.dat rejected", "in/архив.zip/ПК/30000004.dat accepted",
-                          "broken.zip unreadable", "missing unreadable"}));
+                          "broken.zip unreadable"}));
     const QList<QStringList> findings = csv("out/findings.csv", "rfc4180");
     QCOMPARE(rowsStarting(findings, 0, "2").value(0).mid(2, 3),
              QStringList({"2", "header.code", "error"}));
@@ -1006,17 +1012,19 @@ void TestCollectRun::exitStatus_data()
         QTest::newRow(qPrintable(QString("one rejected%1").arg(mode)))
             << QStringList{"in/1.dat=good", "in/2.dat=bad"} << strict << (strict ? 2 : 0)
             << QStringList{period, quality, written, rejected};
-        QTest::newRow(qPrintable(QString("an input missing%1").arg(mode)))
-            << QStringList{"in/1.dat=good", "missing"} << strict << 1
+        QTest::newRow(qPrintable(QString("an input unreadable%1").arg(mode)))
+            << QStringList{"in/1.dat=good", "broken.zip=text"} << strict << 1
             << QStringList{period, quality, written};
-        QTest::newRow(qPrintable(QString("rejected and missing%1").arg(mode)))
-            << QStringList{"in/1.dat=good", "in/2.dat=bad", "missing"} << strict << 1
+        QTest::newRow(qPrintable(QString("rejected and unreadable%1").arg(mode)))
+            << QStringList{"in/1.dat=good", "in/2.dat=bad", "broken.zip=text"} << strict << 1
             << QStringList{period, quality, written, rejected};
+        QTest::newRow(qPrintable(QString("an input missing%1").arg(mode)))
+            << QStringList{"in/1.dat=good", "missing"} << strict << 1 << QStringList{};
         QTest::newRow(qPrintable(QString("a folder without results%1").arg(mode)))
             << QStringList{"in/1.dat=good", "in/пусто/readme.txt=text"} << strict << 1
             << QStringList{period, quality, written, "Нет ни одного файла результатов в: in/пусто"};
         QTest::newRow(qPrintable(QString("nothing readable%1").arg(mode)))
-            << QStringList{"missing"} << strict << 1
+            << QStringList{"broken.zip=text"} << strict << 1
             << QStringList{"Ни один файл не прочитан: результаты не записаны."};
     }
     QTest::newRow("an incomplete questionnaire")
