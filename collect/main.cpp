@@ -1,6 +1,7 @@
 // anketa-collect: checks a region's result files and turns them into data.
 
 #include "commandline.h"
+#include "librarychatter.h"
 #include "run.h"
 #include "outputs/report.h"
 #include "outputs/terminal.h"
@@ -20,21 +21,9 @@ using namespace collect;
 
 namespace {
 
-// The collector's own messages; the libraries' English chatter (libxlsxwriter
-// prints its failures to stderr) goes nowhere, the reasons being told in
-// Russian instead. The sanitizers write to the descriptor, not the stream.
-FILE *const messages = stderr;
-
-void silenceLibraries()
-{
-    if (FILE *nowhere = std::fopen("/dev/null", "w"))
-        stderr = nowhere;
-}
-
 void printError(const QString &text)
 {
-    std::fprintf(messages, "anketa-collect: %s\n",
-                 visibleOnOneLine(text).toLocal8Bit().constData());
+    std::fprintf(stderr, "anketa-collect: %s\n", visibleOnOneLine(text).toLocal8Bit().constData());
 }
 
 } // namespace
@@ -55,6 +44,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(ANKETA_VERSION));
     // Qt's own texts of --help in Russian, as every other message.
     ui::installRussianQtTexts();
+    if (FILE *filtered = withoutLibraryChatter(STDERR_FILENO))
+        stderr = filtered;
 
     const ParsedCommandLine parsed = parseCommandLine(QCoreApplication::arguments());
     if (!parsed.error.isEmpty()) {
@@ -66,8 +57,7 @@ int main(int argc, char *argv[])
         return int(ExitStatus::Success);
     }
 
-    silenceLibraries();
-    ProgressBar bar(messages);
+    ProgressBar bar(stderr);
     RunObserver observer;
     if (::isatty(STDERR_FILENO) != 0)
         observer.progress = [&bar](const Progress &progress) {
