@@ -25,6 +25,8 @@ std::optional<std::vector<const Format *>> chooseFormats(const QString &list, QS
     std::vector<const Format *> chosen;
     for (const QString &part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString name = part.trimmed().toLower();
+        if (name.isEmpty())
+            continue;
         const auto found = std::find_if(formats().begin(), formats().end(),
                                         [&](const Format &format) { return format.name == name; });
         if (found == formats().end()) {
