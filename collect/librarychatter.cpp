@@ -1,19 +1,12 @@
 #include "librarychatter.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 #include <unistd.h>
 
 namespace collect {
 
 namespace {
-
-struct Filter
-{
-    int fd;
-    bool dropping = false; // within a line of the library's, continued in the next write
-};
 
 bool isChatter(std::string_view line)
 {
@@ -38,7 +31,7 @@ void writeAll(int fd, const char *bytes, size_t size)
 // progress bar does.
 ssize_t writeFiltered(void *cookie, const char *bytes, size_t size)
 {
-    Filter &filter = *static_cast<Filter *>(cookie);
+    ChatterFilter &filter = *static_cast<ChatterFilter *>(cookie);
     for (std::string_view rest(bytes, size); !rest.empty();) {
         const size_t end = rest.find('\n');
         const std::string_view line = rest.substr(0, end == rest.npos ? rest.size() : end + 1);
@@ -53,23 +46,13 @@ ssize_t writeFiltered(void *cookie, const char *bytes, size_t size)
     return ssize_t(size);
 }
 
-int closeFilter(void *cookie)
-{
-    delete static_cast<Filter *>(cookie);
-    return 0;
-}
-
 } // namespace
 
-FILE *withoutLibraryChatter(int fd)
+FILE *withoutLibraryChatter(ChatterFilter &filter)
 {
-    auto *filter = new Filter{fd};
-    FILE *stream = ::fopencookie(filter, "w", {nullptr, writeFiltered, nullptr, closeFilter});
-    if (!stream) {
-        delete filter;
-        return nullptr;
-    }
-    std::setvbuf(stream, nullptr, _IONBF, 0);
+    FILE *stream = ::fopencookie(&filter, "w", {nullptr, writeFiltered, nullptr, nullptr});
+    if (stream)
+        std::setvbuf(stream, nullptr, _IONBF, 0);
     return stream;
 }
 

@@ -44,7 +44,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(ANKETA_VERSION));
     // Qt's own texts of --help in Russian, as every other message.
     ui::installRussianQtTexts();
-    if (FILE *filtered = withoutLibraryChatter(STDERR_FILENO))
+    static ChatterFilter filter{STDERR_FILENO};
+    if (FILE *filtered = withoutLibraryChatter(filter))
         stderr = filtered;
 
     const ParsedCommandLine parsed = parseCommandLine(QCoreApplication::arguments());

@@ -247,7 +247,8 @@ void TestCollectCommandLine::libraryChatterKeptOff()
 {
     int pipe[2];
     QCOMPARE(::pipe(pipe), 0);
-    FILE *stream = withoutLibraryChatter(pipe[1]);
+    ChatterFilter filter{pipe[1]};
+    FILE *stream = withoutLibraryChatter(filter);
     QVERIFY(stream);
     std::fprintf(stream, "anketa-collect: %s\n", "папку out нельзя создать");
     std::fprintf(stream, "[ERROR][workbook.c:%d]: workbook_close(): Error creating 'x'.\n", 9);
