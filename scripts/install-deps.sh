@@ -33,6 +33,7 @@ test_packages=(
     ninja-build qt6-base-dev-tools  # the Windows Qt's build; its moc, rcc and uic come from the host
     wine wine64                 # runs the Windows build's tests
     nsis                        # makensis: the Windows installer (cpack -G NSIS)
+    librsvg2-bin icoutils       # rsvg-convert, icotool: the Windows program's icon from its SVG
     python3-pandas              # the collector's tests read its outputs back; its benchmark's reference
     pspp python3-openpyxl chromium  # the collector's SPSS data, workbook and report read back as their users open them
     p7zip-full                  # the collector's tests: 7z archives and protected zips
