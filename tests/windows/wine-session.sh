@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command (ctest of the Windows build) with Wine ready for the Windows
-# programs: the project's Wine prefix (wine-prefix.sh), the programs' libraries
-# on Wine's path, and one Wine server for the whole command.
+# programs: a copy of the project's Wine prefix (wine-prefix.sh) for this
+# session alone, the programs' libraries on Wine's path, and one Wine server
+# for the whole command.
 #   wine-session.sh COMMAND [ARGS...]
 # The code page of each Windows process follows its LC_ALL: ru_RU.UTF-8
 # gives 1251, C gives 1252.
@@ -16,7 +17,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 qt="$("$root/scripts/build-windows-qt.sh")"
 
-export WINEPREFIX="$("$here/wine-prefix.sh")"
+cached="$("$here/wine-prefix.sh")"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 # Wine's own background processes would hold ctest's pipes open: every Wine
 # process of this script starts without them.
@@ -29,10 +30,19 @@ runtime="$(dirname "$("$compiler" -print-file-name=libstdc++-6.dll)")"
 threads="$(dirname "$("$compiler" -print-file-name=libwinpthread-1.dll)")"
 # The libraries of the programs under test: Qt's, then MinGW's.
 export WINEPATH="$(windows_path "$qt/bin");$(windows_path "$runtime");$(windows_path "$threads")"
-export ANKETA_WINE_FONTS="$(windows_path "$WINEPREFIX/anketa-fonts")"
 export ANKETA_WINDOWS_QT="$qt"
 
+# The session works in a copy of the cached prefix, with a Wine server of its
+# own: another session on the machine (a second ./test.sh) neither sees its
+# programs nor is ended with it.
+export WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/anketa-wine.XXXXXX")"
 disks=""
+trap 'wineserver -k </dev/null >/dev/null 2>&1 || true
+      rm -rf "$WINEPREFIX"
+      [ -z "$disks" ] || { umount "$disks/read-only" "$disks/small"; rm -rf "$disks"; }' EXIT
+cp -a "$cached/." "$WINEPREFIX/"
+export ANKETA_WINE_FONTS="$(windows_path "$WINEPREFIX/anketa-fonts")"
+
 if [ -n "${ANKETA_WINE_NAMESPACE:-}" ]; then
     disks="$(mktemp -d)"
     mkdir "$disks/read-only" "$disks/small"
@@ -43,7 +53,5 @@ if [ -n "${ANKETA_WINE_NAMESPACE:-}" ]; then
 fi
 
 quiet wineserver -p
-trap 'wineserver -k </dev/null >/dev/null 2>&1 || true
-      [ -z "$disks" ] || { umount "$disks/read-only" "$disks/small"; rm -rf "$disks"; }' EXIT
 LC_ALL=ru_RU.UTF-8 quiet wineboot
 "$@"
