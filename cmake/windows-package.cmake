@@ -39,28 +39,20 @@ find_file(qt_russian_texts qtbase_ru.qm PATHS /usr/share/qt6/translations NO_CMA
           REQUIRED)
 install(FILES ${qt_russian_texts} DESTINATION translations)
 
-# The installer: the Start-menu entry starts the program in the folder of the
-# result files, made by the installer in the Documents; the uninstaller
-# removes what was installed and nothing else, so no result file.
+# The installer, from the project's own NSIS script (windows/NSIS.template.in):
+# the Start-menu entry, the results folder, the uninstaller and the entry of
+# the list of installed programs are made there.
 set(CPACK_GENERATOR NSIS)
-# The NSIS commands below reach makensis as they are written here.
+set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/windows)
+# The values below reach the NSIS script as they are written here.
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_FILE_NAME anketa-${PROJECT_VERSION}-setup)
+set(CPACK_PACKAGE_VENDOR "${ANKETA_PUBLISHER}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY anketa)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY anketa)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-set(CPACK_NSIS_DISPLAY_NAME "Анкетирование 2014/2015")
-set(CPACK_NSIS_PACKAGE_NAME "Анкетирование 2014/2015")
-set(CPACK_NSIS_MUI_FINISHPAGE_RUN anketa.exe)
+set(CPACK_NSIS_DISPLAY_NAME "${ANKETA_PRODUCT_NAME}")
+set(CPACK_NSIS_PACKAGE_NAME "${ANKETA_PRODUCT_NAME}")
+set(CPACK_NSIS_MUI_ICON "${ANKETA_ICON}")
 # 64-bit and Unicode: only 64-bit Windows is built for, and the texts are Russian.
 set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-INPUTCHARSET UTF8 \"-XTarget amd64-unicode\"")
-# A file name cannot hold "/": the entry's name has the division slash
-# U+2215, which looks the same.
-set(shortcut "$SMPROGRAMS\\Анкетирование 2014∕2015.lnk")
-set(CPACK_NSIS_CREATE_ICONS_EXTRA "
-    CreateDirectory \"$DOCUMENTS\\Анкетирование\"
-    SetOutPath \"$DOCUMENTS\\Анкетирование\"
-    CreateShortCut \"${shortcut}\" \"$INSTDIR\\anketa.exe\"
-    SetOutPath \"$INSTDIR\"")
-set(CPACK_NSIS_DELETE_ICONS_EXTRA "
-    Delete \"${shortcut}\"")

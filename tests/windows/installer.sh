@@ -1,30 +1,50 @@
 #!/usr/bin/env bash
-# The Windows installer under Wine, within wine-session.sh: made by
-# `cpack -G NSIS` of the build and installed silently. The installed program,
-# started by its Start-menu entry with only its own libraries, answers one
-# respondent (the probe, loaded as a Qt plugin, clicks through the screens
-# offscreen); the result file lands in the results folder the installer made,
-# the entry's working folder; the uninstaller removes the program and leaves
-# the result file.
+# The Windows installer under Wine, within wine-session.sh, made by
+# `cpack -G NSIS` of the build: what its finish page starts, the program's
+# resources, a silent install without the Start-menu entry and its
+# uninstall, an install and an uninstall refused while the program runs, and
+# an install whose entry starts the program, with only its own libraries, to
+# answer one respondent (the probe, loaded as a Qt plugin, clicks through the
+# screens offscreen) into the results folder; then the uninstall, which
+# leaves the result file and nothing else.
 #   installer.sh BUILD_DIRECTORY PROBE_PLUGIN
+# It works in a Wine prefix of its own, a copy of the project's: the
+# programs it starts are waited for by waiting for that prefix's Wine
+# server, which ends with the last of them.
 set -euo pipefail
 build="$1"
 probe="$2"
 scratch="$(mktemp -d)"
+export WINEPREFIX="$scratch/prefix"
+cleanup() {
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+mkdir "$WINEPREFIX"
+cp -a "$ANKETA_WINE_PREFIX/." "$WINEPREFIX/"
+
 drive="$WINEPREFIX/drive_c"
 program="$drive/Program Files/anketa"
 results="$drive/users/Public/Documents/Анкетирование"
-entry="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Анкетирование 2014∕2015.lnk"
-cleanup() {
-    rm -rf "$scratch" "$results"
-}
-trap cleanup EXIT
+menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs"
+entry="$menu/Анкетирование 2014∕2015.lnk"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\anketa'
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
 quietly() { "$@" </dev/null >>"$scratch/wine.log" 2>&1; }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+# Every Windows process of the prefix has ended (its server with them).
+settled() { timeout 120 wineserver -w || fail "Wine's processes still run after two minutes"; }
+menu_entries() { (cd "$menu" && find . | sort); }
+# The installed program's entry in the list of installed programs, as a .reg text.
+uninstall_entry() {
+    rm -f "$scratch/entry.reg"
+    quietly wine reg export "$key" "$(windows_path "$scratch/entry.reg")" || return 0
+    iconv -f UTF-16 -t UTF-8 "$scratch/entry.reg" | tr -d '\r'
+}
 
 cpack -G NSIS -B "$scratch/package" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1 \
     || { cat "$scratch/cpack.log"; fail "cpack -G NSIS"; }
@@ -32,35 +52,113 @@ setup="$scratch/package/anketa-1.0-setup.exe"
 [ -f "$setup" ] || fail "no $setup"
 ls -l "$setup"
 
-rm -rf "$results"
-quietly wine "$setup" /S || fail "the silent install"
+# The finish page's «Запустить», ticked, calls a function of the script:
+# read with its names expanded by makensis' preprocessor, it starts the
+# installed program in the results folder (both checked on the installed
+# files below).
+script="$scratch/package/_CPack_Packages/win64/NSIS/project.nsi"
+makensis -INPUTCHARSET UTF8 -PPO "$script" 2>"$scratch/makensis.log" | tr -d '\r' >"$scratch/script.nsi" \
+    || { cat "$scratch/makensis.log"; fail "makensis -PPO"; }
+run="$(sed -n '/^SendMessage $mui.FinishPage.Run 0x00F0 /,/^FunctionEnd$/s/^Call "\(.*\)"$/\1/p' \
+    "$scratch/script.nsi")"
+[ -n "$run" ] || fail "the finish page starts nothing"
+finish_run="$(sed -n "/^Function $run\$/,/^FunctionEnd\$/p" "$scratch/script.nsi")"
+grep -qxF 'SetOutPath "$DOCUMENTS\Анкетирование"' <<<"$finish_run" \
+    || fail "the finish page does not start the program in the results folder: $finish_run"
+grep -qxF "Exec '\"\$INSTDIR\\anketa.exe\"'" <<<"$finish_run" \
+    || fail "the finish page does not start anketa.exe of the installed folder: $finish_run"
+
+# The program's resources: the icon that Qt's windows take, the version
+# information in Russian, the manifest.
+resources="$(x86_64-w64-mingw32-windres -i "$build/anketa.exe" -O rc | grep -v '^  0x')"
+version_value() {
+    local text
+    text="$(sed -n "s/^ *VALUE \"$1\", L\?\"\(.*\)\"\$/\1/p" <<<"$resources")"
+    printf '%b' "${text//\\x/\\u}"
+}
+grep -q '^"IDI_ICON1" 14 /\* RT_GROUP_ICON \*/$' <<<"$resources" || fail "no icon IDI_ICON1"
+[ "$(version_value ProductName)" = "Анкетирование 2014/2015" ] || fail "ProductName: $(version_value ProductName)"
+[ "$(version_value ProductVersion)" = "1.0" ] || fail "ProductVersion: $(version_value ProductVersion)"
+[ "$(version_value FileDescription)" = "Программа электронного анкетирования" ] \
+    || fail "FileDescription: $(version_value FileDescription)"
+[ "$(version_value CompanyName)" = "Разработчики программы анкетирования" ] \
+    || fail "CompanyName: $(version_value CompanyName)"
+grep -qF 'VALUE "Translation", 0x419, 1200' <<<"$resources" || fail "the version is not in Russian"
+for part in 'requestedExecutionLevel level=""asInvoker""' 'name=""Microsoft.Windows.Common-Controls"" version=""6.0.0.0""' \
+    '>PerMonitorV2</dpiAwareness>' '>true/pm</dpiAware>'; do
+    grep -qF "$part" <<<"$resources" || fail "the manifest lacks $part"
+done
+
+# Without the Start-menu entry: the program, the results folder and the
+# entry of the installed programs; the uninstall takes them all away, the
+# results folder too while it is empty.
+menu_before="$(menu_entries)"
+quietly wine "$setup" /S /NOSHORTCUT || fail "the silent install without the entry"
 [ -f "$program/anketa.exe" ] || fail "no anketa.exe in $program"
 [ -f "$program/translations/qtbase_ru.qm" ] || fail "no Russian texts of Qt"
-[ -d "$results" ] || fail "no results folder $results"
-[ -f "$entry" ] || fail "no Start-menu entry $entry"
+[ -d "$results" ] || fail "no results folder $results without the Start-menu entry"
+[ "$(menu_entries)" = "$menu_before" ] || fail "the Start menu changed: $(menu_entries)"
+listed="$(uninstall_entry)"
+for value in '"DisplayName"="Анкетирование 2014/2015"' '"DisplayVersion"="1.0"' \
+    '"Publisher"="Разработчики программы анкетирования"' \
+    '"DisplayIcon"="C:\\Program Files\\anketa\\anketa.exe"' \
+    '"UninstallString"="\"C:\\Program Files\\anketa\\Uninstall.exe\""' \
+    '"QuietUninstallString"="\"C:\\Program Files\\anketa\\Uninstall.exe\" /S"'; do
+    grep -qxF "$value" <<<"$listed" || fail "the list of installed programs lacks $value: $listed"
+done
+quietly wine "$program/Uninstall.exe" /S || fail "the silent uninstall"
+settled # the uninstaller runs from a copy of itself
+[ ! -e "$program" ] || fail "left installed: $(find "$program")"
+[ ! -e "$results" ] || fail "the empty results folder was left"
+[ -z "$(uninstall_entry)" ] || fail "still in the list of installed programs"
+[ "$(menu_entries)" = "$menu_before" ] || fail "the Start menu changed: $(menu_entries)"
 
-# Only the driver's own files come from outside the installed folder: the
-# probe, QtTest that it links, and the offscreen platform.
+# With the entry. Only the driver's own files come from outside the
+# installed folder: the probe, QtTest that it links, and the offscreen
+# platform.
+quietly wine "$setup" /S || fail "the silent install"
+[ -f "$entry" ] || fail "no Start-menu entry $entry"
+[ "$(menu_entries)" = "$(printf '%s\n' "$menu_before" ./Анкетирование\ 2014∕2015.lnk | sort)" ] \
+    || fail "the Start menu holds more than the entry: $(menu_entries)"
+[ -d "$results" ] || fail "no results folder $results"
 mkdir -p "$scratch/plugins/generic" "$scratch/plugins/platforms" "$scratch/driver"
 cp "$probe" "$scratch/plugins/generic/"
 cp "$ANKETA_WINDOWS_QT/plugins/platforms/qoffscreen.dll" "$scratch/plugins/platforms/"
 cp "$ANKETA_WINDOWS_QT/bin/Qt6Test.dll" "$scratch/driver/"
-started="$(date +%d.%m.%Y)"
-WINEPATH="$(windows_path "$scratch/driver")" WINEQT_PLUGIN_PATH="$(windows_path "$scratch/plugins")" \
-    WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_FONTDIR="$ANKETA_WINE_FONTS" \
-    WINEQT_QPA_GENERIC_PLUGINS=anketaprobe WINEQT_FORCE_STDERR_LOGGING=1 \
-    ANKETA_PROBE=respondents=1 \
-    quietly wine start /unix "$entry" || fail "the Start-menu entry"
-# Started through its entry the program is not waited for: its result file is.
+export WINEPATH="$(windows_path "$scratch/driver")" WINEQT_PLUGIN_PATH="$(windows_path "$scratch/plugins")" \
+    WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_FONTDIR="$ANKETA_WINE_FONTS" WINEQT_FORCE_STDERR_LOGGING=1
+
+# While the program runs from the installed folder, neither an install nor
+# an uninstall touches it: each asks for it to be closed, and a silent one
+# gives up with exit code 2. The uninstaller runs in place (_?=) to give its
+# exit code; _?= takes no quotes, so cmd passes the folder on as written.
+wine "$program/anketa.exe" </dev/null >>"$scratch/wine.log" 2>&1 &
+running=$!
 for _ in $(seq 300); do
-    compgen -G "$results/*.dat" >/dev/null && break
-    sleep 0.2
+    grep -qF "$program/Qt6Core.dll" "/proc/$running/maps" 2>/dev/null && break
+    sleep 0.1
 done
-for _ in $(seq 100); do
-    pgrep -f 'anketa\.exe' >/dev/null || break
-    sleep 0.2
-done
-! pgrep -f 'anketa\.exe' >/dev/null || fail "the program is still running after «Выход»"
+grep -qF "$program/Qt6Core.dll" "/proc/$running/maps" || fail "the installed program did not start"
+rm "$program/translations/qtbase_ru.qm"
+status=0
+quietly wine "$setup" /S || status=$?
+[ "$status" -eq 2 ] || fail "an install over the running program gave $status, not 2"
+[ ! -e "$program/translations/qtbase_ru.qm" ] || fail "an install over the running program copied files"
+status=0
+quietly wine cmd /c 'C:\Program Files\anketa\Uninstall.exe' /S '_?=C:\Program' 'Files\anketa' || status=$?
+[ "$status" -eq 2 ] || fail "an uninstall of the running program gave $status, not 2"
+[ -f "$program/anketa.exe" ] || fail "an uninstall of the running program removed it"
+kill "$running"
+wait "$running" || true
+quietly wine "$setup" /S || fail "the silent install once the program is closed"
+[ -f "$program/translations/qtbase_ru.qm" ] || fail "the install once the program is closed copied nothing"
+
+# The entry starts the program in the results folder; it answers one
+# respondent and ends.
+started="$(date +%d.%m.%Y)"
+ANKETA_PROBE=respondents=1 WINEQT_QPA_GENERIC_PLUGINS=anketaprobe \
+    quietly wine start /unix "$entry" || fail "the Start-menu entry"
+settled
 files=("$results"/*.dat)
 [ -f "${files[0]}" ] || { cat "$scratch/wine.log"; fail "no result file in $results"; }
 [ ${#files[@]} -eq 1 ] || fail "more than one result file: ${files[*]}"
@@ -74,12 +172,9 @@ expected_end="$(printf '45,1,\xd1\xef\xe0\xf1\xe8\xe1\xee, \xe2\xee\xef\xf0\xee\
 saved="$(sha256sum <"${files[0]}")"
 
 quietly wine "$program/Uninstall.exe" /S || fail "the silent uninstall"
-# The uninstaller runs from a copy of itself: wait until it has done.
-for _ in $(seq 100); do
-    [ -e "$program/anketa.exe" ] || [ -e "$entry" ] || break
-    sleep 0.2
-done
-[ ! -e "$program/anketa.exe" ] || fail "anketa.exe is still installed"
-[ ! -e "$entry" ] || fail "the Start-menu entry is still there"
+settled
+[ ! -e "$program" ] || fail "left installed: $(find "$program")"
+[ -z "$(uninstall_entry)" ] || fail "still in the list of installed programs"
+[ "$(menu_entries)" = "$menu_before" ] || fail "the Start menu keeps: $(menu_entries)"
 [ "$(sha256sum <"${files[0]}")" = "$saved" ] || fail "the result file did not survive the uninstall"
 echo "installed, a respondent saved to ${files[0]#"$drive/"}, uninstalled, the file kept"

@@ -3,7 +3,8 @@
 # checkout, named by the Wine version and a hash of this recipe, and prints
 # its folder. It is made under ru_RU.UTF-8 (code page 1251, OEM 866), with
 # faces that stand in for Windows' own and a folder of faces for Qt's
-# offscreen platform.
+# offscreen platform. No test runs in it: each works in a copy
+# (wine-session.sh, installer.sh), so that it stays as made.
 set -euo pipefail
 cache="${ANKETA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/anketa}"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64

@@ -31,6 +31,7 @@ threads="$(dirname "$("$compiler" -print-file-name=libwinpthread-1.dll)")"
 # The libraries of the programs under test: Qt's, then MinGW's.
 export WINEPATH="$(windows_path "$qt/bin");$(windows_path "$runtime");$(windows_path "$threads")"
 export ANKETA_WINDOWS_QT="$qt"
+export ANKETA_WINE_PREFIX="$cached"
 
 # The session works in a copy of the cached prefix, with a Wine server of its
 # own: another session on the machine (a second ./test.sh) neither sees its
