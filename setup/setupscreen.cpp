@@ -3,6 +3,7 @@
 #include "intro/infoscreen.h"
 #include "questionnaire/answersscreen.h"
 #include "questionnaire/surveysession.h"
+#include "sheet/resultfile.h"
 #include "ui/apptitle.h"
 #include "ui/messagebox.h"
 #include "ui/notebookpicture.h"
@@ -85,6 +86,20 @@ TForm1::TForm1(SurveySession &session, setup::Presets presets, QWidget *parent)
     addLabel(QStringLiteral("KinderGardenLabel"), QStringLiteral("Ребёнок посещал  д/сад"), 236);
     m_kinderGardenBox =
         addList(QStringLiteral("KinderGardenBox"), setup::kindergartenAnswers(), 236);
+    // The result files are in Windows-1251 whatever the system's code page:
+    // one line tells whoever set up the workstation that it is not Russian.
+    if (const std::optional<unsigned> codePage = foreignAnsiCodePage()) {
+        auto *warning = new QLabel(
+            QStringLiteral("Система не настроена на русский язык (кодовая страница %1)")
+                .arg(*codePage),
+            this);
+        warning->setObjectName(QStringLiteral("CodePageWarning"));
+        warning->setGeometry(0, 262, ClientWidth, 18);
+        warning->setAlignment(Qt::AlignCenter);
+        QPalette red = warning->palette();
+        red.setColor(QPalette::WindowText, Qt::darkRed);
+        warning->setPalette(red);
+    }
     // The survey list holds long entries: let its popup be wider than the box.
     m_anketaBox->view()->setMinimumWidth(m_anketaBox->view()->sizeHintForColumn(0) + 24);
 

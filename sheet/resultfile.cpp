@@ -41,28 +41,15 @@ namespace {
 using CodePageTable = QHash<char16_t, char>;
 
 #ifdef Q_OS_WIN
-// The workstation's ANSI code page; one that is not single-byte (the Asian
-// systems' double-byte pages) or that the system cannot describe gives
-// Windows-1251, as elsewhere.
-UINT resultCodePage()
-{
-    const UINT ansi = GetACP();
-    CPINFO info;
-    if (GetCPInfo(ansi, &info) && info.MaxCharSize == 1)
-        return ansi;
-    return 1251;
-}
-
-// Every character of the code page with its byte, from Windows' own tables,
+// Every character of Windows-1251 with its byte, from Windows' own tables,
 // which every Windows has (Qt without ICU knows no code page by name).
 CodePageTable buildCodePageTable()
 {
-    const UINT codePage = resultCodePage();
     CodePageTable table;
     for (int value = 0; value < 256; ++value) {
         const char byte = char(value);
         wchar_t decoded[2];
-        if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &byte, 1, decoded, 2) == 1)
+        if (MultiByteToWideChar(ResultCodePage, MB_ERR_INVALID_CHARS, &byte, 1, decoded, 2) == 1)
             table.insert(char16_t(decoded[0]), byte);
     }
     return table;
@@ -208,6 +195,16 @@ SaveOutcome failure(const QDir &directory, const QString &name, const QString &r
 }
 
 } // namespace
+
+std::optional<unsigned> foreignAnsiCodePage()
+{
+#ifdef Q_OS_WIN
+    const UINT ansi = GetACP();
+    if (ansi != ResultCodePage)
+        return ansi;
+#endif
+    return std::nullopt;
+}
 
 QString resultFileName(const QDateTime &time)
 {

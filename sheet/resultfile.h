@@ -8,10 +8,20 @@
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
-// The result file: the sheet's lines in the workstation's single-byte code
-// page, each followed by CR LF, under an eight-digit name taken from the time
-// of saving.
+// The result file: the sheet's lines in Windows-1251, each followed by CR LF,
+// under an eight-digit name taken from the time of saving.
+//
+// Windows-1251 is the one single-byte ANSI code page of Windows that holds
+// the Russian letters, the code page of the Russian workstations and the one the files'
+// readers expect: a workstation set to another (a Western 1252, an Asian
+// double-byte page) writes it too, since its own would lose every letter.
+constexpr unsigned ResultCodePage = 1251;
+
+// The workstation's ANSI code page where it is not that of the result file:
+// the system is not set up for Russian. None off Windows, which has none.
+std::optional<unsigned> foreignAnsiCodePage();
 
 // Formats the time as "ddhhnnsszz" (milliseconds with at least two digits) and
 // takes its 2nd, 4th and 5th to 10th characters: "49050704.dat" for day 14,
@@ -22,7 +32,7 @@ QString resultFileName(const QDateTime &time);
 // being followed by 00000000.
 QString nextResultFileName(const QString &name);
 
-// Each line in the code page, a character the code page lacks as one "?",
+// Each line in Windows-1251, a character it lacks as one "?",
 // every line followed by CR LF; no byte-order mark.
 QByteArray encodeResultFile(const QStringList &lines);
 

@@ -27,7 +27,6 @@ private Q_SLOTS:
     void exactBytes();
     void charactersOutsideTheCodePage_data();
     void charactersOutsideTheCodePage();
-    void westernCodePage();
     void savedFileIsCompleteAndAlone();
     void takenNameIsNeverOverwritten();
     void failedSave_data();
@@ -47,16 +46,11 @@ QDateTime at(int day, int h, int m, int s, int ms)
     return QDateTime(QDate(2026, 1, day), QTime(h, m, s, ms));
 }
 
-// A Western Windows writes Windows-1252; Linux, a Russian Windows and one
-// whose code page is not single-byte write Windows-1251.
-bool westernWorkstation()
-{
-#ifdef Q_OS_WIN
-    return GetACP() == 1252;
-#else
-    return false;
-#endif
-}
+// The sheet above in Windows-1251 with CR LF, whatever the workstation's
+// code page.
+const QByteArray SheetBytes = "14.03.2017\r\n10\r\n1\r\n8\r\n35,1,"
+                              "\xCA\xE5\xEC\xE5\xF0\xEE\xE2\xEE, \xC7\xE0\xE2\xEE\xE4\xF1\xEA\xE8\xE9 "
+                              "\xF0\xE0\xE9\xEE\xED\r\n";
 
 } // namespace
 
@@ -126,13 +120,7 @@ void TestResultFile::nextName()
 
 void TestResultFile::exactBytes()
 {
-    if (westernWorkstation())
-        QSKIP("a Western workstation writes Windows-1252: westernCodePage");
-    const QByteArray expected =
-        "14.03.2017\r\n10\r\n1\r\n8\r\n35,1,"
-        "\xCA\xE5\xEC\xE5\xF0\xEE\xE2\xEE, \xC7\xE0\xE2\xEE\xE4\xF1\xEA\xE8\xE9 "
-        "\xF0\xE0\xE9\xEE\xED\r\n";
-    QCOMPARE(encodeResultFile(Sheet), expected);
+    QCOMPARE(encodeResultFile(Sheet), SheetBytes);
 }
 
 void TestResultFile::charactersOutsideTheCodePage_data()
@@ -149,22 +137,9 @@ void TestResultFile::charactersOutsideTheCodePage_data()
 
 void TestResultFile::charactersOutsideTheCodePage()
 {
-    if (westernWorkstation())
-        QSKIP("a Western workstation writes Windows-1252: westernCodePage");
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     QCOMPARE(encodeResultFile({text}), bytes + "\r\n");
-}
-
-// Windows-1252 has no Cyrillic: every letter is one "?"; its own letters and
-// its euro sign keep their bytes.
-void TestResultFile::westernCodePage()
-{
-    if (!westernWorkstation())
-        QSKIP("runs on a Western workstation (code page 1252)");
-    const QByteArray expected = "14.03.2017\r\n10\r\n1\r\n8\r\n35,1,????????, ????????? ?????\r\n"
-                                "45,1,\xE9\xFC ??\x80 a?b\r\n";
-    QCOMPARE(encodeResultFile(Sheet + QStringList{"45,1,éü ё№€ a\U0001F600b"}), expected);
 }
 
 void TestResultFile::savedFileIsCompleteAndAlone()
@@ -174,7 +149,7 @@ void TestResultFile::savedFileIsCompleteAndAlone()
     QVERIFY(outcome.saved);
     QCOMPARE(outcome.path, QDir(dir.path()).absoluteFilePath("49050704.dat"));
     QCOMPARE(entries(QDir(dir.path())), QStringList{"49050704.dat"});
-    QCOMPARE(readAll(outcome.path), encodeResultFile(Sheet));
+    QCOMPARE(readAll(outcome.path), SheetBytes);
 }
 
 // A name held by a file or by a directory moves the save on to the next one.

@@ -8,6 +8,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace testsupport;
 
 namespace {
@@ -155,6 +159,8 @@ private Q_SLOTS:
     void childrenCodesShowNothing();
     void twoRespondentsInARow();
     void exitClosesScreen();
+    void codePageWarning_data();
+    void codePageWarning();
 };
 
 void TestSetupScreen::presetsOnFirstShow()
@@ -439,6 +445,47 @@ void TestSetupScreen::exitClosesScreen()
     QTest::mouseClick(screens.form.findChild<QPushButton *>("Button2"), Qt::LeftButton);
     QVERIFY(!screens.form.isVisible());
     QVERIFY(watch.seen().isEmpty());
+}
+
+// The result files are in Windows-1251 whatever the workstation's ANSI code
+// page; a Windows set to another says so in one line on the setup screen,
+// clear of its lists and buttons. Linux has no ANSI code page: no line.
+void TestSetupScreen::codePageWarning_data()
+{
+    QTest::addColumn<unsigned>("codePage");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("Russian workstation") << 1251u << QString();
+    QTest::newRow("Western workstation")
+        << 1252u << "Система не настроена на русский язык (кодовая страница 1252)";
+}
+
+void TestSetupScreen::codePageWarning()
+{
+    QFETCH(unsigned, codePage);
+    QFETCH(QString, warning);
+#ifdef Q_OS_WIN
+    if (GetACP() != codePage)
+        QSKIP("the test runs under another code page");
+#else
+    if (codePage != 1251)
+        QSKIP("a Windows code page");
+#endif
+    SetupScreen screens(setup::buildPresets());
+    const auto *line = screens.form.findChild<QLabel *>("CodePageWarning");
+    if (warning.isEmpty()) {
+        QVERIFY(!line);
+        return;
+    }
+    QVERIFY(line);
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), warning);
+    QVERIFY(line->fontMetrics().horizontalAdvance(warning) <= line->width());
+    QVERIFY(screens.form.rect().contains(line->geometry()));
+    for (const QWidget *control : screens.form.findChildren<QWidget *>()) {
+        if (control != line && control->parentWidget() == &screens.form && control->isVisible())
+            QVERIFY2(!control->geometry().intersects(line->geometry()),
+                     qPrintable(control->objectName()));
+    }
 }
 
 QTEST_MAIN(TestSetupScreen)

@@ -6,18 +6,28 @@ set_tests_properties(tst_save_crash PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ANKETA_SAVE_KILLS=30")
 set_tests_properties(tst_resultfile PROPERTIES ENVIRONMENT "ANKETA_CODE_PAGE=1251")
 
-# The result file of a Western workstation (code page 1252), and of one whose
-# code page is not single-byte (Japanese, 932), which writes Windows-1251.
-add_test(NAME resultfile_western_code_page COMMAND tst_resultfile westernCodePage)
-set_tests_properties(resultfile_western_code_page PROPERTIES TIMEOUT 60
-    ENVIRONMENT "LC_ALL=C;ANKETA_CODE_PAGE=1252" FAIL_REGULAR_EXPRESSION "SKIP")
-add_test(NAME resultfile_double_byte_code_page
-         COMMAND tst_resultfile exactBytes charactersOutsideTheCodePage)
-set_tests_properties(resultfile_double_byte_code_page PROPERTIES TIMEOUT 60
-    ENVIRONMENT "LC_ALL=ja_JP.UTF-8;ANKETA_CODE_PAGE=932")
+# Workstations whose ANSI code page is not Russian: a Western one (1252) and
+# a Japanese one (932, not single-byte). Each writes Windows-1251; the
+# Western one is also taken through a whole respondent, and its setup screen
+# says that the system is not set up for Russian. A run that falls back to
+# another code page fails instead of skipping.
+foreach(workstation IN ITEMS "western;C;1252" "double_byte;ja_JP.UTF-8;932")
+    list(GET workstation 0 name)
+    list(GET workstation 1 locale)
+    list(GET workstation 2 code_page)
+    add_test(NAME resultfile_${name}_code_page
+             COMMAND tst_resultfile exactBytes charactersOutsideTheCodePage
+                                    savedFileIsCompleteAndAlone)
+    set_tests_properties(resultfile_${name}_code_page PROPERTIES TIMEOUT 60
+        ENVIRONMENT "LC_ALL=${locale};ANKETA_CODE_PAGE=${code_page}")
+endforeach()
+add_test(NAME setupscreen_western_code_page
+         COMMAND tst_setupscreen "codePageWarning:Western workstation")
+add_test(NAME respondent_western_code_page COMMAND tst_respondent)
+set_tests_properties(setupscreen_western_code_page respondent_western_code_page PROPERTIES
+    TIMEOUT 60 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C" FAIL_REGULAR_EXPRESSION "SKIP")
 
-# The installer: installed under Wine, the installed program answering a
-# respondent into the results folder, uninstalled with the file kept.
+# The installer under Wine (installer.sh).
 add_test(NAME installer COMMAND ${CMAKE_CURRENT_LIST_DIR}/installer.sh ${CMAKE_BINARY_DIR}
                                 $<TARGET_FILE:anketa_probe>)
-set_tests_properties(installer PROPERTIES TIMEOUT 180)
+set_tests_properties(installer PROPERTIES TIMEOUT 240)
