@@ -1,6 +1,7 @@
 #include "screens.h"
 #include "ui/apptitle.h"
 #include "ui/qttranslation.h"
+#include "ui/screenfit.h"
 
 #include <cstdio>
 
@@ -16,6 +17,15 @@ int main(int argc, char *argv[])
                    " (не заданы DISPLAY и WAYLAND_DISPLAY)\n",
                    stderr);
         return 1;
+    }
+#endif
+#ifdef Q_OS_WIN
+    // Qt's scaling is chosen before Qt starts, from the screen the windows
+    // open on; another platform than Windows' own (the tests' offscreen one)
+    // brings screens of its own.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (const std::optional<ui::ScreenMetrics> screen = ui::primaryScreenMetrics())
+            ui::scaleToFit(*screen, Screens::LargestScreen);
     }
 #endif
     QApplication app(argc, argv);

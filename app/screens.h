@@ -13,6 +13,10 @@ class Screens final
     Q_DISABLE_COPY_MOVE(Screens)
 
 public:
+    // The largest screen, the question screen, as its layout fixes it: the
+    // window that the program's scaling fits into the work area.
+    static constexpr QSize LargestScreen{619, 724};
+
     explicit Screens(setup::Presets presets);
 
     SurveySession session;

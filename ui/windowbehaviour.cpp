@@ -1,5 +1,7 @@
 #include "windowbehaviour.h"
 
+#include "screenfit.h"
+
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWidget>
@@ -27,9 +29,7 @@ protected:
 
 void centreOnScreen(QWidget *window)
 {
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(window->screen()->availableGeometry().center());
-    window->move(frame.topLeft());
+    window->move(framePosition(window->frameGeometry().size(), window->screen()->availableGeometry()));
 }
 
 void ignoreEscape(QWidget *window)
