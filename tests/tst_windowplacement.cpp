@@ -274,11 +274,19 @@ void WindowsOnOneScreen::insideTheWorkArea()
 }
 
 // A run of the table starts this program with -screen WIDTH HEIGHT PERCENT
-// [-whole], in a directory of its own for the screen's file.
+// [-whole], in a directory of its own for the screen's file. On Windows,
+// -system runs the windows on the system's own screen, the factor chosen
+// from it as the program chooses it (tests/windows/screens.sh).
 int main(int argc, char *argv[])
 {
-    QTemporaryDir directory;
-    QDir::setCurrent(directory.path());
+    // Windows removes no folder that a process works in: it is left first.
+    struct WorkingDirectory
+    {
+        QTemporaryDir directory;
+        const QString before = QDir::currentPath();
+        WorkingDirectory() { QDir::setCurrent(directory.path()); }
+        ~WorkingDirectory() { QDir::setCurrent(before); }
+    } workingDirectory;
     const QStringList arguments = [&] {
         QStringList all;
         for (int i = 0; i < argc; ++i)
@@ -299,6 +307,24 @@ int main(int argc, char *argv[])
         WindowsOnOneScreen test(arguments.contains(QStringLiteral("-whole")));
         return QTest::qExec(&test, QStringList{arguments.first()});
     }
+#ifdef Q_OS_WIN
+    if (arguments.contains(QStringLiteral("-system"))) {
+        const std::optional<ui::ScreenMetrics> screen = ui::primaryScreenMetrics();
+        if (!screen)
+            return 1;
+        ui::scaleToFit(*screen, Screens::LargestScreen);
+        std::printf("%dx%d at %g, frame %d,%d,%d,%d: QT_SCALE_FACTOR=%s\n",
+                    screen->workArea.width(), screen->workArea.height(), screen->systemScale,
+                    screen->frame.left(), screen->frame.top(), screen->frame.right(),
+                    screen->frame.bottom(),
+                    qEnvironmentVariable("QT_SCALE_FACTOR", "1").toLatin1().constData());
+        std::fflush(stdout);
+        int noArguments = 1;
+        QApplication app(noArguments, argv);
+        WindowsOnOneScreen test(true);
+        return QTest::qExec(&test, QStringList{arguments.first()});
+    }
+#endif
     if (!configureScreen(QSize(1280, 1024), 100, false))
         return 1;
     QApplication app(argc, argv);

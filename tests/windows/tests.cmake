@@ -27,6 +27,11 @@ add_test(NAME respondent_western_code_page COMMAND tst_respondent)
 set_tests_properties(setupscreen_western_code_page respondent_western_code_page PROPERTIES
     TIMEOUT 60 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C" FAIL_REGULAR_EXPRESSION "SKIP")
 
+# The windows on the system's own screens under Wine (screens.sh).
+add_test(NAME windowplacement_system_screens
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/screens.sh $<TARGET_FILE:tst_windowplacement>)
+set_tests_properties(windowplacement_system_screens PROPERTIES TIMEOUT 180)
+
 # The installer under Wine (installer.sh).
 add_test(NAME installer COMMAND ${CMAKE_CURRENT_LIST_DIR}/installer.sh ${CMAKE_BINARY_DIR}
                                 $<TARGET_FILE:anketa_probe>)
