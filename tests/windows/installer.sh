@@ -5,8 +5,9 @@
 # uninstall, an install and an uninstall refused while the program runs, and
 # an install whose entry starts the program, with only its own libraries, to
 # answer one respondent (the probe, loaded as a Qt plugin, clicks through the
-# screens offscreen) into the results folder; then the uninstall, which
-# leaves the result file and nothing else.
+# screens offscreen) into the results folder, which an install makes again
+# when it was removed; then the uninstall, which leaves the result file and
+# nothing else.
 #   installer.sh BUILD_DIRECTORY PROBE_PLUGIN
 # It works in a Wine prefix of its own, a copy of the project's: the
 # programs it starts are waited for by waiting for that prefix's Wine
@@ -152,6 +153,11 @@ kill "$running"
 wait "$running" || true
 quietly wine "$setup" /S || fail "the silent install once the program is closed"
 [ -f "$program/translations/qtbase_ru.qm" ] || fail "the install once the program is closed copied nothing"
+
+# A results folder removed after installing: installing again makes it.
+rm -rf "$results"
+quietly wine "$setup" /S || fail "the silent install again"
+[ -d "$results" ] || fail "installing again did not make the results folder"
 
 # The entry starts the program in the results folder; it answers one
 # respondent and ends.
