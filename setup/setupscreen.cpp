@@ -89,10 +89,10 @@ TForm1::TForm1(SurveySession &session, setup::Presets presets, QWidget *parent)
     // The result files are in Windows-1251 whatever the system's code page:
     // one line tells whoever set up the workstation that it is not Russian.
     if (const std::optional<unsigned> codePage = foreignAnsiCodePage()) {
-        auto *warning = new QLabel(
-            QStringLiteral("Система не настроена на русский язык (кодовая страница %1)")
-                .arg(*codePage),
-            this);
+        auto *warning =
+            new QLabel(QStringLiteral("Система не настроена на русский язык (кодовая страница %1)")
+                           .arg(*codePage),
+                       this);
         warning->setObjectName(QStringLiteral("CodePageWarning"));
         warning->setGeometry(0, 262, ClientWidth, 18);
         warning->setAlignment(Qt::AlignCenter);

@@ -48,9 +48,10 @@ QDateTime at(int day, int h, int m, int s, int ms)
 
 // The sheet above in Windows-1251 with CR LF, whatever the workstation's
 // code page.
-const QByteArray SheetBytes = "14.03.2017\r\n10\r\n1\r\n8\r\n35,1,"
-                              "\xCA\xE5\xEC\xE5\xF0\xEE\xE2\xEE, \xC7\xE0\xE2\xEE\xE4\xF1\xEA\xE8\xE9 "
-                              "\xF0\xE0\xE9\xEE\xED\r\n";
+const QByteArray SheetBytes =
+    "14.03.2017\r\n10\r\n1\r\n8\r\n35,1,"
+    "\xCA\xE5\xEC\xE5\xF0\xEE\xE2\xEE, \xC7\xE0\xE2\xEE\xE4\xF1\xEA\xE8\xE9 "
+    "\xF0\xE0\xE9\xEE\xED\r\n";
 
 } // namespace
 

@@ -300,7 +300,8 @@ int main(int argc, char *argv[])
         if (!configureScreen(workArea, percent, true))
             return 1;
         ui::scaleToFit({workArea, percent / 100.0, OffscreenFrame}, Screens::LargestScreen);
-        std::printf("QT_SCALE_FACTOR=%s\n", qEnvironmentVariable("QT_SCALE_FACTOR", "1").toLatin1().constData());
+        std::printf("QT_SCALE_FACTOR=%s\n",
+                    qEnvironmentVariable("QT_SCALE_FACTOR", "1").toLatin1().constData());
         std::fflush(stdout);
         int noArguments = 1;
         QApplication app(noArguments, argv);

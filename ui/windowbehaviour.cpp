@@ -29,7 +29,8 @@ protected:
 
 void centreOnScreen(QWidget *window)
 {
-    window->move(framePosition(window->frameGeometry().size(), window->screen()->availableGeometry()));
+    window->move(
+        framePosition(window->frameGeometry().size(), window->screen()->availableGeometry()));
 }
 
 void ignoreEscape(QWidget *window)
