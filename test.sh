@@ -11,10 +11,13 @@ root="$(cd "$(dirname "$0")" && pwd)"
 jobs="$(nproc)"
 status=0
 
-# The Windows Qt, built the first time on a machine (minutes), meanwhile.
+# The Windows Qt and the collector's libraries for Windows, built the first
+# time on a machine (minutes), meanwhile.
 mkdir -p "$root/build"
 "$root/scripts/build-windows-qt.sh" >/dev/null 2>"$root/build/windows-qt.log" &
 windows_qt=$!
+"$root/scripts/build-windows-collector-libs.sh" >/dev/null 2>"$root/build/windows-collector-libs.log" &
+windows_libs=$!
 
 build="$root/build/test"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug
@@ -46,10 +49,12 @@ cmake --build "$fuzz" --parallel "$jobs" --target fuzz_filecheck fuzz_archive
 LC_ALL=C ctest --test-dir "$fuzz" -R '^fuzz_' --output-on-failure || status=1
 
 # The Windows build, its tests under Wine.
-if wait "$windows_qt"; then
+windows_built=1
+wait "$windows_qt" || { cat "$root/build/windows-qt.log" >&2; windows_built=0; }
+wait "$windows_libs" || { cat "$root/build/windows-collector-libs.log" >&2; windows_built=0; }
+if [ "$windows_built" -eq 1 ]; then
     "$root/scripts/test-windows.sh" || status=1
 else
-    cat "$root/build/windows-qt.log" >&2
     status=1
 fi
 exit "$status"

@@ -31,25 +31,6 @@ if [ -f "$prefix/.complete" ]; then
     exit 0
 fi
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-
-# apt-get source needs a deb-src entry; it is made from the machine's own
-# deb entries, so the source comes from the same archive as the packages.
-if [ -z "$(apt-cache showsrc qt6-base 2>/dev/null)" ]; then
-    echo "Adding deb-src entries for the Qt source package" >&2
-    for list in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$list" ] && grep -q '^Types:.*\bdeb\b' "$list" || continue
-        sed 's/^Types:.*/Types: deb-src/' "$list" \
-            | $sudo tee "/etc/apt/sources.list.d/anketa-src-$(basename "$list")" >/dev/null
-    done
-    if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
-        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list \
-            | $sudo tee /etc/apt/sources.list.d/anketa-src.list >/dev/null
-    fi
-    $sudo apt-get update -qq
-fi
-
 work="$cache/qt-build-$version-$recipe"
 rm -rf "$work" "$prefix"
 mkdir -p "$work"

@@ -31,6 +31,7 @@ test_packages=(
     clang-tidy cppcheck clang-format  # the static checks of scripts/lint.sh
     g++-mingw-w64-x86-64-posix  # the Windows build: the cross compiler
     ninja-build qt6-base-dev-tools  # the Windows Qt's build; its moc, rcc and uic come from the host
+    tcl                         # the Windows collector's SQLite: its build generates its sources with tclsh
     wine wine64                 # runs the Windows build's tests
     nsis                        # makensis: the Windows installer (cpack -G NSIS)
     librsvg2-bin icoutils       # rsvg-convert, icotool: the Windows program's icon from its SVG
@@ -61,6 +62,24 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The Windows builds fetch Debian's source packages of the host's versions
+# (apt-get source), which needs deb-src entries: made from the machine's own
+# deb entries when there are none, so the sources come from the same archive
+# as the packages.
+if [ "$profile" = test ] && [ -z "$(apt-cache showsrc qt6-base 2>/dev/null)" ]; then
+    echo "Adding deb-src entries for the source packages of the Windows builds"
+    for list in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$list" ] && grep -q '^Types:.*\bdeb\b' "$list" || continue
+        sed 's/^Types:.*/Types: deb-src/' "$list" \
+            | $sudo tee "/etc/apt/sources.list.d/anketa-src-$(basename "$list")" >/dev/null
+    done
+    if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list \
+            | $sudo tee /etc/apt/sources.list.d/anketa-src.list >/dev/null
+    fi
+    $sudo apt-get update -qq
 fi
 
 # The tests run under the Russian locale too; Debian generates only the

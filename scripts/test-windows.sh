@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the program and its tests for Windows with the project's
-# Windows Qt (scripts/build-windows-qt.sh, built once per machine) and runs
-# the tests under Wine, headless, with the code page of a Russian
+# Windows Qt and the collector's libraries (scripts/build-windows-qt.sh,
+# scripts/build-windows-collector-libs.sh, each built once per machine) and
+# runs the tests under Wine, headless, with the code page of a Russian
 # workstation (1251); some tests run under other code pages of their own.
 #   test-windows.sh [--build-only]
 set -euo pipefail
@@ -9,12 +10,16 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 [ "$jobs" -le 8 ] || jobs=8
 qt="$("$root/scripts/build-windows-qt.sh")"
+libs="$("$root/scripts/build-windows-collector-libs.sh")"
 host_cmake="$(qmake6 -query QT_INSTALL_LIBS)/cmake"
+# The collector's libraries are static: pkg-config gives what linking them
+# takes (--static), from their folder only, never the host's.
+export PKG_CONFIG_LIBDIR="$libs/lib/pkgconfig"
 
 build="$root/build/windows"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DCMAKE_PREFIX_PATH="$qt" -DCMAKE_FIND_ROOT_PATH="$qt" \
+    -DCMAKE_PREFIX_PATH="$qt;$libs" -DCMAKE_FIND_ROOT_PATH="$qt;$libs" -DPKG_CONFIG_ARGN=--static \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine-run.sh"
 cmake --build "$build" --parallel "$jobs"
