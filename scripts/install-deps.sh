@@ -38,6 +38,7 @@ test_packages=(
     python3-pandas              # the collector's tests read its outputs back; its benchmark's reference
     pspp python3-openpyxl chromium  # the collector's SPSS data, workbook and report read back as their users open them
     p7zip-full                  # the collector's tests: 7z archives and protected zips
+    zstd                        # the collector's tests: zips compressed with Zstandard
     clang libclang-rt-14-dev    # the collector's fuzzers: clang's libFuzzer
 )
 

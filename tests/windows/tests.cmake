@@ -36,3 +36,21 @@ set_tests_properties(windowplacement_system_screens PROPERTIES TIMEOUT 180)
 add_test(NAME installer COMMAND ${CMAKE_CURRENT_LIST_DIR}/installer.sh ${CMAKE_BINARY_DIR}
                                 $<TARGET_FILE:anketa_probe>)
 set_tests_properties(installer PROPERTIES TIMEOUT 240)
+
+# The collector's libraries for Windows (scripts/build-windows-collector-libs.sh),
+# static, found through their pkg-config files (scripts/test-windows.sh): archives
+# made on the Linux side read under Wine, and what the libraries write there
+# read back on the Linux side.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(WINDOWS_COLLECTOR_LIBS REQUIRED IMPORTED_TARGET libarchive sqlite3 xlsxwriter)
+find_library(WINDOWS_READSTAT readstat REQUIRED)
+find_path(WINDOWS_READSTAT_INCLUDE readstat.h REQUIRED)
+add_executable(tst_collect_libraries ${CMAKE_CURRENT_LIST_DIR}/../collect/tst_collect_libraries.cpp)
+target_include_directories(tst_collect_libraries PRIVATE ${WINDOWS_READSTAT_INCLUDE})
+# ReadStat's SPSS writer compresses with zlib, which the others bring after it.
+target_link_libraries(tst_collect_libraries PRIVATE Qt6::Test ${WINDOWS_READSTAT}
+                      PkgConfig::WINDOWS_COLLECTOR_LIBS)
+add_test(NAME collect_libraries
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/../collect/collect_libraries.sh
+                 $<TARGET_FILE:tst_collect_libraries>)
+set_tests_properties(collect_libraries PROPERTIES TIMEOUT 180)
