@@ -18,7 +18,6 @@ run_packages=(
     libxlsxwriter-dev           # the collector: spreadsheets
     libreadstat-dev             # the collector: SPSS data files
     libmimalloc-dev             # the collector: memory freed across threads without a lock
-    zlib1g-dev                  # the collector: the workbook deflated on several threads
     pkgconf                     # finds the collector's libraries when configuring
 )
 test_packages=(
