@@ -5,7 +5,6 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
-#include <random>
 #include <thread>
 
 #if defined(__x86_64__)
@@ -333,156 +332,523 @@ std::vector<ClosestMatch> closestMatches(const AnswerCodes &answers, int threads
     return best;
 }
 
-double calibratedThreshold(const AnswerCodes &answers, int threads, double expectedFalse)
+namespace {
+
+// The first count: strata of this many respondents, at least ten strata and
+// at most 40. Copies of one template stay a minority of their stratum and
+// stand out. With fewer strata each spans so much of the trait that
+// respondents who share it agree more often than their stratum's shares tell.
+constexpr int RespondentsPerStratum = 50;
+constexpr int FewestStrata = 10;
+constexpr int MostStrata = 40;
+// The count that decides: 40 strata of the respondents not left out, each of
+// closer traits than the first count's where there are fewer than 2 000.
+constexpr int FinalStrata = 40;
+// Items with more answer patterns than this (lists of many rows, many ticks
+// at once) are counted over all respondents only: in a stratum nearly every
+// pattern of theirs would be seen once or never.
+constexpr int StratifiedPatterns = 64;
+// A respondent answering as all respondents do, added to a stratum's count
+// of each answer, so that an answer that none of the stratum's others gave
+// is still possible.
+constexpr double Smoothing = 1.0;
+// From this N·p down in the first count a match is suspect; three or more
+// respondents joined by suspect matches, a falsifier's copies of one template
+// as a rule, are left out of the final count. A pair stays: leaving both out
+// would make an honest pair's answers look rarer than they are.
+constexpr double SuspectLevel = 1.0;
+constexpr int LeftOutGroup = 3;
+// At most this many respondents, evenly spread, find the trait's axis.
+constexpr int AxisRespondents = 4096;
+
+constexpr int Lanes = 8;
+using Lane = double __attribute__((vector_size(Lanes * sizeof(double))));
+
+// How often each answer was given by the respondents counted: over all of
+// them, and for the items of few patterns in each stratum. Code 0, no
+// answer, is counted like any other.
+struct Counts
 {
-    constexpr int Synthetic = 1000;
-    constexpr uint64_t Seed = 20150901;
+    int items = 0;
+    int strata = 0;
+    int counted = 0;
+    std::vector<int> size;          // respondents counted per stratum
+    std::vector<size_t> allOffset;  // per item, where its codes begin in `all`
+    std::vector<int> stratumOffset; // per item, where in `byStratum`; -1 for all only
+    std::vector<uint32_t> all;      // [allOffset + code]
+    // [(stratumOffset + code) * strata + stratum]
+    std::vector<uint32_t> byStratum;
+    int stratumCodes = 0;
+
+    explicit Counts(const AnswerCodes &answers) : items(answers.items)
+    {
+        std::vector<int> largest(size_t(items), 0);
+        for (size_t i = 0; i < answers.codes.size(); ++i) {
+            int &code = largest[i % size_t(items)];
+            code = std::max(code, int(answers.codes[i]));
+        }
+        size_t codes = 0;
+        for (int item = 0; item < items; ++item) {
+            allOffset.push_back(codes);
+            codes += size_t(largest[size_t(item)]) + 1;
+            const bool few = largest[size_t(item)] <= StratifiedPatterns;
+            stratumOffset.push_back(few ? stratumCodes : -1);
+            stratumCodes += few ? largest[size_t(item)] + 1 : 0;
+        }
+        all.resize(codes);
+    }
+
+    // The counted respondents of each stratum.
+    void count(const AnswerCodes &answers, int strataCount, const std::vector<int> &stratum,
+               const std::vector<char> &isCounted)
+    {
+        strata = strataCount;
+        counted = 0;
+        size.assign(size_t(strata), 0);
+        std::fill(all.begin(), all.end(), 0);
+        byStratum.assign(size_t(stratumCodes) * size_t(strata), 0);
+        for (int r = 0; r < answers.respondents(); ++r) {
+            if (!isCounted[size_t(r)])
+                continue;
+            const size_t s = size_t(stratum[size_t(r)]);
+            ++counted;
+            ++size[s];
+            const uint16_t *codes = &answers.codes[size_t(r) * size_t(items)];
+            for (int item = 0; item < items; ++item) {
+                ++all[allOffset[size_t(item)] + codes[item]];
+                if (stratumOffset[size_t(item)] >= 0)
+                    ++byStratum[(size_t(stratumOffset[size_t(item)]) + codes[item]) * size_t(strata)
+                                + s];
+            }
+        }
+    }
+
+    // Whether some item has more than one answer among the counted.
+    bool varies() const
+    {
+        for (int item = 0; item < items; ++item) {
+            const size_t end = item + 1 < items ? allOffset[size_t(item) + 1] : all.size();
+            if (std::count_if(all.begin() + std::ptrdiff_t(allOffset[size_t(item)]),
+                              all.begin() + std::ptrdiff_t(end), [](uint32_t n) { return n > 0; })
+                > 1)
+                return true;
+        }
+        return false;
+    }
+
+    // Respondent r's chances on each item that another respondent of stratum
+    // s answers alike, and that it gives no answer; r itself not counted.
+    void chances(const AnswerCodes &answers, int r, bool rCounted, int rStratum, int s,
+                 double *same, double *none) const
+    {
+        const uint16_t *codes = &answers.codes[size_t(r) * size_t(items)];
+        const double others = counted - (rCounted ? 1 : 0);
+        const bool own = rCounted && rStratum == s;
+        const double stratumOthers = size[size_t(s)] - (own ? 1 : 0) + Smoothing;
+        for (int item = 0; item < items; ++item) {
+            const uint16_t code = codes[item];
+            if (code == 0) {
+                same[item] = 0;
+                none[item] = 1;
+                continue;
+            }
+            const size_t at = allOffset[size_t(item)];
+            const double alikeAll = (double(all[at + code]) - (rCounted ? 1 : 0)) / others;
+            const double noneAll = all[at] / others;
+            const int offset = stratumOffset[size_t(item)];
+            if (offset < 0) {
+                same[item] = alikeAll;
+                none[item] = noneAll;
+                continue;
+            }
+            const auto inStratum = [&](int c) {
+                return double(byStratum[(size_t(offset) + size_t(c)) * size_t(strata) + size_t(s)]);
+            };
+            same[item] = (inStratum(code) - (own ? 1 : 0) + Smoothing * alikeAll) / stratumOthers;
+            none[item] = (inStratum(0) + Smoothing * noneAll) / stratumOthers;
+        }
+    }
+};
+
+// For eight lanes at once: given per item the chance that the other
+// respondent answers alike and that it gives no answer (1 where the lane's
+// own respondent gave none), the chance that the two share c items, at least
+// `minimum`, and agree on at least matches·c/common of them. Items that every
+// lane answered and that the other always answers are shared for sure and
+// add to c without a row of their own, so a questionnaire answered
+// throughout costs a row per item, not a square.
+struct ReachChances
+{
+    std::vector<Lane> cells; // [shared uncertain items * (items + 1) + alike]
+    std::vector<bool> sure;  // per item
+    std::vector<int> low;    // per row: below it every cell is 0
+
+    // With `shared`, only the other respondents who answer every item the
+    // lane's respondent answered: a lower bound, a row per item whatever the
+    // items left unanswered.
+    void operator()(int items, int minimum, const Lane *same, const Lane *none, const int *matches,
+                    const int *common, bool shared, double *reach)
+    {
+        sure.assign(size_t(items), false);
+        int uncertain = 0;
+        int answered[Lanes] = {};
+        for (int item = 0; item < items; ++item) {
+            bool always = true;
+            for (int lane = 0; lane < Lanes; ++lane) {
+                always = always && none[item][lane] == 0.0;
+                answered[lane] += none[item][lane] < 1.0;
+            }
+            sure[size_t(item)] = always || shared;
+            uncertain += sure[size_t(item)] ? 0 : 1;
+        }
+        // The lowest share that any lane asks for: a state that not even
+        // every item left answered alike brings up to it is dropped, so a
+        // close match costs a narrow band of states rather than all of them.
+        long long lowMatches = 1, lowCommon = shared ? 0 : 1;
+        for (int lane = 0; lane < Lanes && !shared; ++lane) {
+            if (common[lane] > 0 && matches[lane] * lowCommon < lowMatches * common[lane]) {
+                lowMatches = matches[lane];
+                lowCommon = common[lane];
+            }
+        }
+        const size_t side = size_t(items) + 1;
+        cells.assign(size_t(uncertain + 1) * side, Lane{});
+        low.assign(size_t(uncertain + 1), 0);
+        cells[0] += 1.0;
+        int rows = 0, top = 0, certain = 0;
+        for (int item = 0; item < items; ++item) {
+            const Lane s = same[item], n = none[item];
+            Lane d = 1.0 - s - n;
+            for (int lane = 0; lane < Lanes; ++lane)
+                // Where only the shared count, an item the lane's respondent
+                // left unanswered (or no other answers) changes nothing.
+                d[lane] = shared && n[lane] == 1.0 ? 1.0 : std::max(0.0, d[lane]);
+            if (sure[size_t(item)]) {
+                for (int u = 0; u <= rows; ++u) {
+                    Lane *row = &cells[size_t(u) * side];
+                    // No more alike than shared: certain + u.
+                    for (int m = std::min(top, certain + u); m >= low[size_t(u)]; --m) {
+                        const Lane p = row[m];
+                        row[m + 1] += p * s;
+                        row[m] = p * d;
+                    }
+                }
+                ++certain;
+            } else {
+                low[size_t(rows) + 1] = low[size_t(rows)];
+                for (int u = rows; u >= 0; --u) {
+                    Lane *row = &cells[size_t(u) * side];
+                    Lane *next = row + side;
+                    for (int m = std::min(top, certain + u); m >= low[size_t(u)]; --m) {
+                        const Lane p = row[m];
+                        next[m + 1] += p * s;
+                        next[m] += p * d;
+                        row[m] = p * n;
+                    }
+                    low[size_t(u) + 1] = std::min(low[size_t(u) + 1], low[size_t(u)]);
+                }
+                ++rows;
+            }
+            ++top;
+            // m·C − M·c grows by at most C − M with each item left.
+            const long long left = items - item - 1;
+            for (int u = 0; u <= rows && lowCommon > 0; ++u) {
+                const long long need = lowMatches * (certain + u) - (lowCommon - lowMatches) * left;
+                const int dead =
+                    need > 0 ? int(std::min<long long>((need + lowCommon - 1) / lowCommon, top + 1))
+                             : 0;
+                Lane *row = &cells[size_t(u) * side];
+                for (int m = low[size_t(u)]; m < dead; ++m)
+                    row[m] = Lane{};
+                low[size_t(u)] = std::max(low[size_t(u)], dead);
+            }
+        }
+        for (int lane = 0; lane < Lanes; ++lane) {
+            double sum = 0.0;
+            for (int u = 0; u <= rows && common[lane] > 0; ++u) {
+                const int c = shared ? answered[lane] : certain + u;
+                if (c < minimum)
+                    continue;
+                // The fewest alike of c that reach the share.
+                const int least =
+                    int(((long long)matches[lane] * c + common[lane] - 1) / common[lane]);
+                for (int m = least; m <= c; ++m)
+                    sum += cells[size_t(u) * side + size_t(m)][lane];
+            }
+            reach[lane] = std::min(1.0, sum);
+        }
+    }
+};
+
+// The chance that any of `others` respondents reaches a share that one reaches with chance q.
+double anyOf(int others, double q)
+{
+    return q >= 1.0 ? 1.0 : -std::expm1(double(others) * std::log1p(-q));
+}
+
+// Each respondent's position on the first principal axis of its answers:
+// every answer to an item of few patterns, and no answer, is an indicator;
+// the axis is found by power iteration over evenly spread respondents, then
+// every respondent is placed on it.
+std::vector<double> traitScores(const AnswerCodes &answers, const Counts &counts)
+{
     const int n = answers.respondents();
     const int items = answers.items;
-    if (n < 2 || items == 0)
-        return 2.0;
-    const int minimum = minimumCommonItems(items);
-
-    // How often each code was given on each item, and its running total for drawing.
-    std::vector<std::vector<int>> counts(static_cast<size_t>(items));
-    for (int r = 0; r < n; ++r) {
-        for (int item = 0; item < items; ++item) {
-            const uint16_t code = answers.codes[size_t(r) * size_t(items) + size_t(item)];
-            std::vector<int> &c = counts[size_t(item)];
-            if (c.size() <= code)
-                c.resize(size_t(code) + 1, 0);
-            ++c[code];
-        }
+    std::vector<int> used; // items of few patterns
+    for (int item = 0; item < items; ++item) {
+        if (counts.stratumOffset[size_t(item)] >= 0)
+            used.push_back(item);
     }
-    std::vector<std::vector<int>> running(counts);
-    for (std::vector<int> &r : running)
-        std::partial_sum(r.begin(), r.end(), r.begin());
-
-    // For each synthetic respondent, the chance that one other synthetic
-    // respondent shares c items with it and agrees on m of them.
-    std::mt19937_64 random(Seed);
-    std::vector<int> drawn(size_t(Synthetic) * size_t(items));
-    for (int s = 0; s < Synthetic; ++s) {
-        for (int item = 0; item < items; ++item) {
-            const std::vector<int> &total = running[size_t(item)];
-            const int pick = int(random() % uint64_t(n));
-            drawn[size_t(s) * size_t(items) + size_t(item)] =
-                int(std::upper_bound(total.begin(), total.end(), pick) - total.begin());
-        }
-    }
-    // Kept of each: for c from the minimum on, the chance of c shared items
-    // and m or more alike, for m above c / 2, the only counts a share above
-    // one half asks for.
-    const int side = items + 1;
-    std::vector<size_t> rowOf(size_t(side), 0); // where row c begins, m = c / 2 + 1 first
-    size_t kept = 0;
-    for (int c = minimum; c <= items; ++c) {
-        rowOf[size_t(c)] = kept;
-        kept += size_t(c - c / 2);
-    }
-    std::vector<double> chances(size_t(Synthetic) * kept);
-    const auto keptChance = [&](int s, int c, int m) {
-        return chances[size_t(s) * kept + rowOf[size_t(c)] + size_t(m - c / 2 - 1)];
+    const auto score = [&](const std::vector<double> &axis, int r) {
+        const uint16_t *codes = &answers.codes[size_t(r) * size_t(items)];
+        double sum = 0.0;
+        for (int item : used)
+            sum += axis[counts.allOffset[size_t(item)] + codes[item]];
+        return sum;
     };
-    // Eight synthetic respondents side by side in one vector of the
-    // compiler's, each lane with the same operations in the same order as one
-    // alone (an item not drawn changes nothing: none 1, same and differ 0).
-    constexpr int Lanes = 8;
-    using Chances = double __attribute__((vector_size(Lanes * sizeof(double))));
-    static_assert(Synthetic % Lanes == 0);
-    const auto work = [&](int first, int step) {
-        std::vector<Chances> chance(size_t(side) * size_t(side)); // reused group by group
-        const auto cell = [&](int c, int m) -> Chances & {
-            return chance[size_t(c) * size_t(side) + size_t(m)];
-        };
-        for (int group = first; group < Synthetic / Lanes; group += step) {
-            std::fill(chance.begin(), chance.end(), Chances{});
-            cell(0, 0) += 1.0;
-            for (int item = 0; item < items; ++item) {
-                Chances none{}, same{}, differ{};
-                bool drawnAny = false;
+    std::vector<double> axis(counts.all.size());
+    // A fixed start, not along any one answer.
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (double &x : axis) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        x = double(state >> 11) / double(1ull << 53) - 0.5;
+    }
+    const int step = std::max(1, (n + AxisRespondents - 1) / AxisRespondents);
+    std::vector<double> sampled, next(axis.size());
+    for (int iteration = 0; iteration < 50; ++iteration) {
+        sampled.clear();
+        double mean = 0.0;
+        for (int r = 0; r < n; r += step) {
+            sampled.push_back(score(axis, r));
+            mean += sampled.back();
+        }
+        mean /= double(sampled.size());
+        std::fill(next.begin(), next.end(), 0.0);
+        for (size_t k = 0; k < sampled.size(); ++k) {
+            const uint16_t *codes = &answers.codes[k * size_t(step) * size_t(items)];
+            for (int item : used)
+                next[counts.allOffset[size_t(item)] + codes[item]] += sampled[k] - mean;
+        }
+        double norm = 0.0;
+        for (double x : next)
+            norm += x * x;
+        if (norm <= 0.0)
+            break;
+        norm = std::sqrt(norm);
+        double moved = 0.0;
+        for (size_t d = 0; d < axis.size(); ++d) {
+            const double x = next[d] / norm;
+            moved += (x - axis[d]) * (x - axis[d]);
+            axis[d] = x;
+        }
+        if (moved < 1e-10)
+            break;
+    }
+    std::vector<double> scores(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        scores[size_t(r)] = score(axis, r);
+    return scores;
+}
+
+// Respondents in `order` (by trait) cut into strata of equal count over those
+// counted; each one not counted goes with the counted one before it.
+std::vector<int> strataOf(const std::vector<int> &order, const std::vector<char> &isCounted,
+                          int counted, int strata)
+{
+    std::vector<int> stratum(order.size(), 0);
+    int rank = 0, last = 0;
+    for (int r : order) {
+        if (isCounted[size_t(r)])
+            last = int((long long)rank++ * strata / counted);
+        stratum[size_t(r)] = last;
+    }
+    return stratum;
+}
+
+// N·p of each tested respondent under the counts: exact below `level`, a
+// lower bound at or above it. Most respondents need only a bound from their
+// own stratum and from the others that answer every item they answered; the
+// rest their own stratum in full, and the few still below the level every
+// stratum.
+std::vector<double> expectedOf(const AnswerCodes &answers, const std::vector<ClosestMatch> &closest,
+                               const Counts &counts, const std::vector<int> &stratum,
+                               const std::vector<char> &isCounted, double level, int threads)
+{
+    const int n = answers.respondents();
+    const int items = answers.items;
+    const int minimum = minimumCommonItems(items);
+    std::vector<double> expected(size_t(n), -1.0);
+    const auto weight = [&](int r, int s) {
+        const bool own = isCounted[size_t(r)] && stratum[size_t(r)] == s;
+        return double(counts.size[size_t(s)] - (own ? 1 : 0))
+               / double(counts.counted - (isCounted[size_t(r)] ? 1 : 0));
+    };
+    enum Stage { SharedOnly, OwnStratum, EveryStratum };
+    // Eight lanes at a time: respondents of one stratum, or one respondent's strata.
+    struct Batch
+    {
+        int stratum = 0;
+        std::vector<int> respondents;
+    };
+    const auto work = [&](std::atomic<size_t> &next, Stage stage,
+                          const std::vector<Batch> &batches) {
+        ReachChances reach;
+        std::vector<Lane> same(static_cast<size_t>(items)), none(static_cast<size_t>(items));
+        std::vector<double> itemSame(static_cast<size_t>(items)),
+            itemNone(static_cast<size_t>(items));
+        int matches[Lanes], common[Lanes];
+        double chance[Lanes];
+        for (size_t b = next++; b < batches.size(); b = next++) {
+            const Batch &batch = batches[b];
+            const int r0 = batch.respondents.front();
+            const int lanes = stage == EveryStratum ? counts.strata : int(batch.respondents.size());
+            double q = 0.0;
+            for (int first = 0; first < lanes; first += Lanes) {
                 for (int lane = 0; lane < Lanes; ++lane) {
-                    const int s = group * Lanes + lane;
-                    const int code = drawn[size_t(s) * size_t(items) + size_t(item)];
-                    none[lane] = code == 0 ? 1.0 : double(counts[size_t(item)][0]) / n;
-                    same[lane] = code == 0 ? 0.0 : double(counts[size_t(item)][size_t(code)]) / n;
-                    differ[lane] = code == 0 ? 0.0 : 1.0 - none[lane] - same[lane];
-                    drawnAny = drawnAny || code != 0;
+                    // A lane left over repeats the first, whose items it shares.
+                    const int k = first + lane < lanes ? first + lane : first;
+                    const int r = stage == EveryStratum ? r0 : batch.respondents[size_t(k)];
+                    const int s = stage == EveryStratum ? k : batch.stratum;
+                    counts.chances(answers, r, isCounted[size_t(r)], stratum[size_t(r)], s,
+                                   itemSame.data(), itemNone.data());
+                    for (int item = 0; item < items; ++item) {
+                        same[size_t(item)][lane] = itemSame[size_t(item)];
+                        none[size_t(item)][lane] = itemNone[size_t(item)];
+                    }
+                    matches[lane] = closest[size_t(r)].matches;
+                    common[lane] = closest[size_t(r)].common;
                 }
-                if (!drawnAny)
-                    continue;
-                for (int c = item; c >= 0; --c) {
-                    for (int m = c; m >= 0; --m) {
-                        const Chances p = cell(c, m);
-                        cell(c + 1, m + 1) += p * same;
-                        cell(c + 1, m) += p * differ;
-                        cell(c, m) = p * none;
+                reach(items, minimum, same.data(), none.data(), matches, common,
+                      stage == SharedOnly, chance);
+                for (int lane = 0; lane < Lanes && first + lane < lanes; ++lane) {
+                    if (stage == EveryStratum) {
+                        q += weight(r0, first + lane) * chance[lane];
+                    } else {
+                        const int r = batch.respondents[size_t(first + lane)];
+                        expected[size_t(r)] =
+                            n * anyOf(n - 1, weight(r, batch.stratum) * chance[lane]);
                     }
                 }
             }
-            // From here on: the chance of c shared items and m or more alike.
-            for (int c = minimum; c <= items; ++c) {
-                for (int m = c - 1; m > c / 2; --m)
-                    cell(c, m) += cell(c, m + 1);
-            }
-            for (int lane = 0; lane < Lanes; ++lane) {
-                double *out = &chances[size_t(group * Lanes + lane) * kept];
-                for (int c = minimum; c <= items; ++c) {
-                    for (int m = c / 2 + 1; m <= c; ++m)
-                        *out++ = cell(c, m)[lane];
+            if (stage == EveryStratum)
+                expected[size_t(r0)] = n * anyOf(n - 1, std::min(1.0, q));
+        }
+    };
+    // The respondents still below the level, tested by the next stage.
+    std::vector<int> below;
+    for (int r = 0; r < n; ++r) {
+        const ClosestMatch &match = closest[size_t(r)];
+        if (match.other >= 0 && 2 * match.matches > match.common)
+            below.push_back(r);
+    }
+    for (Stage stage : {SharedOnly, OwnStratum, EveryStratum}) {
+        std::vector<Batch> batches;
+        if (stage == EveryStratum) {
+            for (int r : below)
+                batches.push_back({0, {r}});
+        } else {
+            std::vector<Batch> byStratum(size_t(counts.strata));
+            for (int r : below) {
+                Batch &open = byStratum[size_t(stratum[size_t(r)])];
+                open.stratum = stratum[size_t(r)];
+                open.respondents.push_back(r);
+                if (open.respondents.size() == size_t(Lanes)) {
+                    batches.push_back(std::move(open));
+                    open = Batch{};
                 }
             }
-        }
-    };
-    threads = std::max(1, std::min(threads, 16));
-    std::vector<std::thread> workers;
-    for (int t = 1; t < threads; ++t)
-        workers.emplace_back(work, t, threads);
-    work(0, threads);
-    for (std::thread &worker : workers)
-        worker.join();
-
-    // Expected number of the n respondents whose closest match among the
-    // other n - 1 reaches the share matches/common.
-    const auto expectedReaching = [&](int matches, int common) {
-        double expected = 0.0;
-        for (int s = 0; s < Synthetic; ++s) {
-            double reach = 0.0;
-            for (int c = minimum; c <= items; ++c) {
-                // The fewest alike of c that reach the share, above c / 2.
-                const int least = int(((long long)matches * c + common - 1) / common);
-                if (least <= c)
-                    reach += keptChance(s, c, least);
+            for (Batch &open : byStratum) {
+                if (!open.respondents.empty())
+                    batches.push_back(std::move(open));
             }
-            reach = std::min(1.0, reach);
-            expected += -std::expm1(double(n - 1) * std::log1p(-reach));
         }
-        return expected * n / Synthetic;
-    };
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> workers;
+        for (int t = 1; t < std::min<int>(threads, int(batches.size())); ++t)
+            workers.emplace_back(work, std::ref(next), stage, std::cref(batches));
+        work(next, stage, batches);
+        for (std::thread &worker : workers)
+            worker.join();
+        below.erase(std::remove_if(below.begin(), below.end(),
+                                   [&](int r) { return expected[size_t(r)] >= level; }),
+                    below.end());
+    }
+    return expected;
+}
 
-    struct Share
-    {
-        int matches, common;
+} // namespace
+
+int fewestTestedRespondents()
+{
+    return FewestStrata * RespondentsPerStratum;
+}
+
+MatchTest testClosestMatches(const AnswerCodes &answers, const std::vector<ClosestMatch> &closest,
+                             int threads)
+{
+    MatchTest test;
+    const int n = answers.respondents();
+    test.expected.assign(size_t(n), -1.0);
+    if (n < fewestTestedRespondents()) {
+        test.outcome = MatchTest::TooFewRespondents;
+        return test;
+    }
+    Counts counts(answers);
+    std::vector<char> isCounted(size_t(n), 1);
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    counts.count(answers, 1, std::vector<int>(size_t(n), 0), isCounted);
+    if (!counts.varies()) {
+        test.outcome = MatchTest::NoVariation;
+        return test;
+    }
+    const std::vector<double> score = traitScores(answers, counts);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return score[size_t(a)] < score[size_t(b)]; });
+
+    test.strata = std::clamp(n / RespondentsPerStratum, FewestStrata, MostStrata);
+    std::vector<int> stratum = strataOf(order, isCounted, n, test.strata);
+    counts.count(answers, test.strata, stratum, isCounted);
+    test.expected = expectedOf(answers, closest, counts, stratum, isCounted,
+                               std::max(SuspectLevel, MatchTest::budget), threads);
+
+    // Groups of respondents joined by suspect matches.
+    std::vector<int> group(static_cast<size_t>(n));
+    std::iota(group.begin(), group.end(), 0);
+    const auto root = [&group](int x) {
+        while (group[size_t(x)] != x)
+            x = group[size_t(x)] = group[size_t(group[size_t(x)])];
+        return x;
     };
-    // A near-duplicate agrees on more than half the items, whatever the data.
-    std::vector<Share> shares;
-    for (int c = minimum; c <= items; ++c) {
-        for (int m = c / 2 + 1; m <= c; ++m)
-            shares.push_back({m, c});
+    std::vector<char> joined(size_t(n), 0);
+    for (int r = 0; r < n; ++r) {
+        const double e = test.expected[size_t(r)];
+        if (e >= 0 && e < SuspectLevel) {
+            const int other = closest[size_t(r)].other;
+            joined[size_t(r)] = joined[size_t(other)] = 1;
+            group[size_t(root(r))] = root(other);
+        }
     }
-    std::sort(shares.begin(), shares.end(), [](const Share &a, const Share &b) {
-        return (long long)a.matches * b.common < (long long)b.matches * a.common;
-    });
-    // The expectation falls as the share grows: the first share below the bound.
-    size_t low = 0, high = shares.size();
-    while (low < high) {
-        const size_t middle = (low + high) / 2;
-        if (expectedReaching(shares[middle].matches, shares[middle].common) < expectedFalse)
-            high = middle;
-        else
-            low = middle + 1;
+    std::vector<int> members(size_t(n), 0);
+    for (int r = 0; r < n; ++r)
+        members[size_t(root(r))] += joined[size_t(r)];
+    int counted = n;
+    for (int r = 0; r < n; ++r) {
+        if (joined[size_t(r)] && members[size_t(root(r))] >= LeftOutGroup) {
+            isCounted[size_t(r)] = 0;
+            --counted;
+        }
     }
-    return low < shares.size() ? double(shares[low].matches) / shares[low].common : 2.0;
+    // Where nearly all are joined, the first count is all there is to go by.
+    if (counted < 2 * FinalStrata)
+        return test;
+    test.leftOut = n - counted;
+    test.strata = FinalStrata;
+    stratum = strataOf(order, isCounted, counted, test.strata);
+    counts.count(answers, test.strata, stratum, isCounted);
+    test.expected =
+        expectedOf(answers, closest, counts, stratum, isCounted, MatchTest::budget, threads);
+    return test;
 }
 
 std::vector<NearDuplicates> nearDuplicates(const std::vector<AnswerCodes> &questionnaires,
@@ -506,7 +872,9 @@ std::vector<NearDuplicates> nearDuplicates(const std::vector<AnswerCodes> &quest
             const AnswerCodes &answers = questionnaires[order[k]];
             const int own =
                 total > 0 ? std::max(1, int(std::lround(threads * pairs[order[k]] / total))) : 1;
-            found[order[k]] = {closestMatches(answers, own), calibratedThreshold(answers, own)};
+            std::vector<ClosestMatch> closest = closestMatches(answers, own);
+            MatchTest test = testClosestMatches(answers, closest, own);
+            found[order[k]] = {std::move(closest), std::move(test)};
         }
     };
     std::vector<std::thread> workers;

@@ -2,8 +2,8 @@
 
 // Near-duplicates among the respondents of one questionnaire: for each, the
 // largest share of items answered alike with any other respondent, over the
-// items both answered, and a threshold for that share drawn from the
-// questionnaire's own answer distributions.
+// items both answered, and how improbable that match is for an honest
+// respondent who answers as this one does.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,19 +38,56 @@ int minimumCommonItems(int items);
 // go to the larger overlap, then to the earlier respondent.
 std::vector<ClosestMatch> closestMatches(const AnswerCodes &answers, int threads);
 
-// The share from which a respondent's closest match is improbable for
-// respondents who answer each item independently, as often as this
-// questionnaire's respondents answered it: the smallest share that fewer than
-// `expectedFalse` of as many such respondents would reach (a fixed number of
-// synthetic respondents from a fixed seed, each with its exact chance of a
-// match with as many others), and always above one half. Above 1 when even
-// complete agreement is not improbable, and with fewer than two respondents.
-double calibratedThreshold(const AnswerCodes &answers, int threads, double expectedFalse = 0.01);
+// How improbable each respondent's closest match is for honest respondents
+// who answer as it does. Answers to different items go together (respondents
+// share a trait, a positive or a critical attitude), so the respondents are
+// ranked on the first principal axis of their answers and cut into strata of
+// equal count; within a stratum an honest respondent answers each item
+// independently, as often alike as that stratum's other respondents did. The
+// chance that one other respondent, from a stratum drawn by its size, agrees
+// with this one at least as closely as its closest match did is worked out
+// exactly, item by item, and from it the chance p that any of the others
+// does. A match is flagged where N·p, the respondents of a survey of this
+// size expected to meet as improbable a match by chance, stays below the
+// budget. The strata are counted twice: the second time without the groups
+// of respondents joined by improbable matches, so that a falsifier's copies
+// of one template do not make their own answers look common.
+struct MatchTest
+{
+    enum Outcome {
+        Tested,
+        TooFewRespondents, // fewer than the strata need
+        NoVariation,       // every respondent answers every item alike
+    };
+    Outcome outcome = Tested;
+    int strata = 0;
+    int leftOut = 0; // respondents left out of the second count
+    // Per respondent: N·p, exact below the budget and at least this much at
+    // or above it; -1 where there is no match to test or it agrees on half
+    // its items or fewer.
+    std::vector<double> expected;
+
+    bool flags(int respondent) const
+    {
+        const double e = expected[size_t(respondent)];
+        return e >= 0 && e < budget;
+    }
+    // Fewer than one flag in ten surveys of honest respondents, as far as
+    // the strata tell how they answer.
+    static constexpr double budget = 0.1;
+};
+
+// The respondents a test needs at the least: the fewest strata, each large
+// enough for its answer shares.
+int fewestTestedRespondents();
+
+MatchTest testClosestMatches(const AnswerCodes &answers, const std::vector<ClosestMatch> &closest,
+                             int threads);
 
 struct NearDuplicates
 {
     std::vector<ClosestMatch> closest;
-    double threshold = 2.0;
+    MatchTest test;
 };
 
 // Both of the above for each of several questionnaires, all at once on

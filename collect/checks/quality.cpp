@@ -3,10 +3,14 @@
 #include "checks/nearduplicates.h"
 #include "outputs/respondentspool.h"
 #include "outputs/tally.h"
+#include "outputs/widetable.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <tuple>
 
 namespace collect {
 
@@ -23,11 +27,6 @@ quint64 mixed(quint64 x)
     return x ^ (x >> 31);
 }
 
-QString percent(double share)
-{
-    return QString::number(qRound(share * 100)) + QStringLiteral(" %");
-}
-
 QString fileOf(const QString &path)
 {
     return QStringLiteral("«") + path + QStringLiteral("»");
@@ -42,6 +41,80 @@ QStringList scaleOf(const CodebookItem &item)
             scale += option.label;
     }
     return scale;
+}
+
+// Four in five of a school's respondents with one territory: a clear majority.
+constexpr std::pair<int, int> ClearMajority{4, 5};
+
+// A result file's name gives the hour's units digit only: a save it times
+// 08:15 was made at 08:15 or 18:15, one it times 03:15 at 03:15, 13:15 or 23:15.
+constexpr int TenHours = 36000;
+constexpr int ThirdTurn = 86400 - 2 * TenHours; // names before this can mean three times a day
+
+// Saves of one workstation's folder on one date more crowded than one
+// workstation could have saved them: each must come at least the time for
+// its items after the one before, so saves closer together than the fewest
+// items among them take need as many different ten-hour turns, and a day
+// has two (three for the names of its first four hours).
+struct Crowded
+{
+    size_t first = 0, last = 0; // the saves' positions, the last wrapping round the turn
+    int saves = 0;
+    int span = 0;        // seconds from the first to the last
+    int fewestItems = 0; // the fewest items answered among them
+};
+
+// Saves as (seconds its name gives, items answered), in the order of their
+// seconds; each crowded run as long as it reaches, ending at each save.
+std::vector<Crowded> crowdedSaves(const std::vector<std::pair<int, int>> &saves, int secondsPerItem)
+{
+    std::vector<Crowded> crowded;
+    const size_t n = saves.size();
+    for (size_t last = 0; last < n; ++last) {
+        Crowded run{last, last, 1, 0, saves[last].second};
+        bool early = saves[last].first < ThirdTurn;
+        for (size_t back = 1; back < n; ++back) {
+            const size_t k = (last + n - back) % n;
+            const int span = (saves[last].first - saves[k].first + TenHours) % TenHours;
+            const int fewest = std::min(run.fewestItems, saves[k].second);
+            if (span >= fewest * secondsPerItem)
+                break;
+            run = {k, last, run.saves + 1, span, fewest};
+            early = early || saves[k].first < ThirdTurn;
+        }
+        if (run.saves > (early ? 3 : 2))
+            crowded.push_back(run);
+    }
+    return crowded;
+}
+
+// How unlikely a match is for honest respondents, from N·p below the budget:
+// for those who answer as the respondent does, or as the other of its pair.
+QString rarityText(double expected, bool asTheOther)
+{
+    int digits = 1; // surveys per such match: a power of ten, at least ten
+    while (digits < 9 && std::pow(10.0, digits + 1) * expected < 1.0)
+        ++digits;
+    QString surveys = QString::number(qint64(std::llround(std::pow(10.0, digits))));
+    for (qsizetype at = surveys.size() - 3; at > 0; at -= 3)
+        surveys.insert(at, QLatin1Char(' '));
+    return QStringLiteral("у честных анкет, отвечающих %1, такое совпадение ожидается реже, "
+                          "чем 1 раз на %2 опросов такого размера")
+        .arg(asTheOther ? QStringLiteral("как тот респондент") : QStringLiteral("так же"), surveys);
+}
+
+// The most respondents that give one and the same answers throughout.
+int largestAlike(int items, const std::vector<uint16_t> &codes)
+{
+    std::unordered_map<quint64, int> alike;
+    int largest = 0;
+    for (size_t first = 0; items > 0 && first < codes.size(); first += size_t(items)) {
+        quint64 key = 0;
+        for (int item = 0; item < items; ++item)
+            key = mixed(key ^ codes[first + size_t(item)]);
+        largest = std::max(largest, ++alike[key]);
+    }
+    return largest;
 }
 
 } // namespace
@@ -125,7 +198,8 @@ const std::vector<QualityColumn> &qualityValueColumns()
         {QStringLiteral("quality_straightline"),
          QStringLiteral("Отметка: один ответ на весь блок утверждений (1)")},
         {QStringLiteral("quality_straight_percent"),
-         QStringLiteral("Доля самого частого ответа в блоке утверждений, %")},
+         QStringLiteral("Доля самого частого ответа в блоке утверждений, % (100 — один ответ "
+                        "на весь блок: внимание, не признак подделки)")},
         {QStringLiteral("quality_incomplete"), QStringLiteral("Отметка: не до конца (1)")},
         {QStringLiteral("quality_items_present"), QStringLiteral("Вопросов с ответом")},
         {QStringLiteral("quality_territory"), QStringLiteral("Отметка: территория не та, что у "
@@ -180,6 +254,17 @@ std::optional<SaveTime> saveTimeOfName(const QString &name)
         return std::nullopt;
     return SaveTime{match.capturedView(1).toInt(),
                     match.capturedView(2).toInt() * 3600 + minutes * 60 + seconds};
+}
+
+Placement placementOf(const QString &provenance, int schoolLevel)
+{
+    const QStringList folders = folderLevels(provenance);
+    const qsizetype depth =
+        folders.indexOf(QString()) < 0 ? folders.size() : folders.indexOf(QString());
+    const QString school = schoolOf(folders, schoolLevel);
+    if (school.isEmpty() || depth < schoolLevel)
+        return {};
+    return {school, folders.mid(0, depth).join(QStringLiteral(" / ")) != school};
 }
 
 struct QualityCheck::Spool
@@ -277,6 +362,11 @@ void QualityCheck::add(const CheckedFile &file)
         kept.folder = int(m_folders.size());
         m_folderIds.insert(folder, kept.folder);
         m_folders += folder;
+        const Placement placement = placementOf(file.source.provenance, m_options.schoolLevel);
+        if (!placement.school.isEmpty() && !m_schoolIds.contains(placement.school))
+            m_schoolIds.insert(placement.school, int(m_schoolIds.size()));
+        m_folderSchool.push_back(m_schoolIds.value(placement.school, -1));
+        m_folderWorkstation.push_back(placement.workstation);
     }
 
     quint64 items = 0; // at most 47 items
@@ -398,6 +488,11 @@ QualityResults QualityCheck::results(int threads)
         findings[position(kept)].push_back(
             {kept.respondent, kept.fileIndex, pathOf(kept), qualityRule(flag), text, other});
     };
+    const auto nearText = [&](const Kept &other, const ClosestMatch &match, const QString &rarity) {
+        return QStringLiteral("совпадает с респондентом %1 (файл %2) в %3 из %4 общих вопросов; %5")
+            .arg(other.respondent, fileOf(pathOf(other)), QString::number(match.matches),
+                 QString::number(match.common), rarity);
+    };
     // Respondents are kept in input order: the one of a file, or null.
     const auto keptOf = [this](int fileIndex) -> const Kept * {
         const auto found = std::lower_bound(m_kept.begin(), m_kept.end(), fileIndex,
@@ -405,85 +500,85 @@ QualityResults QualityCheck::results(int threads)
         return found != m_kept.end() && found->fileIndex == fileIndex ? &*found : nullptr;
     };
 
-    // Near-duplicates, searched in every questionnaire at once.
+    // Near-duplicates, searched in every questionnaire at once. Each flagged
+    // pair is both respondents' finding; --exclude keeps the earlier of them.
     std::vector<AnswerCodes> answers;
     for (auto &[code, q] : m_questionnaires) {
+        results.questionnaires[code].largestAlike = largestAlike(int(q.compared.size()), q.codes);
         answers.push_back({int(q.compared.size()), std::move(q.codes)});
         q.codes.clear();
     }
     const std::vector<NearDuplicates> near = nearDuplicates(answers, threads);
     answers.clear();
+    std::vector<std::pair<size_t, size_t>> pairs; // positions in m_kept
     auto searched = near.cbegin();
     for (auto &[code, q] : m_questionnaires) {
         QuestionnaireQuality &summary = results.questionnaires[code];
         summary.code = code;
         summary.respondents = int(q.members.size());
         summary.comparedItems = int(q.compared.size());
-        const std::vector<ClosestMatch> &closest = searched->closest;
-        summary.threshold = searched->threshold;
-        ++searched;
+        const NearDuplicates &found = *searched++;
+        summary.test = found.test.outcome;
+        summary.strata = found.test.strata;
+        const auto keptAt = [&](int i) -> const Kept & {
+            return m_kept[size_t(q.members[size_t(i)])];
+        };
         for (size_t i = 0; i < q.members.size(); ++i) {
-            const Kept &kept = m_kept[size_t(q.members[i])];
-            const ClosestMatch &match = closest[i];
+            const ClosestMatch &match = found.closest[i];
             if (match.other < 0)
                 continue;
-            const Kept &other = m_kept[size_t(q.members[size_t(match.other)])];
+            const Kept &kept = keptAt(int(i));
+            const Kept &other = keptAt(match.other);
             RespondentQuality &r = results.respondents[position(kept)];
-            r.nearShare = match.share();
             r.nearRespondent = other.respondent;
             r.nearMatches = match.matches;
             r.nearCommon = match.common;
-            if (r.nearShare > FixedThreshold)
+            if (match.matches > FixedThreshold * match.common)
                 ++summary.overFixed;
-            if (r.nearShare >= summary.threshold)
-                flag(kept, NearDuplicate,
-                     QStringLiteral("совпадает с респондентом %1 (файл %2) в %3 из %4 общих "
-                                    "вопросов (%5); порог анкеты %6 по её собственным ответам — "
-                                    "%7, постоянный порог — 85 %")
-                         .arg(other.respondent, fileOf(pathOf(other)),
-                              QString::number(match.matches), QString::number(match.common),
-                              percent(r.nearShare), QString::number(code),
-                              percent(summary.threshold)),
-                     other.respondent);
+            if (!found.test.flags(int(i)))
+                continue;
+            flag(kept, NearDuplicate,
+                 nearText(other, match, rarityText(found.test.expected[i], false)),
+                 other.respondent);
+            pairs.push_back({position(kept), position(other)});
+        }
+        // The other of each pair, where its own match did not flag it.
+        for (size_t i = 0; i < q.members.size(); ++i) {
+            const ClosestMatch &match = found.closest[i];
+            if (match.other >= 0 && found.test.flags(int(i)))
+                flag(keptAt(match.other), NearDuplicate,
+                     nearText(keptAt(int(i)), match, rarityText(found.test.expected[i], true)),
+                     keptAt(int(i)).respondent);
         }
     }
-    // The same bytes under another name: the extreme case. Where even complete
-    // agreement is no surprise (few options, like-minded respondents) only a
-    // free text typed alike tells a copy from chance.
+    // The same lines under another name. Where even complete agreement is no
+    // surprise (few options, like-minded respondents) only a free text typed
+    // alike tells a copy from chance.
     for (const Kept &kept : m_kept) {
         const Kept *earlier = kept.identicalTo >= 0 ? keptOf(kept.identicalTo) : nullptr;
-        if (!earlier || (results.questionnaires.at(kept.code).threshold > 1.0 && !kept.hasText))
+        if (!earlier || !kept.hasText)
             continue;
         const Kept &first = *earlier;
         for (const auto &[one, another] : {std::pair{&kept, &first}, {&first, &kept}})
             flag(*one, NearDuplicate,
-                 QStringLiteral("те же байты, что у респондента %1 (файл %2), под другим именем")
+                 QStringLiteral("те же строки, что у респондента %1 (файл %2), под другим "
+                                "именем, с тем же набранным текстом")
                      .arg(another->respondent)
                      .arg(fileOf(pathOf(*another))),
                  another->respondent);
+        pairs.push_back({position(kept), position(first)});
+    }
+    for (auto &[code, q] : m_questionnaires) {
+        for (int member : q.members) {
+            const RespondentQuality &r = results.respondents[size_t(member)];
+            if (!r.nearRespondent.isEmpty() && r.nearMatches == r.nearCommon
+                && !(r.flags & NearDuplicate))
+                ++results.questionnaires[code].commonCopies;
+        }
     }
 
     for (const Kept &kept : m_kept) {
         const Questionnaire &q = m_questionnaires.at(kept.code);
-        if (kept.straightBattery >= 0) {
-            const Battery &battery = q.batteries[size_t(kept.straightBattery)];
-            const CodebookItem &item = *q.codebook->item(battery.firstItem);
-            const QString answer = battery.firstItem == battery.lastItem
-                                       ? item.entries.value(kept.straightAnswer - 1)
-                                       : item.option(kept.straightAnswer)->label;
-            const QString where =
-                battery.firstItem == battery.lastItem
-                    ? QStringLiteral("во всех строках вопроса %1").arg(battery.firstItem)
-                    : QStringLiteral("на все утверждения вопросов %1–%2")
-                          .arg(battery.firstItem)
-                          .arg(battery.lastItem);
-            flag(kept, Straightline,
-                 QStringLiteral("один ответ «%1» %2 (отвечено: %3 из %4)")
-                     .arg(answer, where)
-                     .arg(kept.straightAnswered)
-                     .arg(battery.elements.size()),
-                 QString());
-        }
         if (kept.itemsMissing > 0)
             flag(kept, Incomplete,
                  QStringLiteral("вопросов с ответом: %1 из %2; без ответа, которого требует "
@@ -494,65 +589,139 @@ QualityResults QualityCheck::results(int threads)
                  QString());
     }
 
-    // Territories and pace, folder by folder.
-    std::vector<std::vector<const Kept *>> byFolder(static_cast<size_t>(m_folders.size()));
-    for (const Kept &kept : m_kept)
-        byFolder[size_t(kept.folder)].push_back(&kept);
-    for (const std::vector<const Kept *> &members : byFolder) {
-        std::map<int, int> territories;
-        for (const Kept *kept : members)
-            ++territories[kept->territory];
-        const auto most = std::max_element(territories.begin(), territories.end(),
-                                           [](auto &a, auto &b) { return a.second < b.second; });
-        if (most != territories.end() && 2 * most->second > int(members.size())) {
-            for (const Kept *kept : members) {
-                if (kept->territory != most->first)
-                    flag(*kept, WrongTerritory,
-                         QStringLiteral("территория %1 «%2», а у %3 из %4 анкет этой папки — "
-                                        "%5 «%6»")
-                             .arg(kept->territory)
-                             .arg(m_codebook.territoryName(kept->territory))
-                             .arg(most->second)
-                             .arg(members.size())
-                             .arg(most->first)
-                             .arg(m_codebook.territoryName(most->first)),
-                         QString());
-            }
+    // Territories, school by school: a slip of the setup screen shows
+    // against a clear majority of the school's respondents. A district's
+    // folder may hold several territories' files side by side.
+    std::vector<std::map<int, int>> territories(size_t(m_schoolIds.size())); // by territory
+    std::vector<int> schoolRespondents(size_t(m_schoolIds.size()), 0);
+    for (const Kept &kept : m_kept) {
+        const int school = m_folderSchool[size_t(kept.folder)];
+        if (school < 0) {
+            ++results.territoryUnchecked;
+            continue;
         }
+        ++territories[size_t(school)][kept.territory];
+        ++schoolRespondents[size_t(school)];
+    }
+    const QStringList schools = [this] {
+        QStringList names(m_schoolIds.size());
+        for (auto s = m_schoolIds.cbegin(); s != m_schoolIds.cend(); ++s)
+            names[s.value()] = s.key();
+        return names;
+    }();
+    for (const Kept &kept : m_kept) {
+        const int school = m_folderSchool[size_t(kept.folder)];
+        if (school < 0)
+            continue;
+        const std::map<int, int> &counts = territories[size_t(school)];
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](auto &a, auto &b) { return a.second < b.second; });
+        const int all = schoolRespondents[size_t(school)];
+        if (kept.territory == most->first
+            || ClearMajority.second * most->second < ClearMajority.first * all)
+            continue;
+        flag(kept, WrongTerritory,
+             QStringLiteral("территория %1 «%2», а у %3 из %4 анкет этой школы (папка «%5») — "
+                            "%6 «%7»")
+                 .arg(kept.territory)
+                 .arg(m_codebook.territoryName(kept.territory))
+                 .arg(most->second)
+                 .arg(all)
+                 .arg(schools.at(school))
+                 .arg(most->first)
+                 .arg(m_codebook.territoryName(most->first)),
+             QString());
+    }
 
-        // Saves of one date, in the order of the time their names give,
-        // which repeats every ten hours: the one before the first is the last.
-        std::map<QDate, std::vector<std::pair<int, const Kept *>>> byDate;
-        for (const Kept *kept : members) {
+    // Pace, in each workstation's folder and date.
+    std::vector<std::vector<const Kept *>> byFolder(static_cast<size_t>(m_folders.size()));
+    for (const Kept &kept : m_kept) {
+        byFolder[size_t(kept.folder)].push_back(&kept);
+        if (kept.saveSeconds >= 0 && !m_folderWorkstation[size_t(kept.folder)])
+            ++results.paceUnchecked;
+    }
+    for (int f = 0; f < m_folders.size(); ++f) {
+        if (!m_folderWorkstation[size_t(f)])
+            continue;
+        std::map<QDate, std::vector<const Kept *>> byDate;
+        for (const Kept *kept : byFolder[size_t(f)]) {
             if (kept->saveSeconds >= 0)
-                byDate[kept->date].push_back({kept->saveSeconds, kept});
+                byDate[kept->date].push_back(kept);
         }
         for (auto &[date, saves] : byDate) {
-            if (saves.size() < 2)
-                continue;
-            std::sort(saves.begin(), saves.end(), [](auto &a, auto &b) {
-                return a.first != b.first ? a.first < b.first
-                                          : a.second->fileIndex < b.second->fileIndex;
+            std::sort(saves.begin(), saves.end(), [](const Kept *a, const Kept *b) {
+                return std::pair(a->saveSeconds, a->fileIndex)
+                       < std::pair(b->saveSeconds, b->fileIndex);
             });
-            for (size_t k = 0; k < saves.size(); ++k) {
-                const auto &[seconds, kept] = saves[k];
-                const auto &[before, earlier] = saves[k == 0 ? saves.size() - 1 : k - 1];
-                const int gap = k == 0 ? seconds + 36000 - before : seconds - before;
-                const int least = kept->itemsPresent * m_options.secondsPerItem;
-                if (gap < least)
-                    flag(*kept, Pace,
-                         QStringLiteral("сохранена через %1 с после файла %2 той же папки "
-                                        "(респондент %3); на вопросы с ответом (%4) нужно не "
-                                        "меньше %5 с")
-                             .arg(QString::number(gap), fileOf(pathOf(*earlier)),
-                                  earlier->respondent, QString::number(kept->itemsPresent),
-                                  QString::number(least)),
-                         earlier->respondent);
+            std::vector<std::pair<int, int>> times;
+            for (const Kept *kept : saves)
+                times.push_back({kept->saveSeconds, kept->itemsPresent});
+            for (const Crowded &crowded : crowdedSaves(times, m_options.secondsPerItem)) {
+                const Kept &first = *saves[crowded.first];
+                const Kept &last = *saves[crowded.last];
+                for (size_t k = crowded.first;; k = (k + 1) % saves.size()) {
+                    const Kept &kept = *saves[k];
+                    const Kept &neighbour =
+                        *saves[k == crowded.first ? (k + 1) % saves.size()
+                                                  : (k + saves.size() - 1) % saves.size()];
+                    flag(kept, Pace,
+                         QStringLiteral("одна из %1 анкет этой папки, сохранённых в пределах %2 с "
+                                        "(файлы с %3 по %4), а на вопросы с ответом (%5) нужно не "
+                                        "меньше %6 с: одно рабочее место не сохраняет столько "
+                                        "так часто даже в разные смены (час в имени файла "
+                                        "известен лишь с точностью до 10 часов)")
+                             .arg(QString::number(crowded.saves), QString::number(crowded.span),
+                                  fileOf(pathOf(first)), fileOf(pathOf(last)),
+                                  QString::number(crowded.fewestItems),
+                                  QString::number(crowded.fewestItems * m_options.secondsPerItem)),
+                         neighbour.respondent);
+                    if (k == crowded.last)
+                        break;
+                }
             }
         }
     }
 
+    // Straight-lining alone is no sign of falsification: many honest
+    // respondents find every characteristic very important.
+    for (const Kept &kept : m_kept) {
+        if (kept.straightBattery < 0)
+            continue;
+        if (results.respondents[position(kept)].flags == 0) {
+            ++results.straightAlone;
+            continue;
+        }
+        const Questionnaire &q = m_questionnaires.at(kept.code);
+        const Battery &battery = q.batteries[size_t(kept.straightBattery)];
+        const CodebookItem &item = *q.codebook->item(battery.firstItem);
+        const QString answer = battery.firstItem == battery.lastItem
+                                   ? item.entries.value(kept.straightAnswer - 1)
+                                   : item.option(kept.straightAnswer)->label;
+        const QString where =
+            battery.firstItem == battery.lastItem
+                ? QStringLiteral("во всех строках вопроса %1").arg(battery.firstItem)
+                : QStringLiteral("на все утверждения вопросов %1–%2")
+                      .arg(battery.firstItem)
+                      .arg(battery.lastItem);
+        flag(kept, Straightline,
+             QStringLiteral("один ответ «%1» %2 (отвечено: %3 из %4), вместе с другими "
+                            "отметками; сам по себе это не признак подделки")
+                 .arg(answer, where)
+                 .arg(kept.straightAnswered)
+                 .arg(battery.elements.size()),
+             QString());
+    }
+
     for (std::vector<QualityFinding> &respondent : findings) {
+        // In the flags' own order, as their columns stand.
+        std::stable_sort(respondent.begin(), respondent.end(), [](auto &a, auto &b) {
+            const auto order = [](const QualityFinding &f) {
+                return std::find_if(QualityFlags.begin(), QualityFlags.end(),
+                                    [&](QualityFlag flag) { return qualityRule(flag) == f.rule; })
+                       - QualityFlags.begin();
+            };
+            return order(a) < order(b);
+        });
         for (QualityFinding &finding : respondent)
             results.findings.push_back(std::move(finding));
     }
@@ -561,13 +730,40 @@ QualityResults QualityCheck::results(int threads)
             if (r.flags & f)
                 ++results.counts[f];
         }
-        if (r.flags & m_options.exclude)
+    }
+    // --exclude leaves out the respondents with the flags named, but of each
+    // group of near-duplicates that their pairs join the earliest saved (by
+    // date and the time its name gives, then by name) stays.
+    std::vector<size_t> group(m_kept.size());
+    std::iota(group.begin(), group.end(), size_t(0));
+    const auto root = [&group](size_t x) {
+        while (group[x] != x)
+            x = group[x] = group[group[x]];
+        return x;
+    };
+    const auto savedBefore = [this](size_t a, size_t b) {
+        const Kept &x = m_kept[a], &y = m_kept[b];
+        return std::tie(x.date, x.saveSeconds, x.name) < std::tie(y.date, y.saveSeconds, y.name);
+    };
+    for (auto [a, b] : pairs) {
+        a = root(a);
+        b = root(b);
+        if (a != b)
+            savedBefore(b, a) ? group[a] = b : group[b] = a;
+    }
+    const quint8 otherFlags = m_options.exclude & quint8(~NearDuplicate);
+    for (size_t i = 0; i < results.respondents.size(); ++i) {
+        RespondentQuality &r = results.respondents[i];
+        r.excluded =
+            (r.flags & otherFlags)
+            || ((m_options.exclude & NearDuplicate) && (r.flags & NearDuplicate) && root(i) != i);
+        if (r.excluded)
             results.excluded.push_back(r.respondent);
     }
     for (auto &[code, summary] : results.questionnaires) {
         for (int member : m_questionnaires.at(code).members) {
             if (results.respondents[size_t(member)].flags & NearDuplicate)
-                ++summary.overThreshold;
+                ++summary.nearDuplicates;
         }
     }
     for (int f = 0; f < m_folders.size(); ++f) {
@@ -596,7 +792,7 @@ QualityResults QualityCheck::results(int threads)
         for (int code : m_spool->respondents.codes()) {
             m_spool->respondents.read(code, [&](const CheckedFile &file) {
                 const RespondentQuality *r = results.of(file.index);
-                if (!r || !(r->flags & m_options.exclude))
+                if (!r || !r->excluded)
                     kept->add(file);
             });
         }

@@ -9,6 +9,7 @@
 // respondent.
 
 #include "checks/checkedfile.h"
+#include "checks/nearduplicates.h"
 #include "outputs/codebook.h"
 #include "outputs/sink.h"
 
@@ -63,10 +64,10 @@ struct RespondentQuality
     QString respondent; // its identifier
     int fileIndex = 0;
     quint8 flags = 0;
-    double nearShare = -1;     // closest match's share of items answered alike; -1 none
-    QString nearRespondent;    // that other respondent, empty when none
+    QString nearRespondent;    // the closest other respondent, empty when none
     int nearMatches = 0;       // items answered alike with it
     int nearCommon = 0;        // items both answered
+    bool excluded = false;     // left out of the tallies by --exclude
     double straightShare = -1; // most frequent answer's share in the most uniform battery; -1 none
     int itemsPresent = 0;      // items with an answer
 };
@@ -86,9 +87,14 @@ struct QuestionnaireQuality
     int code = 0;
     int respondents = 0;
     int comparedItems = 0;
-    double threshold = 2.0; // calibrated; above 1 when no share is improbable
-    int overThreshold = 0;  // respondents flagged as near-duplicates
+    MatchTest::Outcome test = MatchTest::Tested;
+    int strata = 0;
+    int nearDuplicates = 0; // respondents flagged
     int overFixed = 0;      // respondents whose closest match exceeds the fixed 85 %
+    // Respondents whose closest match agrees on every item both answered,
+    // not flagged: so many answer alike that it is no sign of a copy.
+    int commonCopies = 0;
+    int largestAlike = 0; // the most respondents with one and the same answers
 };
 
 struct FolderQuality
@@ -108,6 +114,9 @@ struct QualityResults
     int secondsPerItem = 0;
     quint8 exclude = 0;
     std::vector<QString> excluded; // respondents left out of the tallies
+    int straightAlone = 0;         // straight-lined with no other flag: not flagged
+    int territoryUnchecked = 0;    // respondents outside any school's folder
+    int paceUnchecked = 0;         // saves named by their time outside a workstation's folder
     // With --exclude: the tallies of the respondents kept, for the report and
     // the workbook; null without.
     std::shared_ptr<const Tally> keptTally;
@@ -135,6 +144,19 @@ std::vector<QVariant> qualityValues(const RespondentQuality *respondent);
 // per value.
 template<typename Out>
 void putQualityValues(const RespondentQuality *respondent, Out &out);
+
+// Where a file lies in the tree of folders: the school whose folder holds
+// it (its folders down to the school's level; empty where the file lies above
+// that level, in a district's folder or the input itself) and whether its own
+// folder is a workstation's, below the school's. A school's own folder may
+// hold several workstations' files side by side. The one place that knows
+// which folder level is a school's.
+struct Placement
+{
+    QString school;
+    bool workstation = false;
+};
+Placement placementOf(const QString &provenance, int schoolLevel);
 
 // The names the result file's name gives the time of saving: the units digit
 // of the hour, the minutes and the seconds as seconds since a multiple of ten
@@ -207,6 +229,11 @@ private:
     std::vector<Kept> m_kept;
     QStringList m_folders;
     QHash<QString, int> m_folderIds;
+    // Of each folder: its school's number, -1 outside any school's folder,
+    // and whether it is a workstation's.
+    std::vector<int> m_folderSchool;
+    std::vector<bool> m_folderWorkstation;
+    QHash<QString, int> m_schoolIds;
     // Reused from respondent to respondent, not allocated for each.
     std::vector<quint64> m_pattern;
     std::vector<int> m_values, m_counts;

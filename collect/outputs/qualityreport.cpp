@@ -14,9 +14,34 @@ QString percentText(double share)
            + QLatin1Char('%');
 }
 
-QString thresholdText(double threshold)
+// Why a questionnaire's near-duplicates were not tested, empty when they were.
+QString untestedText(const QuestionnaireQuality &q)
 {
-    return threshold > 1.0 ? QStringLiteral("не достигается") : percentText(threshold);
+    switch (q.test) {
+    case MatchTest::Tested:
+        return QString();
+    case MatchTest::TooFewRespondents:
+        return QStringLiteral("почти копии не проверялись: респондентов %1, а слоям по общей "
+                              "черте ответов нужно не меньше %2")
+            .arg(q.respondents)
+            .arg(fewestTestedRespondents());
+    case MatchTest::NoVariation:
+        return QStringLiteral("почти копии не проверялись: все респонденты ответили на каждый "
+                              "вопрос одинаково");
+    }
+    return QString();
+}
+
+// Complete agreements that are no sign of a copy, empty when there are none.
+QString commonCopiesText(const QuestionnaireQuality &q)
+{
+    if (q.commonCopies == 0)
+        return QString();
+    return QStringLiteral("ответы %1 респондентов целиком совпадают с ответами другого, но так "
+                          "отвечают многие (одни и те же ответы у %2 респондентов): это не "
+                          "признак копии")
+        .arg(q.commonCopies)
+        .arg(q.largestAlike);
 }
 
 QString flagsText(quint8 flags)
@@ -34,6 +59,27 @@ QString escaped(const QString &text)
     return visibleOnTerminal(text).toHtmlEscaped();
 }
 
+// What the checks left unflagged or unchecked, and why: a line each.
+QStringList uncheckedLines(const QualityResults &quality)
+{
+    QStringList lines;
+    if (quality.straightAlone > 0)
+        lines += QStringLiteral("один ответ на весь блок утверждений без других отметок у %1 "
+                                "респондентов: это внимание, не признак подделки, так честно "
+                                "отвечают многие")
+                     .arg(quality.straightAlone);
+    if (quality.territoryUnchecked > 0)
+        lines += QStringLiteral("территория не проверялась у %1 анкет: они не в папке школы "
+                                "(папка района или входная папка может собирать несколько "
+                                "территорий)")
+                     .arg(quality.territoryUnchecked);
+    if (quality.paceUnchecked > 0)
+        lines += QStringLiteral("темп сохранения не проверялся у %1 анкет: они в папке школы или "
+                                "выше, где могут лежать файлы нескольких рабочих мест")
+                     .arg(quality.paceUnchecked);
+    return lines;
+}
+
 } // namespace
 
 QString qualitySummaryText(const QualityResults &quality)
@@ -47,11 +93,19 @@ QString qualitySummaryText(const QualityResults &quality)
                     .arg(qualityTitle(flag), qualityRule(flag))
                     .arg(found == quality.counts.end() ? 0 : found->second);
     }
-    for (const auto &[code, q] : quality.questionnaires)
-        text += QStringLiteral("  анкета %1: порог почти копий %2 (при 85 % было бы отмечено %3)\n")
-                    .arg(code)
-                    .arg(thresholdText(q.threshold))
-                    .arg(q.overFixed);
+    for (const auto &[code, q] : quality.questionnaires) {
+        QStringList lines{untestedText(q), commonCopiesText(q)};
+        if (q.test == MatchTest::Tested)
+            lines.prepend(QStringLiteral("почти копий %1 (при постоянном пороге 85 % было бы %2)")
+                              .arg(q.nearDuplicates)
+                              .arg(q.overFixed));
+        for (const QString &line : lines) {
+            if (!line.isEmpty())
+                text += QStringLiteral("  анкета %1: %2\n").arg(code).arg(line);
+        }
+    }
+    for (const QString &line : uncheckedLines(quality))
+        text += QStringLiteral("  ") + line + QLatin1Char('\n');
     if (!quality.excluded.empty())
         text += QStringLiteral("  не учтены в частотах отчёта и книги (--exclude), "
                                "респондентов: %1\n")
@@ -73,25 +127,34 @@ QByteArray qualityReportSection(const QualityResults &quality, const Codebook &c
                     .arg(qualityTitle(flag), qualityRule(flag),
                          locale.toString(found == quality.counts.end() ? 0 : found->second));
     }
-    html += QStringLiteral("</table>\n<h3>Порог почти копий</h3>\n<p>Доля вопросов с теми же "
-                           "ответами, что у ближайшего другого респондента той же анкеты, "
-                           "невероятная для стольких же респондентов, отвечающих на каждый "
-                           "вопрос независимо так, как отвечали респонденты этой анкеты; рядом "
-                           "для сравнения постоянный порог 85&nbsp;%.</p>\n"
-                           "<table class=\"quality-thresholds\">\n<tr><th>Анкета</th>"
-                           "<th>Респондентов</th><th>Вопросов сравнивается</th><th>Порог</th>"
-                           "<th>Отмечено</th><th>Выше 85&nbsp;%</th></tr>\n");
+    html += QStringLiteral("</table>\n");
+    for (const QString &line : uncheckedLines(quality))
+        html += QStringLiteral("<p class=\"quality-note\">%1.</p>\n")
+                    .arg(escaped(line.left(1).toUpper() + line.mid(1)));
+    html += QStringLiteral(
+        "<h3>Почти копии</h3>\n<p>Ближайший по ответам другой респондент той же "
+        "анкеты сравнивается с тем, как часто такое совпадение встречается у честных "
+        "респондентов, отвечающих так же: респонденты упорядочены по общей черте их ответов "
+        "(первой главной оси) и разделены на равные слои, и в слое ответы на разные вопросы "
+        "считаются независимыми. Отмечено совпадение, которое у честных анкет ожидается реже, "
+        "чем 1 раз на 100 опросов такого размера, и второй респондент пары; рядом для "
+        "сравнения число, которое отметил бы постоянный порог 85&nbsp;%.</p>\n"
+        "<table class=\"quality-near\">\n<tr><th>Анкета</th><th>Респондентов</th>"
+        "<th>Вопросов сравнивается</th><th>Слоёв</th><th>Отмечено</th><th>Выше 85&nbsp;%</th>"
+        "<th>Замечание</th></tr>\n");
     for (const auto &[code, q] : quality.questionnaires) {
         const CodebookQuestionnaire *questionnaire = codebook.questionnaire(code);
+        QStringList notes{untestedText(q), commonCopiesText(q)};
+        notes.removeAll(QString());
         html += QStringLiteral("<tr><td>%1</td><td class=\"n\">%2</td><td class=\"n\">%3</td>"
                                "<td class=\"n\">%4</td><td class=\"n\">%5</td>"
-                               "<td class=\"n\">%6</td></tr>\n")
+                               "<td class=\"n\">%6</td><td>%7</td></tr>\n")
                     .arg(escaped(questionnaire
                                      ? QStringLiteral("%1 %2").arg(code).arg(questionnaire->caption)
                                      : QString::number(code)),
                          locale.toString(q.respondents), locale.toString(q.comparedItems),
-                         thresholdText(q.threshold), locale.toString(q.overThreshold),
-                         locale.toString(q.overFixed));
+                         locale.toString(q.strata), locale.toString(q.nearDuplicates),
+                         locale.toString(q.overFixed), escaped(notes.join(QStringLiteral("; "))));
     }
     html += QStringLiteral("</table>\n<h3>Рабочие места (папки) по доле отмеченных анкет</h3>\n"
                            "<table class=\"quality-folders\">\n<tr><th>Папка</th><th>Анкет</th>"

@@ -11,10 +11,11 @@
 
 namespace collect {
 
-// Respondents per flag and each questionnaire's threshold; empty without respondents.
+// Respondents per flag and what each questionnaire's near-duplicate test found; empty
+// without respondents.
 QString qualitySummaryText(const QualityResults &quality);
 
-// The report's section: counts per flag, thresholds, the folders ranked by
+// The report's section: counts per flag, the near-duplicate tests, the folders ranked by
 // their share of flagged questionnaires, the flagged respondents, and those
 // left out of the tallies.
 QByteArray qualityReportSection(const QualityResults &quality, const Codebook &codebook);

@@ -352,8 +352,7 @@ private:
                 wide.fill(respondent, quality, cells);
                 const lxw_row_t row = writeRow(sheet, cells);
                 if (excluding)
-                    sheet.number(row, int(cells.size()),
-                                 quality && (quality->flags & m_quality->exclude) ? 1 : 0);
+                    sheet.number(row, int(cells.size()), quality && quality->excluded ? 1 : 0);
             });
         return read ? QString() : m_respondents.error();
     }

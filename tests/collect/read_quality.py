@@ -2,8 +2,9 @@
 """The quality flags of a collector's OUTDIR as analysts read them: by file
 name, from respondents.csv and q28.csv (pandas), the workbook's data sheet
 (openpyxl), the database, findings.csv and the report's section «Качество
-данных»; and the respondent base of questionnaire 28 in the report and the
-workbook. JSON."""
+данных»; the near-duplicate findings' texts in the workbook and the report;
+and the respondent base of questionnaire 28 in the report and the workbook.
+JSON."""
 import html.parser
 import json
 import os
@@ -48,6 +49,9 @@ result["sqlite"] = dict(database.execute(
 result["sqlite_findings"] = joined(database.execute(
     "SELECT f.name, g.rule FROM findings g JOIN files f USING (file_id)"
     " WHERE g.rule LIKE 'quality.%' ORDER BY g.rowid"))
+result["xlsx_near"] = {os.path.basename(row[0]): row[5]
+                       for row in workbook["Замечания проверки"].iter_rows(values_only=True)
+                       if row[4] == "quality.near_duplicate"}
 for row in workbook["q28 частоты"].iter_rows(values_only=True):
     if row[0] == "Респондентов":
         result["xlsx_base"] = row[1]
@@ -100,6 +104,8 @@ text = open(os.path.join(out, "report.html"), encoding="utf-8").read()
 report = Report()
 report.feed(text)
 result["report"] = joined((row[1], row[2]) for row in report.rows if row)
+result["report_near"] = {os.path.basename(row[1]): row[3] for row in report.rows
+                         if row and row[2] == "quality.near_duplicate"}
 section = text[text.index('<section id="q28"'):]
 result["report_base"] = re.search(r'class="base">Респондентов: ([\d\s]+)[.<]', section).group(1)
 json.dump(result, sys.stdout, ensure_ascii=False)

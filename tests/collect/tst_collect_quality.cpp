@@ -3,10 +3,9 @@
 // (openpyxl), the .sav (PSPP) and the report.
 
 #include "fixtures.h"
-#include "checks/duplicates.h"
-#include "checks/filecheck.h"
+#include "surveyworlds.h"
 #include "checks/nearduplicates.h"
-#include "checks/quality.h"
+#include "outputs/qualityreport.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -16,37 +15,22 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTime>
 
 #include <set>
 
 using namespace collect;
+using namespace worlds;
 
 namespace {
 
-const Codebook &codebook()
-{
-    static const Codebook loaded = Codebook::load();
-    return loaded;
-}
-
-// Questionnaire 28 with the statements answered by the given options (1 to
-// 5), 0 for a statement left out.
-QStringList answers28(const std::vector<int> &options, const QString &date = "14.03.2017",
-                      int territory = 2)
-{
-    QStringList lines{date, "28", "15", QString::number(territory)};
-    for (size_t n = 0; n < options.size(); ++n) {
-        if (options[n] > 0)
-            lines += QString("%1,%2,1").arg(n + 1).arg(options[n]);
-    }
-    return lines;
-}
+const QDate Surveyed(2017, 3, 14);
 
 // Options drawn with the given weights of options 1 to 5.
-std::vector<int> drawn(QRandomGenerator &random, const std::vector<double> &weights)
+Answers drawn(QRandomGenerator &random, const std::vector<double> &weights)
 {
-    std::vector<int> options;
-    for (int n = 0; n < 44; ++n) {
+    Answers options;
+    for (int n = 0; n < Statements; ++n) {
         double u = random.generateDouble();
         int option = 1;
         while (option < 5 && u >= weights[size_t(option - 1)]) {
@@ -59,9 +43,9 @@ std::vector<int> drawn(QRandomGenerator &random, const std::vector<double> &weig
 }
 
 // The 44 statements answered 1, 2, …, options, 1, 2, …
-std::vector<int> cycling(int options)
+Answers cycling(int options)
 {
-    std::vector<int> answers(44);
+    Answers answers(Statements);
     for (size_t n = 0; n < answers.size(); ++n)
         answers[n] = int(n % size_t(options)) + 1;
     return answers;
@@ -69,37 +53,25 @@ std::vector<int> cycling(int options)
 
 const std::vector<double> Uniform{0.2, 0.2, 0.2, 0.2, 0.2};
 const std::vector<double> MostlyYes{0.9, 0.025, 0.025, 0.025, 0.025};
+const std::vector<double> NearlyAllYes{0.95, 0.0125, 0.0125, 0.0125, 0.0125};
 
-// Files given to the quality check as a run gives them: checked, copies
-// told apart, each respondent named by its identifier.
-class Survey
+// The name of a file saved on 14 March at this second of the day: the units
+// digits of the day and of the hour, minutes, seconds, and two digits of the
+// milliseconds that tell apart the saves of one second.
+QString savedAt(int seconds, int hundredths = 0)
 {
-public:
-    explicit Survey(QualityOptions options = {}) : m_check(codebook(), options) {}
+    const QTime time = QTime(0, 0).addSecs(seconds);
+    return QString("4%1%2%3%4.dat")
+        .arg(time.hour() % 10)
+        .arg(time.minute(), 2, 10, QChar('0'))
+        .arg(time.second(), 2, 10, QChar('0'))
+        .arg(hundredths, 2, 10, QChar('0'));
+}
 
-    int add(const QString &path, const QStringList &lines) { return add(path, windows1251(lines)); }
-    int add(const QString &path, const QByteArray &bytes)
-    {
-        CheckedFile file;
-        file.index = m_index++;
-        file.source.path = path;
-        file.source.name = QFileInfo(path).fileName();
-        checkFile(bytes, codebook(), file);
-        m_duplicates.classify(file);
-        if (!file.isRespondent())
-            return 0;
-        file.respondent = respondentIdentifier(file);
-        m_check.add(file);
-        return file.index + 1;
-    }
-
-    QualityResults results() { return m_check.results(3); }
-
-private:
-    QualityCheck m_check;
-    Duplicates m_duplicates;
-    int m_index = 0;
-};
+int secondsOf(const QString &time)
+{
+    return QTime(0, 0).secsTo(QTime::fromString(time, "hh:mm:ss"));
+}
 
 // The respondent of the file, by its number from 1 as file_id counts.
 const RespondentQuality *respondentOf(const QualityResults &results, int file)
@@ -117,6 +89,12 @@ std::set<int> flagged(const QualityResults &results, QualityFlag flag)
     return files;
 }
 
+int flaggedAmong(const QualityResults &results, QualityFlag flag, const std::vector<int> &files)
+{
+    return int(std::count_if(files.begin(), files.end(),
+                             [&](int file) { return respondentOf(results, file)->flags & flag; }));
+}
+
 QString findingOf(const QualityResults &results, int file, QualityFlag flag)
 {
     for (const QualityFinding &finding : results.findings) {
@@ -124,6 +102,24 @@ QString findingOf(const QualityResults &results, int file, QualityFlag flag)
             return finding.text;
     }
     return QString();
+}
+
+QStringList summaryLines(const QualityResults &results)
+{
+    QStringList lines = qualitySummaryText(results).split('\n', Qt::SkipEmptyParts);
+    for (QString &line : lines)
+        line = line.trimmed();
+    return lines;
+}
+
+// Saves of one sitting at a workstation from `start` (second of the day), one
+// after another, each 3 to 10 minutes after the one before.
+std::vector<int> sitting(int start, int respondents, QRandomGenerator &random)
+{
+    std::vector<int> saves{start};
+    while (int(saves.size()) < respondents)
+        saves.push_back(saves.back() + 180 + int(random.bounded(421u)));
+    return saves;
 }
 
 } // namespace
@@ -135,18 +131,24 @@ class TestCollectQuality : public QObject
 private Q_SLOTS:
     void closestMatchesAreExact_data();
     void closestMatchesAreExact();
-    void plantedNearDuplicatesAreFlagged();
-    void homogeneousSurveyRaisesNoFlag();
-    void identicalAnswersJoinTheFlag_data();
-    void identicalAnswersJoinTheFlag();
+    void nearDuplicatesInWorlds_data();
+    void nearDuplicatesInWorlds();
+    void nearDuplicatePairs();
+    void identicalAnswers_data();
+    void identicalAnswers();
+    void untestedQuestionnaires_data();
+    void untestedQuestionnaires();
     void straightlining_data();
     void straightlining();
     void incompleteFile();
-    void territoryOfFolder_data();
-    void territoryOfFolder();
+    void territoryOfSchool_data();
+    void territoryOfSchool();
     void saveTimeOfName_data();
     void saveTimeOfName();
-    void pace();
+    void paceOfOneWorkstation_data();
+    void paceOfOneWorkstation();
+    void paceOfSittings_data();
+    void paceOfSittings();
     void nothingToCompare_data();
     void nothingToCompare();
     void excludeNames_data();
@@ -222,66 +224,115 @@ void TestCollectQuality::closestMatchesAreExact()
     }
 }
 
-// Random respondents, and five copies of five of them with four answers of
-// 44 changed: the ten and no one else.
-void TestCollectQuality::plantedNearDuplicatesAreFlagged()
+void TestCollectQuality::nearDuplicatesInWorlds_data()
 {
-    QRandomGenerator random(28);
-    Survey survey;
-    std::vector<std::vector<int>> honest;
-    for (int i = 0; i < 400; ++i) {
-        honest.push_back(drawn(random, Uniform));
-        survey.add(QString("in/Школа %1/%2.dat").arg(i % 20).arg(10000000 + i),
-                   answers28(honest.back()));
-    }
-    std::set<int> planted;
-    for (int copy = 0; copy < 5; ++copy) {
-        const int original = 37 * copy + 11;
-        std::vector<int> options = honest[size_t(original)];
-        for (int changed = 0; changed < 4; ++changed) {
-            int &option = options[size_t(changed) * 10 + size_t(copy)];
-            option = option % 5 + 1;
+    QTest::addColumn<int>("world");
+    QTest::addColumn<int>("falseFlags"); // at most, of the 600 honest alone
+    QTest::newRow("independent answers") << int(World::Independent) << 0;
+    QTest::newRow("one trait") << int(World::OneTrait) << 3;
+    QTest::newRow("schools of 25") << int(World::Schools) << 3;
+}
+
+// 600 honest respondents of a world alone: at most 0.5 % flagged, none where
+// every statement is answered on its own. Then among them two copies of each
+// of five respondents with 0 to 4 answers changed, and a falsifier's twenty
+// questionnaires made from one template with 1 to 4 answers changed: every
+// copy caught of a respondent who answers otherwise than «Да» to a quarter of
+// the statements or more (a copy of one who answers «Да» to nearly all may be
+// no more alike than honest respondents are: collect_worlds measures how
+// often), and four in five of the twenty at least.
+void TestCollectQuality::nearDuplicatesInWorlds()
+{
+    QFETCH(int, world);
+    QFETCH(int, falseFlags);
+    constexpr int Respondents = 600;
+    QRandomGenerator random(33);
+    std::vector<Respondent> respondents = honest(World(world), Respondents + 1, random);
+    const Answers falsifiersOwn = respondents.back().answers;
+    respondents.pop_back();
+    const auto name = [](int n) {
+        return QString("in/Школа %1/%2.dat").arg(n / 25).arg(10000000 + n);
+    };
+
+    Survey alone;
+    for (int i = 0; i < Respondents; ++i)
+        alone.add(name(i), lines28(respondents[size_t(i)].answers));
+    const QualityResults honestOnly = alone.results();
+    QVERIFY2(int(flagged(honestOnly, NearDuplicate).size()) <= falseFlags,
+             qPrintable(QString::number(flagged(honestOnly, NearDuplicate).size())));
+    QCOMPARE(honestOnly.questionnaires.at(28).test, MatchTest::Tested);
+    QCOMPARE(honestOnly.questionnaires.at(28).strata, 40);
+
+    Survey planted;
+    for (int i = 0; i < Respondents; ++i)
+        planted.add(name(i), lines28(respondents[size_t(i)].answers));
+    int next = Respondents;
+    std::vector<int> copies, falsified;
+    for (int changes = 0; changes <= 4; ++changes) {
+        for (int copy = 0; copy < 2; ++copy) {
+            const Answers &original = respondents[size_t(97 * changes + 41 * copy + 13)].answers;
+            const int file = planted.add(name(next++), lines28(changed(original, changes, random)));
+            if (std::count(original.begin(), original.end(), 1) <= 34)
+                copies.push_back(file);
         }
-        planted.insert(original + 1);
-        planted.insert(
-            survey.add(QString("in/другая/%1.dat").arg(20000000 + copy), answers28(options)));
     }
-    const QualityResults results = survey.results();
-    QCOMPARE(flagged(results, NearDuplicate), planted);
-    const QuestionnaireQuality &q = results.questionnaires.at(28);
-    QCOMPARE(q.respondents, 405);
-    QCOMPARE(q.comparedItems, 44);
-    QVERIFY2(q.threshold > 0.4 && q.threshold < 0.85, qPrintable(QString::number(q.threshold)));
-    QCOMPARE(q.overThreshold, 10);
-    QCOMPARE(q.overFixed, 10);
-    const RespondentQuality &copy = *respondentOf(results, 401);
-    QCOMPARE(copy.nearRespondent, QString("10000011-69F6FE"));
-    QCOMPARE(copy.nearMatches, 40);
-    QCOMPARE(copy.nearCommon, 44);
-    QVERIFY2(
-        findingOf(results, 401, NearDuplicate)
-            .startsWith(
-                "совпадает с респондентом 10000011-69F6FE (файл «in/Школа 11/10000011.dat») в 40 "
-                "из 44 общих вопросов (91 %); порог анкеты 28"),
-        qPrintable(findingOf(results, 401, NearDuplicate)));
+    for (int f = 0; f < 20; ++f)
+        falsified.push_back(
+            planted.add(name(next++),
+                        lines28(changed(falsifiersOwn, 1 + int(random.bounded(4u)), random))));
+    const QualityResults results = planted.results();
+    QVERIFY2(flaggedAmong(results, NearDuplicate, copies) == int(copies.size()),
+             qPrintable(QString::number(flaggedAmong(results, NearDuplicate, copies))));
+    QVERIFY2(flaggedAmong(results, NearDuplicate, falsified) >= 16,
+             qPrintable(QString::number(flaggedAmong(results, NearDuplicate, falsified))));
 }
 
-// Nine in ten answer «Да» throughout: most respondents agree with someone on
-// more than 85 % of the statements, and by chance alone.
-void TestCollectQuality::homogeneousSurveyRaisesNoFlag()
+// Among 600 respondents answering at random: a copy with one answer changed
+// saved before its original, a pair whose names give no time, and three
+// copies of one template. Each finding says how unlikely its match is;
+// --exclude near_duplicate leaves out all but the earliest of each (by the
+// time of saving, then by name).
+void TestCollectQuality::nearDuplicatePairs()
 {
-    QRandomGenerator random(9);
-    Survey survey;
-    for (int i = 0; i < 400; ++i)
-        survey.add(QString("in/%1.dat").arg(10000000 + i), answers28(drawn(random, MostlyYes)));
+    QualityOptions options;
+    options.exclude = NearDuplicate;
+    Survey survey(options);
+    QRandomGenerator random(5);
+    for (int i = 0; i < 600; ++i)
+        survey.add(QString("in/Школа 1/%1.dat").arg(10000000 + i), lines28(drawn(random, Uniform)));
+    const Answers first = drawn(random, Uniform), second = drawn(random, Uniform),
+                  third = drawn(random, Uniform);
+    const QString folder("in/Школа 2/ПК 1/");
+    const int original = survey.add(folder + savedAt(secondsOf("08:10:00")), lines28(first));
+    const int copy =
+        survey.add(folder + savedAt(secondsOf("08:05:00")), lines28(changed(first, 1, random)));
+    const int one = survey.add(folder + "20000002.dat", lines28(second));
+    const int other = survey.add(folder + "20000001.dat", lines28(second));
+    std::vector<int> three;
+    for (const char *name : {"30000003.dat", "30000001.dat", "30000002.dat"})
+        three.push_back(survey.add(folder + name, lines28(changed(third, 2, random))));
     const QualityResults results = survey.results();
-    const QuestionnaireQuality &q = results.questionnaires.at(28);
-    QVERIFY2(q.overFixed > 300, qPrintable(QString::number(q.overFixed)));
-    QCOMPARE(q.overThreshold, 0);
-    QVERIFY(flagged(results, NearDuplicate).empty());
+
+    std::set<int> pairs{original, copy, one, other};
+    pairs.insert(three.begin(), three.end());
+    QCOMPARE(flagged(results, NearDuplicate), pairs);
+    QCOMPARE(findingOf(results, copy, NearDuplicate),
+             QString("совпадает с респондентом %1 (файл «in/Школа 2/ПК 1/48100000.dat») в 43 "
+                     "из 44 общих вопросов; у честных анкет, отвечающих так же, такое совпадение "
+                     "ожидается реже, чем 1 раз на 1 000 000 000 опросов такого размера")
+                 .arg(respondentOf(results, original)->respondent));
+    QCOMPARE(std::vector<QString>(results.excluded),
+             (std::vector<QString>{respondentOf(results, original)->respondent,
+                                   respondentOf(results, one)->respondent,
+                                   respondentOf(results, three[0])->respondent,
+                                   respondentOf(results, three[2])->respondent}));
+    QVERIFY(!respondentOf(results, copy)->excluded);
+    QVERIFY(!respondentOf(results, other)->excluded);
+    QVERIFY(!respondentOf(results, three[1])->excluded);
+    QCOMPARE(results.questionnaires.at(28).nearDuplicates, 7);
 }
 
-void TestCollectQuality::identicalAnswersJoinTheFlag_data()
+void TestCollectQuality::identicalAnswers_data()
 {
     QTest::addColumn<bool>("comment");
     QTest::addColumn<bool>("flag");
@@ -289,77 +340,133 @@ void TestCollectQuality::identicalAnswersJoinTheFlag_data()
     QTest::newRow("no comment: agreement is no surprise here") << false << false;
 }
 
-// The same bytes under another name, the earlier file and the later one, in
-// a survey where complete agreement by chance is no surprise: a comment
-// typed alike is not chance.
-void TestCollectQuality::identicalAnswersJoinTheFlag()
+// Nineteen in twenty answer «Да» to each statement, so that many answer «Да»
+// throughout: most agree with someone on more than 85 % of the statements,
+// many on every one, by chance alone. The same lines of one of them under
+// another name are no sign of a copy, but a comment typed alike is.
+void TestCollectQuality::identicalAnswers()
 {
     QFETCH(bool, comment);
     QFETCH(bool, flag);
     QRandomGenerator random(9);
     Survey survey;
-    QStringList first;
-    for (int i = 0; i < 400; ++i) {
-        QStringList lines = answers28(drawn(random, MostlyYes));
-        if (i == 3) {
-            if (comment)
-                lines += "45,1,Спасибо, всё понятно";
-            first = lines;
-        }
-        survey.add(QString("in/%1.dat").arg(10000000 + i), lines);
+    int allYes = 2; // the two below
+    for (int i = 0; i < 600; ++i) {
+        const Answers answers = drawn(random, NearlyAllYes);
+        allYes += answers == Answers(Statements, 1);
+        survey.add(QString("in/Школа 1/%1.dat").arg(10000000 + i), lines28(answers));
     }
-    const int again = survey.add("in/99999999.dat", first);
+    QStringList lines = lines28(Answers(Statements, 1));
+    if (comment)
+        lines += "45,1,Спасибо, всё понятно";
+    const int first = survey.add("in/Школа 1/20000000.dat", lines);
+    const int again = survey.add("in/Школа 1/20000001.dat", lines);
     const QualityResults results = survey.results();
-    QVERIFY(results.questionnaires.at(28).threshold > 1.0);
-    QCOMPARE(bool(respondentOf(results, 4)->flags & NearDuplicate), flag);
-    QCOMPARE(bool(respondentOf(results, again)->flags & NearDuplicate), flag);
+    const QuestionnaireQuality &q = results.questionnaires.at(28);
+    QVERIFY2(q.overFixed > 500, qPrintable(QString::number(q.overFixed)));
+    QCOMPARE(q.largestAlike, allYes);
+    QCOMPARE(flagged(results, NearDuplicate),
+             flag ? std::set<int>({first, again}) : std::set<int>());
     QCOMPARE(findingOf(results, again, NearDuplicate),
-             flag ? QString(
-                 "те же байты, что у респондента 10000003-5D33D0 (файл «in/10000003.dat»), под "
-                 "другим именем")
+             flag ? QString("те же строки, что у респондента %1 (файл «in/Школа 1/20000000.dat»), "
+                            "под другим именем, с тем же набранным текстом")
+                        .arg(respondentOf(results, first)->respondent)
                   : QString());
+    QVERIFY2(summaryLines(results).contains(
+                 QString("анкета 28: ответы %1 респондентов целиком совпадают с ответами "
+                         "другого, но так отвечают многие (одни и те же ответы у %2 "
+                         "респондентов): это не признак копии")
+                     .arg(q.commonCopies)
+                     .arg(allYes)),
+             qPrintable(summaryLines(results).join('\n')));
+    QVERIFY(q.commonCopies >= allYes - (flag ? 2 : 0));
+}
+
+void TestCollectQuality::untestedQuestionnaires_data()
+{
+    QTest::addColumn<int>("respondents"); // answering at random, or all alike
+    QTest::addColumn<bool>("alike");
+    QTest::addColumn<QString>("line");
+    // And two alike, which a test would flag.
+    QTest::newRow("fewer than the strata need")
+        << 497 << false
+        << "анкета 28: почти копии не проверялись: респондентов 499, а слоям по общей черте "
+           "ответов нужно не меньше 500";
+    QTest::newRow("everyone alike")
+        << 600 << true
+        << "анкета 28: почти копии не проверялись: все респонденты ответили на каждый вопрос "
+           "одинаково";
+}
+
+// No flag, and a line that says why.
+void TestCollectQuality::untestedQuestionnaires()
+{
+    QFETCH(int, respondents);
+    QFETCH(bool, alike);
+    QFETCH(QString, line);
+    QRandomGenerator random(3);
+    Survey survey;
+    for (int i = 0; i < respondents; ++i)
+        survey.add(QString("in/Школа 1/%1.dat").arg(10000000 + i),
+                   lines28(alike ? cycling(5) : drawn(random, Uniform)));
+    if (!alike) {
+        survey.add("in/Школа 1/20000000.dat", lines28(cycling(3)));
+        survey.add("in/Школа 1/20000001.dat", lines28(cycling(3)));
+    }
+    const QualityResults results = survey.results();
+    QVERIFY(flagged(results, NearDuplicate).empty());
+    QVERIFY2(summaryLines(results).contains(line), qPrintable(summaryLines(results).join('\n')));
 }
 
 void TestCollectQuality::straightlining_data()
 {
-    QTest::addColumn<std::vector<int>>("options");
+    QTest::addColumn<QStringList>("lines");
     QTest::addColumn<bool>("flag");
     QTest::addColumn<int>("percent");
     QTest::addColumn<QString>("text");
-    const QString yes("один ответ «Да» на все утверждения вопросов 1–44 (отвечено: 44 из 44)");
-    QTest::newRow("«Да» on all 44") << std::vector<int>(44, 1) << true << 100 << yes;
-    std::vector<int> one(44, 3);
+    QTest::newRow("«Да» on all 44, nothing else")
+        << lines28(Answers(Statements, 1)) << false << 100 << QString();
+    Answers one(Statements, 3);
     one[20] = 2;
-    QTest::newRow("one answer of 44 differs") << one << false << 98 << QString();
-    std::vector<int> missing(44, 5);
+    QTest::newRow("one answer of 44 differs") << lines28(one) << false << 98 << QString();
+    Answers missing(Statements, 5);
     missing[43] = 0;
-    QTest::newRow("«Нет» on the 43 answered")
-        << missing << true << 100
-        << QString("один ответ «Нет» на все утверждения вопросов 1–44 (отвечено: 43 из 44)");
-    QTest::newRow("four answers in turn") << cycling(4) << false << 25 << QString();
+    QTest::newRow("«Нет» on the 43 answered, incomplete too")
+        << lines28(missing) << true << 100
+        << QString("один ответ «Нет» на все утверждения вопросов 1–44 (отвечено: 43 из 44), "
+                   "вместе с другими отметками; сам по себе это не признак подделки");
+    QTest::newRow("four answers in turn") << lines28(cycling(4)) << false << 25 << QString();
+    // The 16 characteristics of a good education, every one very important.
+    QStringList matrix = file10();
+    for (QString &line : matrix) {
+        if (line.startsWith("28,"))
+            line = line.section(',', 0, 1) + ",1";
+    }
+    QTest::newRow("a matrix answered alike, nothing else") << matrix << false << 100 << QString();
 }
 
 void TestCollectQuality::straightlining()
 {
-    QFETCH(std::vector<int>, options);
+    QFETCH(QStringList, lines);
     QFETCH(bool, flag);
     QFETCH(int, percent);
     QFETCH(QString, text);
     Survey survey;
-    survey.add("in/10000001.dat", answers28(options));
+    survey.add("in/10000001.dat", lines);
     const QualityResults results = survey.results();
     QCOMPARE(bool(respondentOf(results, 1)->flags & Straightline), flag);
     QCOMPARE(qRound(respondentOf(results, 1)->straightShare * 100), percent);
     QCOMPARE(findingOf(results, 1, Straightline), text);
+    QCOMPARE(results.straightAlone, percent == 100 && !flag ? 1 : 0);
 }
 
 // A file cut at a line end after item 20, and one answered throughout.
 void TestCollectQuality::incompleteFile()
 {
     Survey survey;
-    const std::vector<int> options = cycling(5);
-    survey.add("in/10000001.dat", answers28(options));
-    survey.add("in/10000002.dat", answers28(options).mid(0, 4 + 20));
+    const Answers options = cycling(5);
+    survey.add("in/10000001.dat", lines28(options));
+    survey.add("in/10000002.dat", lines28(options).mid(0, 4 + 20));
     const QualityResults results = survey.results();
     QCOMPARE(flagged(results, Incomplete), (std::set<int>{2}));
     QCOMPARE(respondentOf(results, 2)->itemsPresent, 20);
@@ -370,32 +477,62 @@ void TestCollectQuality::incompleteFile()
     QCOMPARE(results.counts.at(Incomplete), 1);
 }
 
-void TestCollectQuality::territoryOfFolder_data()
+void TestCollectQuality::territoryOfSchool_data()
 {
+    QTest::addColumn<QString>("folder"); // %1 is 1 or 2 by turns
+    QTest::addColumn<int>("schoolLevel");
     QTest::addColumn<QList<int>>("territories");
     QTest::addColumn<QList<int>>("flagged");
-    QTest::newRow("one of five elsewhere") << QList<int>{2, 2, 7, 2, 2} << QList<int>{3};
-    QTest::newRow("one against one: no majority") << QList<int>{2, 7} << QList<int>{};
-    QTest::newRow("two against two against one") << QList<int>{2, 2, 7, 7, 9} << QList<int>{};
-    QTest::newRow("all alike") << QList<int>{4, 4, 4} << QList<int>{};
+    QTest::addColumn<int>("unchecked");
+    const QString workstation("in/Школа 1/ПК 1/");
+    QTest::newRow("one of five elsewhere")
+        << workstation << 0 << QList<int>{2, 2, 7, 2, 2} << QList<int>{3} << 0;
+    QTest::newRow("across the school's workstations")
+        << "in/Школа 1/ПК %1/" << 0 << QList<int>{2, 2, 7, 2, 2} << QList<int>{3} << 0;
+    QTest::newRow("in the school's own folder")
+        << "in/Школа 1/" << 0 << QList<int>{2, 2, 7, 2, 2} << QList<int>{3} << 0;
+    QTest::newRow("one against one: no majority")
+        << workstation << 0 << QList<int>{2, 7} << QList<int>{} << 0;
+    QTest::newRow("three against one: no clear majority")
+        << workstation << 0 << QList<int>{2, 2, 7, 2} << QList<int>{} << 0;
+    QTest::newRow("two against two against one")
+        << workstation << 0 << QList<int>{2, 2, 7, 7, 9} << QList<int>{} << 0;
+    QTest::newRow("all alike") << workstation << 0 << QList<int>{4, 4, 4} << QList<int>{} << 0;
+    // A district's files flat, 60 / 25 / 15 %.
+    QList<int> district;
+    for (int i = 0; i < 20; ++i)
+        district += i < 12 ? 2 : i < 17 ? 7 : 9;
+    QTest::newRow("a district's folder") << "in/Район 1/" << 0 << district << QList<int>{} << 0;
+    QTest::newRow("a district's folder above the school level")
+        << "in/Район 1/" << 2 << district << QList<int>{} << 20;
+    QTest::newRow("the input itself")
+        << "in/" << 0 << QList<int>{2, 2, 7, 2, 2} << QList<int>{} << 5;
 }
 
-void TestCollectQuality::territoryOfFolder()
+void TestCollectQuality::territoryOfSchool()
 {
+    QFETCH(QString, folder);
+    QFETCH(int, schoolLevel);
     QFETCH(QList<int>, territories);
     QFETCH(QList<int>, flagged);
-    Survey survey;
-    const std::vector<int> options = cycling(5);
+    QFETCH(int, unchecked);
+    QualityOptions options;
+    options.schoolLevel = schoolLevel;
+    Survey survey(options);
+    const Answers answers = cycling(5);
     for (int i = 0; i < territories.size(); ++i)
-        survey.add(QString("in/Школа 1/ПК 1/%1.dat").arg(10000000 + 100 * i),
-                   answers28(options, "14.03.2017", territories[i]));
-    // A folder beside it, of another territory, changes nothing.
-    survey.add("in/Школа 2/20000000.dat", answers28(options, "14.03.2017", 30));
+        survey.add((folder.contains("%1") ? folder.arg(i % 2 + 1) : folder)
+                       + QString("%1.dat").arg(10000000 + 100 * i),
+                   lines28(answers, Surveyed, territories[i]));
+    // A school beside it, of another territory, changes nothing.
+    survey.add("in/Школа 2/ПК 1/20000000.dat", lines28(answers, Surveyed, 30));
     const QualityResults results = survey.results();
     QCOMPARE(::flagged(results, WrongTerritory), std::set<int>(flagged.begin(), flagged.end()));
+    QCOMPARE(results.territoryUnchecked, unchecked);
     if (!flagged.isEmpty())
         QCOMPARE(findingOf(results, flagged.first(), WrongTerritory),
-                 QString("территория 7 «%1», а у 4 из 5 анкет этой папки — 2 «%2»")
+                 QString("территория 7 «%1», а у 4 из 5 анкет этой школы (папка «Школа 1») — 2 "
+                         "«%2»")
                      .arg(codebook().territoryName(7), codebook().territoryName(2)));
 }
 
@@ -425,57 +562,118 @@ void TestCollectQuality::saveTimeOfName()
     }
 }
 
-// One workstation's saves on 14 March: 00:50:00, 30 s later, much later;
-// 09:59:59 and 10:01:00, which the names give as 9:59:59 and 0:01:00; a
-// file saved on another date; and a second workstation, apart.
-void TestCollectQuality::pace()
+void TestCollectQuality::paceOfOneWorkstation_data()
 {
-    Survey survey;
-    const std::vector<int> options = cycling(5);
-    const QStringList names{"40050000.dat", "40053000.dat", "45000000.dat", "49595900.dat",
-                            "40010000.dat"};
-    for (const QString &name : names)
-        survey.add("in/ПК 1 %2/" + name, answers28(options));
-    const int otherDate = survey.add("in/ПК 1 %2/40051000.dat", answers28(options, "24.03.2017"));
-    const int otherFolder = survey.add("in/ПК 2/40051000.dat", answers28(options));
-    const QualityResults results = survey.results();
-    QCOMPARE(flagged(results, Pace), (std::set<int>{2, 5}));
-    QVERIFY(!(respondentOf(results, otherDate)->flags & Pace));
-    QVERIFY(!(respondentOf(results, otherFolder)->flags & Pace));
-    QCOMPARE(findingOf(results, 2, Pace),
-             QString(
-                 "сохранена через 30 с после файла «in/ПК 1 %2/40050000.dat» той же папки "
-                 "(респондент 40050000-C18ED9); на вопросы с ответом (44) нужно не меньше 132 с"));
-    QCOMPARE(findingOf(results, 5, Pace),
-             QString(
-                 "сохранена через 61 с после файла «in/ПК 1 %2/49595900.dat» той же папки "
-                 "(респондент 49595900-C18ED9); на вопросы с ответом (44) нужно не меньше 132 с"));
+    QTest::addColumn<QStringList>("times"); // saved on 14 March, in one workstation's folder
+    QTest::addColumn<QList<int>>("flagged");
+    QTest::newRow("three within 132 s")
+        << QStringList{"05:00:00", "05:00:40", "05:01:20", "05:30:00"} << QList<int>{1, 2, 3};
+    QTest::newRow("two 30 s apart, perhaps ten hours and 30 s")
+        << QStringList{"05:00:00", "05:00:30", "15:40:00"} << QList<int>{};
+    QTest::newRow("three, 40 s apart, answered at 1 s an item")
+        << QStringList{"05:00:00", "05:00:40", "05:01:20"} << QList<int>{};
+    QTest::newRow("three within 90 s before four o'clock: perhaps 10 and 20 hours apart")
+        << QStringList{"02:00:00", "02:00:45", "02:01:30"} << QList<int>{};
+    QTest::newRow("four within 90 s before four o'clock")
+        << QStringList{"02:00:00", "02:00:30", "02:01:00", "02:01:30"} << QList<int>{1, 2, 3, 4};
+    // 09:59 and 10:00 are 00:59 apart in the names, 20:00 and 10:00 too.
+    QTest::newRow("four across the turn of the names")
+        << QStringList{"09:59:00", "09:59:30", "10:00:00", "20:00:30"} << QList<int>{1, 2, 3, 4};
+}
 
-    // A documented default, overridable: at one second an item, 61 s pass.
-    QualityOptions quick;
-    quick.secondsPerItem = 1;
-    Survey again(quick);
-    for (const QString &name : names)
-        again.add("in/ПК 1/" + name, answers28(options));
-    QCOMPARE(flagged(again.results(), Pace), (std::set<int>{2}));
+// One workstation's saves in its folder. The gap between two saves bounds
+// the later one's time only where no ten-hour turn may lie between them: a
+// day holds two turns (three where the names' hours are before four).
+void TestCollectQuality::paceOfOneWorkstation()
+{
+    QFETCH(QStringList, times);
+    QFETCH(QList<int>, flagged);
+    QualityOptions options;
+    if (QByteArray(QTest::currentDataTag()).contains("1 s an item"))
+        options.secondsPerItem = 1;
+    Survey survey(options);
+    const Answers answers = cycling(5);
+    for (const QString &time : times)
+        survey.add("in/Школа 1/ПК 1/" + savedAt(secondsOf(time)), lines28(answers));
+    const QualityResults results = survey.results();
+    QCOMPARE(::flagged(results, Pace), std::set<int>(flagged.begin(), flagged.end()));
+    if (QByteArray(QTest::currentDataTag()) == "three within 132 s")
+        QCOMPARE(findingOf(results, 2, Pace),
+                 QString("одна из 3 анкет этой папки, сохранённых в пределах 80 с (файлы с "
+                         "«in/Школа 1/ПК 1/45000000.dat» по «in/Школа 1/ПК 1/45012000.dat»), а на "
+                         "вопросы с ответом (44) нужно не меньше 132 с: одно рабочее место не "
+                         "сохраняет столько так часто даже в разные смены (час в имени файла "
+                         "известен лишь с точностью до 10 часов)"));
+}
+
+void TestCollectQuality::paceOfSittings_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QList<int>>("sittings"); // their first saves, in hours of 14 March
+    QTest::addColumn<bool>("falsifier");      // 20 saves 20 to 45 s apart from 15:00
+    QTest::addColumn<int>("unchecked");
+    QTest::newRow("pupils in the morning, parents in the evening on one computer")
+        << "in/Школа 1/ПК 1/" << QList<int>{8, 18} << false << 0;
+    QTest::newRow("one class on three workstations, sent as the school's folder")
+        << "in/Школа 1/" << QList<int>{8, 8, 8} << false << 36;
+    QTest::newRow("a falsifier after a sitting")
+        << "in/Школа 1/ПК 1/" << QList<int>{8} << true << 0;
+}
+
+// Sittings of twelve respondents, each 3 to 10 minutes after the one
+// before: honest, however their names interleave; a falsifier's saves are
+// caught, and only they.
+void TestCollectQuality::paceOfSittings()
+{
+    QFETCH(QString, folder);
+    QFETCH(QList<int>, sittings);
+    QFETCH(bool, falsifier);
+    QFETCH(int, unchecked);
+    QRandomGenerator random(12);
+    std::vector<int> saves;
+    for (int hour : sittings) {
+        const std::vector<int> sat = sitting(hour * 3600 + int(random.bounded(600u)), 12, random);
+        saves.insert(saves.end(), sat.begin(), sat.end());
+    }
+    // Their names side by side, as the folder lists them: some closer than
+    // the 132 s that 44 items take.
+    std::vector<int> names;
+    for (int save : saves)
+        names.push_back(save % 36000);
+    std::sort(names.begin(), names.end());
+    int close = 0;
+    for (size_t k = 1; k < names.size(); ++k)
+        close += names[k] - names[k - 1] < 132;
+    QVERIFY2(sittings.size() == 1 || close >= 3, qPrintable(QString::number(close)));
+
+    Survey survey;
+    int file = 0;
+    for (int save : saves)
+        survey.add(folder + savedAt(save, file++ % 100), lines28(cycling(5)));
+    std::vector<int> fast;
+    for (int save = 15 * 3600; falsifier && fast.size() < 20; save += 20 + int(random.bounded(26u)))
+        fast.push_back(survey.add(folder + savedAt(save, file++ % 100), lines28(cycling(5))));
+    const QualityResults results = survey.results();
+    QCOMPARE(::flagged(results, Pace), std::set<int>(fast.begin(), fast.end()));
+    QCOMPARE(results.paceUnchecked, unchecked);
 }
 
 void TestCollectQuality::nothingToCompare_data()
 {
     QTest::addColumn<QList<QStringList>>("files");
-    std::vector<int> first(44, 0), second(44, 0);
+    Answers first(Statements, 0), second(Statements, 0);
     for (int n = 0; n < 22; ++n) {
         first[size_t(n)] = n % 5 + 1;
         second[size_t(n) + 22] = n % 5 + 1;
     }
-    QTest::newRow("one respondent") << QList<QStringList>{answers28(first)};
+    QTest::newRow("one respondent") << QList<QStringList>{lines28(first)};
     QTest::newRow("two without an item in common")
-        << QList<QStringList>{answers28(first), answers28(second)};
+        << QList<QStringList>{lines28(first), lines28(second)};
     QTest::newRow("a rejected file beside one respondent")
-        << QList<QStringList>{answers28(first), QStringList{"14.03.2017", "15", "1", "2"}};
+        << QList<QStringList>{lines28(first), QStringList{"14.03.2017", "15", "1", "2"}};
 }
 
-// No flag, no share, no division by zero; rejected files are not counted.
+// No flag, no match, no division by zero; rejected files are not counted.
 void TestCollectQuality::nothingToCompare()
 {
     QFETCH(QList<QStringList>, files);
@@ -487,12 +685,10 @@ void TestCollectQuality::nothingToCompare()
     QCOMPARE(int(results.respondents.size()), respondents);
     for (const RespondentQuality &r : results.respondents) {
         QVERIFY(!(r.flags & NearDuplicate));
-        QCOMPARE(r.nearShare, -1.0);
         QVERIFY(r.nearRespondent.isEmpty());
     }
     QCOMPARE(results.questionnaires.at(28).respondents, respondents);
-    if (respondents < 2)
-        QVERIFY(results.questionnaires.at(28).threshold > 1.0);
+    QCOMPARE(results.questionnaires.at(28).test, MatchTest::TooFewRespondents);
 }
 
 void TestCollectQuality::excludeNames_data()
@@ -518,48 +714,55 @@ void TestCollectQuality::excludeNames()
     QCOMPARE(named, unknown);
 }
 
-// One folder of a workstation run through the program: each flag once, read
-// back by the programs the analysts open the outputs with.
+// One school's workstation through the program with each flag, beside 500
+// respondents of one trait in another school: the flags read back by the
+// programs the analysts open the outputs with.
 void TestCollectQuality::flagsInOutputs()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const auto write = [&](const QString &name, const QStringList &lines) {
-        const QString path = dir.filePath("in/Школа 1/ПК 1/" + name);
+        const QString path = dir.filePath(name);
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(windows1251(lines));
     };
     QRandomGenerator random(5);
-    std::vector<int> copied = drawn(random, Uniform);
-    write("40100000.dat", answers28(copied));
-    copied[0] = copied[0] % 5 + 1;
-    write("41100000.dat", answers28(copied));                                  // near_duplicate
-    write("42100000.dat", answers28(std::vector<int>(44, 2)));                 // straightline
-    write("43100000.dat", answers28(drawn(random, Uniform)).mid(0, 14));       // incomplete
-    write("44100000.dat", answers28(drawn(random, Uniform), "14.03.2017", 9)); // territory
-    write("44103000.dat", answers28(drawn(random, Uniform)));                  // pace
-    for (int i = 0; i < 4; ++i)
-        write(QString("4%1").arg(5 + i) + "300000.dat", answers28(drawn(random, Uniform)));
+    int n = 0;
+    for (const Respondent &r : honest(World::OneTrait, 500, random))
+        write(QString("in/Школа 2/ПК 1/%1.dat").arg(10000000 + n++), lines28(r.answers));
+    const QString workstation("in/Школа 1/ПК 1/");
+    const Answers copied = drawn(random, Uniform);
+    write(workstation + "40100000.dat", lines28(copied));
+    write(workstation + "41100000.dat", lines28(changed(copied, 1, random)));
+    write(workstation + "42100000.dat", lines28(Answers(Statements, 2)).mid(0, 4 + 30));
+    write(workstation + "43100000.dat", lines28(drawn(random, Uniform)).mid(0, 14));
+    write(workstation + "44100000.dat", lines28(drawn(random, Uniform), Surveyed, 9));
+    for (const char *name : {"45100000.dat", "45101000.dat", "45102000.dat"})
+        write(workstation + name, lines28(drawn(random, Uniform)));
+    for (const char *name : {"46300000.dat", "47300000.dat"})
+        write(workstation + name, lines28(drawn(random, Uniform)));
     const QMap<QString, QString> expected{{"40100000.dat", "quality.near_duplicate"},
                                           {"41100000.dat", "quality.near_duplicate"},
-                                          {"42100000.dat", "quality.straightline"},
+                                          {"42100000.dat",
+                                           "quality.straightline quality.incomplete"},
                                           {"43100000.dat", "quality.incomplete"},
                                           {"44100000.dat", "quality.territory"},
-                                          {"44103000.dat", "quality.pace"},
-                                          {"45300000.dat", ""},
+                                          {"45100000.dat", "quality.pace"},
+                                          {"45101000.dat", "quality.pace"},
+                                          {"45102000.dat", "quality.pace"},
                                           {"46300000.dat", ""},
-                                          {"47300000.dat", ""},
-                                          {"48300000.dat", ""}};
+                                          {"47300000.dat", ""}};
+    const auto flagsOf = [&](const QString &name) { return expected.value(name); };
 
     QProcess collect;
     collect.setWorkingDirectory(dir.path());
-    collect.start(COLLECT_PROGRAM, {"in", "-o", "out", "--exclude", "straightline,territory"});
+    collect.start(COLLECT_PROGRAM, {"in", "-o", "out", "--exclude", "near_duplicate,territory"});
     QVERIFY(collect.waitForFinished(60000));
     QCOMPARE(collect.exitCode(), 0);
     const QString summary = QString::fromLocal8Bit(collect.readAllStandardOutput());
-    QVERIFY2(summary.contains("Анкета не заполнена до конца (quality.incomplete): 1\n"),
+    QVERIFY2(summary.contains("Анкета не заполнена до конца (quality.incomplete): 2\n"),
              qPrintable(summary));
     QVERIFY2(summary.contains("не учтены в частотах отчёта и книги (--exclude), респондентов: 2\n"),
              qPrintable(summary));
@@ -573,23 +776,31 @@ void TestCollectQuality::flagsInOutputs()
     for (const QString &output :
          everyRespondent + QStringList{"findings", "sqlite_findings", "report"}) {
         const QJsonObject byName = outputs.value(output).toObject();
-        QCOMPARE(byName.size(), everyRespondent.contains(output) ? 10 : 6);
-        for (auto e = expected.begin(); e != expected.end(); ++e) {
-            if (!e.value().isEmpty() || everyRespondent.contains(output))
-                QCOMPARE(output + ": " + e.key() + " " + byName.value(e.key()).toString(),
-                         output + ": " + e.key() + " " + e.value());
-        }
+        QCOMPARE(byName.size(), everyRespondent.contains(output) ? 510 : 8);
+        for (auto e = byName.begin(); e != byName.end(); ++e)
+            QCOMPARE(output + ": " + e.key() + " " + e.value().toString(),
+                     output + ": " + e.key() + " " + flagsOf(e.key()));
     }
-    // The report's tallies leave the two out, and list them.
-    QCOMPARE(outputs.value("report_base").toString(), QString("8"));
-    QCOMPARE(outputs.value("xlsx_base").toDouble(), 8.0);
+    // Each of the pair says how unlikely its match is, in the workbook and the report.
+    for (const char *output : {"xlsx_near", "report_near"}) {
+        const QJsonObject texts = outputs.value(output).toObject();
+        QCOMPARE(texts.keys(), QStringList({"40100000.dat", "41100000.dat"}));
+        for (const QJsonValue &text : texts)
+            QVERIFY2(text.toString().contains(" в 43 из 44 общих вопросов; у честных анкет, "
+                                              "отвечающих так же, такое совпадение ожидается "
+                                              "реже, чем 1 раз на 1 000 000 000 опросов"),
+                     qPrintable(text.toString()));
+    }
+    // The tallies leave out the later of the pair and the other territory, and list them.
+    QCOMPARE(outputs.value("report_base").toString(), QString("508"));
+    QCOMPARE(outputs.value("xlsx_base").toDouble(), 508.0);
     QCOMPARE(outputs.value("xlsx_excluded").toArray(),
-             QJsonArray({"42100000.dat", "44100000.dat"}));
+             QJsonArray({"41100000.dat", "44100000.dat"}));
     QVERIFY2(outputs.value("report_excluded")
                      .toString()
                      .startsWith(
-                         "Не учтены в частотах отчёта и книги (--exclude quality.straightline, "
-                         "quality.territory), респондентов: 2 (42100000-")
+                         "Не учтены в частотах отчёта и книги (--exclude quality.near_duplicate, "
+                         "quality.territory), респондентов: 2 (41100000-")
                  && outputs.value("report_excluded").toString().contains(", 44100000-"),
              qPrintable(outputs.value("report_excluded").toString()));
 
@@ -609,13 +820,16 @@ void TestCollectQuality::flagsInOutputs()
     QVERIFY(pspp.waitForFinished(60000));
     QFile listed(dir.filePath("out/check.csv"));
     QVERIFY(listed.open(QIODevice::ReadOnly));
-    QMap<QString, QString> sav;
+    int rows = 0;
     for (const QString &line : QString::fromUtf8(listed.readAll()).split('\n')) {
         const QStringList fields = line.split(',');
-        if (fields.size() == 3 && fields[0].endsWith(".dat"))
-            sav.insert(QFileInfo(fields[0]).fileName(), fields[1].trimmed());
+        if (fields.size() != 3 || !fields[0].endsWith(".dat"))
+            continue;
+        const QString name = QFileInfo(fields[0]).fileName();
+        QCOMPARE("sav: " + name + " " + fields[1].trimmed(), "sav: " + name + " " + flagsOf(name));
+        ++rows;
     }
-    QCOMPARE(sav, expected);
+    QCOMPARE(rows, 510);
 }
 
 QTEST_GUILESS_MAIN(TestCollectQuality)
