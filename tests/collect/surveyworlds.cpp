@@ -4,6 +4,7 @@
 #include "checks/filecheck.h"
 
 #include <QFileInfo>
+#include <QTime>
 
 #include <cmath>
 
@@ -97,6 +98,24 @@ Answers changed(const Answers &answers, int changes, QRandomGenerator &random)
         given = (given + int(random.bounded(4u))) % 5 + 1; // any of the four others
     }
     return copy;
+}
+
+std::vector<int> sitting(int start, int respondents, QRandomGenerator &random)
+{
+    std::vector<int> saves{start};
+    while (int(saves.size()) < respondents)
+        saves.push_back(saves.back() + 180 + int(random.bounded(421u)));
+    return saves;
+}
+
+QString savedAt(int seconds, int hundredths)
+{
+    const QTime time = QTime(0, 0).addSecs(seconds);
+    return QString("4%1%2%3%4.dat")
+        .arg(time.hour() % 10)
+        .arg(time.minute(), 2, 10, QChar('0'))
+        .arg(time.second(), 2, 10, QChar('0'))
+        .arg(hundredths, 2, 10, QChar('0'));
 }
 
 QStringList lines28(const Answers &answers, const QDate &date, int territory)

@@ -42,6 +42,15 @@ std::vector<Respondent> honest(World world, int respondents, QRandomGenerator &r
 // The answers with `changes` statements, chosen at random, answered otherwise.
 Answers changed(const Answers &answers, int changes, QRandomGenerator &random);
 
+// Saves of one sitting at a workstation from `start`, a second of the day:
+// each 3 to 10 minutes after the one before.
+std::vector<int> sitting(int start, int respondents, QRandomGenerator &random);
+
+// The name of a file saved on the 14th at this second of the day: the units
+// digits of the day and of the hour, minutes, seconds, and two digits of the
+// milliseconds that tell apart the saves of one second.
+QString savedAt(int seconds, int hundredths = 0);
+
 // Questionnaire 28's result file with these answers.
 QStringList lines28(const Answers &answers, const QDate &date = QDate(2017, 3, 14),
                     int territory = 2);

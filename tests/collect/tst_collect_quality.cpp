@@ -55,19 +55,6 @@ const std::vector<double> Uniform{0.2, 0.2, 0.2, 0.2, 0.2};
 const std::vector<double> MostlyYes{0.9, 0.025, 0.025, 0.025, 0.025};
 const std::vector<double> NearlyAllYes{0.95, 0.0125, 0.0125, 0.0125, 0.0125};
 
-// The name of a file saved on 14 March at this second of the day: the units
-// digits of the day and of the hour, minutes, seconds, and two digits of the
-// milliseconds that tell apart the saves of one second.
-QString savedAt(int seconds, int hundredths = 0)
-{
-    const QTime time = QTime(0, 0).addSecs(seconds);
-    return QString("4%1%2%3%4.dat")
-        .arg(time.hour() % 10)
-        .arg(time.minute(), 2, 10, QChar('0'))
-        .arg(time.second(), 2, 10, QChar('0'))
-        .arg(hundredths, 2, 10, QChar('0'));
-}
-
 int secondsOf(const QString &time)
 {
     return QTime(0, 0).secsTo(QTime::fromString(time, "hh:mm:ss"));
@@ -110,16 +97,6 @@ QStringList summaryLines(const QualityResults &results)
     for (QString &line : lines)
         line = line.trimmed();
     return lines;
-}
-
-// Saves of one sitting at a workstation from `start` (second of the day), one
-// after another, each 3 to 10 minutes after the one before.
-std::vector<int> sitting(int start, int respondents, QRandomGenerator &random)
-{
-    std::vector<int> saves{start};
-    while (int(saves.size()) < respondents)
-        saves.push_back(saves.back() + 180 + int(random.bounded(421u)));
-    return saves;
 }
 
 } // namespace
