@@ -1,14 +1,18 @@
 // Times the data-quality stage on a folder of result files: every file read
 // and checked first, untimed, then the respondents handed to the quality
-// check one by one, as the run does, and the flags worked out.
+// check one by one, as the run does, and the flags worked out. Then, on the
+// answers of questionnaire 28 alone, the near-duplicate search and the test
+// of each respondent's closest match, each timed by itself.
 //
 //   collect_quality DIR
 //
-// Prints "add SECONDS results SECONDS respondents N threshold T flagged F".
+// Prints "add SECONDS results SECONDS respondents N flagged F search SECONDS
+// test SECONDS".
 
 #include "checks/quality.h"
 #include "checks/duplicates.h"
 #include "checks/filecheck.h"
+#include "checks/nearduplicates.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -75,12 +79,31 @@ int main(int argc, char *argv[])
     timer.restart();
     const QualityResults results = quality.results(QThread::idealThreadCount());
     const double worked = timer.nsecsElapsed() / 1e9;
-    const auto q = results.questionnaires.find(28);
     int flagged = 0;
     for (const RespondentQuality &r : results.respondents)
         flagged += r.flags != 0;
-    std::printf("add %.3f results %.3f respondents %d threshold %.3f flagged %d\n", added, worked,
-                respondents, q == results.questionnaires.end() ? 0.0 : q->second.threshold,
-                flagged);
+
+    // Questionnaire 28's statements, one option each: the codes the stage
+    // compares, up to their numbering.
+    AnswerCodes answers;
+    answers.items = 44;
+    for (const CheckedFile &file : files) {
+        if (!file.isRespondent() || file.header.questionnaireCode != 28)
+            continue;
+        const size_t first = answers.codes.size();
+        answers.codes.resize(first + size_t(answers.items), 0);
+        for (const Answer &answer : file.answers) {
+            if (answer.item >= 1 && answer.item <= answers.items)
+                answers.codes[first + size_t(answer.item) - 1] = uint16_t(answer.option);
+        }
+    }
+    timer.restart();
+    const std::vector<ClosestMatch> closest = closestMatches(answers, QThread::idealThreadCount());
+    const double searched = timer.nsecsElapsed() / 1e9;
+    timer.restart();
+    testClosestMatches(answers, closest, QThread::idealThreadCount());
+    const double tested = timer.nsecsElapsed() / 1e9;
+    std::printf("add %.3f results %.3f respondents %d flagged %d search %.3f test %.3f\n", added,
+                worked, respondents, flagged, searched, tested);
     return 0;
 }

@@ -10,8 +10,9 @@
 # peak memory and, against the runs on the rounds' files right after it, its
 # time. Then a survey of N respondents of questionnaire 28 alone, as
 # the default build collects it: the data-quality stage (every pair of
-# respondents compared) against the database-and-CSV run on the same files,
-# in the same rounds. Needs about 5 GB of disk per 10^5 files for inputs and outputs.
+# respondents compared, each respondent's closest match tested) against the
+# database-and-CSV run on the same files, in the same rounds, and the test's
+# share of the stage. Needs about 5 GB of disk per 10^5 files for inputs and outputs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build/bench"
@@ -63,6 +64,7 @@ cat=(sh -c "find '$data' -name '*.dat' -print0 | xargs -0 cat > /dev/null")
 "${cat[@]}" # warm the cache
 : > "$work/results.txt"
 : > "$work/load.txt"
+: > "$work/quality-parts.txt"
 for round in $(seq "$rounds"); do
     timed floor "${floor[@]}"
     timed cat "${cat[@]}"
@@ -76,8 +78,9 @@ for round in $(seq "$rounds"); do
     done
     timed "sqlite,csv q28" "$collect" "$data28" -o "$work/out" --formats sqlite,csv
     "$build/bench/collect_quality" "$data28" > "$work/quality.txt"
-    read -r _ add _ results _ < "$work/quality.txt"
+    read -r _ add _ results _ _ _ _ _ search _ test < "$work/quality.txt"
     echo "quality q28 $(/usr/bin/python3 -c "print($add + $results)") 0" >> "$work/results.txt"
+    echo "$search $test" >> "$work/quality-parts.txt"
     timed pandas /usr/bin/python3 "$root/bench/collect/reference.py" \
         "$work/codebook/results.sqlite" "$data" "$work/out"
 done
@@ -93,7 +96,7 @@ if [ -n "$large" ]; then
 fi
 rm -rf "$work/out" "$work/peer.csv"
 
-/usr/bin/python3 - "$work/results.txt" "$work/load.txt" <<'PY'
+/usr/bin/python3 - "$work/results.txt" "$work/load.txt" "$work/quality-parts.txt" <<'PY'
 import statistics, sys
 load = [float(line) for line in open(sys.argv[2])]
 print(f"load average (1 min) as the runs started: {min(load):.1f} to {max(load):.1f}, median {statistics.median(load):.1f}")
@@ -113,6 +116,10 @@ print(f"pandas / sqlite,csv: {pandas / full:.1f}")
 print(f"all outputs / sqlite,csv: {median['all outputs'][0] / full:.2f} (goal at most 2)")
 print(f"quality checks / sqlite,csv, questionnaire 28: "
       f"{median['quality q28'][0] / median['sqlite,csv q28'][0]:.2f} (goal at most 0.5)")
+parts = [tuple(map(float, line.split())) for line in open(sys.argv[3])]
+search, test = (statistics.median(p[k] for p in parts) for k in (0, 1))
+print(f"of the quality checks, the pair search alone {search:.2f} s, the test of each "
+      f"respondent's closest match {test:.2f} s: {test / median['quality q28'][0]:.2f} of them")
 for name, (seconds, _) in median.items():
     if name.startswith("sqlite,csv on "):
         after = median[name.replace(" on ", " after ")][0]
