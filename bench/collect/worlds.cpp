@@ -90,6 +90,7 @@ void nearDuplicates(World world, int respondents, quint64 seed, NearRates &rates
         }
     }
     std::vector<int> falsified;
+    falsified.reserve(FalsifiersQuestionnaires);
     for (int f = 0; f < FalsifiersQuestionnaires; ++f)
         falsified.push_back(
             planted.add(nameOf(next++),
@@ -135,8 +136,10 @@ void sittings(const QString &folder, const std::vector<int> &starts, int perSitt
     const QualityResults results = survey.results();
     for (int file : honestFiles)
         honestShare.add(has(results, file, Pace));
-    for (int file : fastFiles)
-        fastShare->add(has(results, file, Pace));
+    for (int file : fastFiles) {
+        if (fastShare)
+            fastShare->add(has(results, file, Pace));
+    }
 }
 
 void folders(quint64 seed, FolderRates &rates)
@@ -150,6 +153,7 @@ void folders(quint64 seed, FolderRates &rates)
 
     Survey district;
     std::vector<int> files;
+    files.reserve(100);
     const std::vector<Respondent> drawn = honest(World::OneTrait, 100, random);
     for (int i = 0; i < 100; ++i)
         files.push_back(district.add(QString("in/Район 1/%1.dat").arg(10000000 + i),

@@ -512,8 +512,8 @@ struct ReachChances
             }
         }
         const size_t side = size_t(items) + 1;
-        cells.assign(size_t(uncertain + 1) * side, Lane{});
-        low.assign(size_t(uncertain + 1), 0);
+        cells.assign((size_t(uncertain) + 1) * side, Lane{});
+        low.assign(size_t(uncertain) + 1, 0);
         cells[0] += 1.0;
         int rows = 0, top = 0, certain = 0;
         for (int item = 0; item < items; ++item) {
@@ -724,7 +724,7 @@ std::vector<double> expectedOf(const AnswerCodes &answers, const std::vector<Clo
                     if (stage == EveryStratum) {
                         q += weight(r0, first + lane) * chance[lane];
                     } else {
-                        const int r = batch.respondents[size_t(first + lane)];
+                        const int r = batch.respondents[size_t(first) + size_t(lane)];
                         expected[size_t(r)] =
                             n * anyOf(n - 1, weight(r, batch.stratum) * chance[lane]);
                     }

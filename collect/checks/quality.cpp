@@ -520,8 +520,9 @@ QualityResults QualityCheck::results(int threads)
         const NearDuplicates &found = *searched++;
         summary.test = found.test.outcome;
         summary.strata = found.test.strata;
-        const auto keptAt = [&](int i) -> const Kept & {
-            return m_kept[size_t(q.members[size_t(i)])];
+        const std::vector<int> &members = q.members;
+        const auto keptAt = [this, &members](int i) -> const Kept & {
+            return m_kept[size_t(members[size_t(i)])];
         };
         for (size_t i = 0; i < q.members.size(); ++i) {
             const ClosestMatch &match = found.closest[i];

@@ -247,7 +247,8 @@ void TestCollectQuality::nearDuplicatesInWorlds()
     std::vector<int> copies, falsified;
     for (int changes = 0; changes <= 4; ++changes) {
         for (int copy = 0; copy < 2; ++copy) {
-            const Answers &original = respondents[size_t(97 * changes + 41 * copy + 13)].answers;
+            const int chosen = 97 * changes + 41 * copy + 13;
+            const Answers &original = respondents[size_t(chosen)].answers;
             const int file = planted.add(name(next++), lines28(changed(original, changes, random)));
             if (std::count(original.begin(), original.end(), 1) <= 34)
                 copies.push_back(file);
@@ -615,6 +616,7 @@ void TestCollectQuality::paceOfSittings()
     // Their names side by side, as the folder lists them: some closer than
     // the 132 s that 44 items take.
     std::vector<int> names;
+    names.reserve(saves.size());
     for (int save : saves)
         names.push_back(save % 36000);
     std::sort(names.begin(), names.end());
@@ -762,7 +764,7 @@ void TestCollectQuality::flagsInOutputs()
     for (const char *output : {"xlsx_near", "report_near"}) {
         const QJsonObject texts = outputs.value(output).toObject();
         QCOMPARE(texts.keys(), QStringList({"40100000.dat", "41100000.dat"}));
-        for (const QJsonValue &text : texts)
+        for (const auto &text : texts)
             QVERIFY2(text.toString().contains(" в 43 из 44 общих вопросов; у честных анкет, "
                                               "отвечающих так же, такое совпадение ожидается "
                                               "реже, чем 1 раз на 1 000 000 000 опросов"),
