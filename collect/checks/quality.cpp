@@ -147,13 +147,13 @@ QString qualityTitle(QualityFlag flag)
     case NearDuplicate:
         return QStringLiteral("Почти копия другой анкеты");
     case Straightline:
-        return QStringLiteral("Один ответ на весь блок утверждений");
+        return QStringLiteral("Один ответ на весь блок утверждений, вместе с другими отметками");
     case Incomplete:
         return QStringLiteral("Анкета не заполнена до конца");
     case WrongTerritory:
-        return QStringLiteral("Территория не та, что у папки");
+        return QStringLiteral("Территория не та, что у школы");
     case Pace:
-        return QStringLiteral("Сохранена слишком быстро после предыдущей");
+        return QStringLiteral("Сохранена чаще, чем успевает одно рабочее место");
     }
     return QString();
 }
@@ -203,8 +203,9 @@ const std::vector<QualityColumn> &qualityValueColumns()
         {QStringLiteral("quality_incomplete"), QStringLiteral("Отметка: не до конца (1)")},
         {QStringLiteral("quality_items_present"), QStringLiteral("Вопросов с ответом")},
         {QStringLiteral("quality_territory"), QStringLiteral("Отметка: территория не та, что у "
-                                                             "папки (1)")},
-        {QStringLiteral("quality_pace"), QStringLiteral("Отметка: сохранена слишком быстро (1)")},
+                                                             "школы (1)")},
+        {QStringLiteral("quality_pace"),
+         QStringLiteral("Отметка: сохранена чаще, чем успевает одно рабочее место (1)")},
     };
     return columns;
 }
