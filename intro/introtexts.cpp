@@ -1,6 +1,6 @@
 #include "introtexts.h"
 
-#include <QList>
+#include "questionnaire/registry.h"
 
 // clang-format off: the texts are laid out as they read
 namespace {
@@ -84,63 +84,65 @@ QStringList socialExperience(const char *addressee, const char *greeting, const 
            + rules;
 }
 
-struct Introduction
+using registry::Introduction;
+
+struct Text
 {
-    QList<int> codes;
+    Introduction introduction;
     QStringList lines;
 };
 
-const Introduction Introductions[] = {
-    {{10},
+const Text Texts[] = {
+    {Introduction::AdditionalParents,
      satisfaction(ForParents, AdditionalEducation,
                   "Уважаемые родители! Просим Вас ответить на вопросы анкеты, которая направлена "
                   "на изучение удовлетворенности населения качеством дополнительного "
                   "образования. Ваше мнение поможет разработать мероприятия по "
                   "совершенствованию системы образования Кемеровской области.")},
-    {{11},
+    {Introduction::AdditionalTeachers,
      satisfaction("АНКЕТА ДЛЯ ПЕДАГОГА", AdditionalEducation,
                   "Уважаемые учителя! Просим Вас ответить на вопросы анкеты, которая направлена "
                   "на изучение  удовлетворенности населения качеством дополнительного "
                   "образования. Ваше мнение поможет разработать мероприятия по "
                   "совершенствованию системы образования Кемеровской области.")},
-    {{12},
+    {Introduction::AdditionalPupils,
      satisfaction("АНКЕТА ДЛЯ УЧАЩЕГОСЯ", AdditionalEducation,
                   "Уважаемые ребята! Просим Вас ответить на вопросы анкеты, которая направлена "
                   "на изучение  удовлетворенности населения качеством дополнительного "
                   "образования. Ваше мнение поможет разработать мероприятия по "
                   "совершенствованию системы образования Кемеровской области.")},
-    {{13},
+    {Introduction::PreschoolParents,
      satisfaction(ForParents, PreschoolEducation,
                   "Уважаемые родители! Просим Вас ответить на вопросы анкеты, которая направлена "
                   "на изучение  удовлетворенности населения качеством дошкольного "
                   "образования. Ваше мнение поможет разработать мероприятия по "
                   "совершенствованию системы образования Кемеровской области.")},
-    {{14},
+    {Introduction::PreschoolEducators,
      satisfaction("АНКЕТА ДЛЯ ВОСПИТАТЕЛЕЙ", PreschoolEducation,
                   "Уважаемые воспитатели! Просим Вас ответить на вопросы анкеты, которая "
                   "направлена на изучение  удовлетворенности населения качеством дошкольного "
                   "образования. Ваше мнение поможет разработать мероприятия по "
                   "совершенствованию системы образования Кемеровской области.")},
-    {{16},
+    {Introduction::GeneralParents,
      satisfaction(ForParents, GeneralEducation,
                   "Уважаемые родители! Просим Вас ответить на вопросы анкеты, которая направлена "
                   "на изучение  удовлетворенности населения качеством общего образования. "
                   "Ваше мнение поможет разработать мероприятия по совершенствованию системы "
                   "образования Кемеровской области.")},
-    {{17},
+    {Introduction::GeneralTeachers,
      satisfaction("АНКЕТА ДЛЯ УЧИТЕЛЯ", GeneralEducation,
                   "Уважаемые учителя! Просим Вас ответить на вопросы анкеты, которая направлена "
                   "на изучение  удовлетворенности населения качеством общего образования. "
                   "Ваше мнение поможет разработать мероприятия по совершенствованию системы "
                   "образования Кемеровской области.")},
-    {{18},
+    {Introduction::GeneralPupils,
      satisfaction("АНКЕТА ДЛЯ ОБУЧАЮЩЕГОСЯ", GeneralEducation,
                   "Уважаемые ребята! Просим Вас ответить на вопросы анкеты, которая направлена "
                   "на изучение  удовлетворенности населения качеством общего образования. "
                   "Ваше мнение поможет разработать мероприятия по совершенствованию системы "
                   "образования Кемеровской области.")},
 
-    {{19, 22, 25, 28, 31, 34},
+    {Introduction::SocialParents,
      socialExperience(ForParents,
                       "Уважаемые родители! Просим Вас ответить на вопросы анкеты, которая "
                       "направлена на изучение сформированности социального опыта детей. Ваше "
@@ -149,15 +151,16 @@ const Introduction Introductions[] = {
                       "Оцените каждое утверждение по результатам наблюдения за Вашим ребенком, "
                       "поставив галочку в специальном окошке напротив выбранного Вами варианта "
                       "ответа.")},
-    {{20},
+    {Introduction::SocialPreschoolStaff,
      socialExperience(ForEducators,
                       "Уважаемые педагоги! Просим Вас ответить на вопросы анкеты, которая "
                       "направлена на изучение сформированности социального опыта детей. Ваше "
                       "мнение поможет разработать мероприятия по совершенствованию системы "
                       "образования Кемеровской области.",
                       RateForMostChildren)},
-    {{23, 26, 32, 35}, socialExperience("АНКЕТА ДЛЯ УЧИТЕЛЕЙ", GreetTeachers, RateForMostChildren)},
-    {{27},
+    {Introduction::SocialTeachers,
+     socialExperience("АНКЕТА ДЛЯ УЧИТЕЛЕЙ", GreetTeachers, RateForMostChildren)},
+    {Introduction::SocialGrade4Pupils,
      socialExperience("АНКЕТА ДЛЯ ОБУЧАЮЩИХСЯ 4-х классов",
                       "Дорогой друг! Предлагаем тебе принять участие в очень важном исследовании. "
                       "Мы хотим узнать о том, что ты знаешь и умеешь, о твоих интересах и о "
@@ -165,8 +168,9 @@ const Introduction Introductions[] = {
                       "Напротив каждого утверждения поставь, пожалуйста, галочку в той графе, "
                       "которая соответствует твоему выбору.",
                       SocialRulesForChild)},
-    {{29}, socialExperience(ForEducators, GreetTeachers, RateForMostChildren)},
-    {{30, 33, 36},
+    {Introduction::SocialGrade6Staff,
+     socialExperience(ForEducators, GreetTeachers, RateForMostChildren)},
+    {Introduction::SocialPupils,
      socialExperience("АНКЕТА ДЛЯ ОБУЧАЮЩИХСЯ",
                       "Уважаемые ребята! Предлагаем вам принять участие в очень важном "
                       "исследовании -  изучении социального опыта. Ваши ответы помогут "
@@ -181,9 +185,12 @@ const Introduction Introductions[] = {
 
 QStringList introductionLines(int questionnaireCode)
 {
-    for (const Introduction &introduction : Introductions) {
-        if (introduction.codes.contains(questionnaireCode))
-            return introduction.lines;
+    const registry::Questionnaire *questionnaire = registry::find(questionnaireCode);
+    if (!questionnaire)
+        return {};
+    for (const Text &text : Texts) {
+        if (text.introduction == questionnaire->introduction)
+            return text.lines;
     }
     return {};
 }

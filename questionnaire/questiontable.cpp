@@ -1,31 +1,6 @@
 #include "questiontable.h"
 
-#include "content/questionnaires.h"
-
-namespace {
-
-using Loader = content::Questionnaire (*)();
-
-// Questionnaire code to its content, codes 10 to 36 in order.
-constexpr int FirstCode = 10;
-constexpr Loader Loaders[] = {
-    content::Anketa10, content::Anketa11, content::Anketa12, content::Anketa13, content::Anketa14,
-    content::Anketa15, content::Anketa16, content::Anketa17, content::Anketa18, content::Anketa19,
-    content::Anketa20, content::Anketa21, content::Anketa22, content::Anketa23, content::Anketa24,
-    content::Anketa25, content::Anketa26, content::Anketa27, content::Anketa28, content::Anketa29,
-    content::Anketa30, content::Anketa31, content::Anketa32, content::Anketa33, content::Anketa34,
-    content::Anketa35, content::Anketa36,
-};
-
-Loader loaderFor(int code)
-{
-    const int slot = code - FirstCode;
-    if (slot < 0 || slot >= int(std::size(Loaders)))
-        return nullptr;
-    return Loaders[slot];
-}
-
-} // namespace
+#include "registry.h"
 
 void QuestionTable::clear()
 {
@@ -34,12 +9,12 @@ void QuestionTable::clear()
 
 std::optional<QString> QuestionTable::load(int questionnaireCode)
 {
-    const Loader loader = loaderFor(questionnaireCode);
-    if (!loader) {
+    const registry::Questionnaire *questionnaire = registry::find(questionnaireCode);
+    if (!questionnaire) {
         clear();
         return std::nullopt;
     }
-    return load(loader());
+    return load(questionnaire->content());
 }
 
 QString QuestionTable::load(const content::Questionnaire &questionnaire)

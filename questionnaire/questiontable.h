@@ -22,7 +22,8 @@ public:
     void clear();
 
     // Clears the table and writes the questionnaire of the code into it.
-    // Returns the questionnaire's caption, or nothing for a code without a loader.
+    // Returns the questionnaire's caption, or nothing for a code without a
+    // questionnaire.
     std::optional<QString> load(int questionnaireCode);
 
     // Clears the table and writes the questionnaire into rows 0 to its last
@@ -32,7 +33,8 @@ public:
     // Row by index; an index outside the table reads as an empty row.
     const QuestionItem &row(int index) const;
 
-    // Index of the last loaded item; kept from the previous load when a code has no loader.
+    // Index of the last loaded item; kept from the previous load when a code has
+    // no questionnaire.
     quint8 lastQuestion() const { return m_lastQuestion; }
 
 private:

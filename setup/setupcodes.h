@@ -1,22 +1,19 @@
 #pragma once
 
 // What the setup screen's lists offer and how a choice in them becomes the
-// questionnaire, territory and age-group codes.
+// questionnaire, territory and age-group codes. The surveys and categories,
+// and which of them ask the age, are the questionnaire registry's.
 
 #include <QList>
 #include <QStringList>
 
 namespace setup {
 
-const QStringList &territories(); // 40 entries
-const QStringList &surveys();     // 9 entries
-const QStringList &categories();  // "Родитель", "Педагог", "Учащийся"
+const QStringList &territories();         // 40 entries
 const QStringList &kindergartenAnswers(); // "Да", "Нет"
 
-constexpr int Teacher = 1; // position of "Педагог" among the categories
-
-// 19 + 3i + c for the social-experience surveys (i 0 to 5), 10 + 3(i − 6) + c
-// for the satisfaction surveys (i 6 to 8).
+// The code of the questionnaire of the positions chosen in the survey and
+// category lists; 0 where there is none.
 int questionnaireCode(int survey, int category);
 
 // The school-grade surveys ask a parent or a pupil for the pupil's age, and
@@ -45,14 +42,14 @@ struct AgeGroup
 // is asked.
 QList<AgeGroup> ageGroups(int questionnaireCode);
 
-// The children's questionnaires 15, 21 and 24 are never opened from the setup screen.
+// The children's questionnaires are never opened from the setup screen.
 bool opensQuestionnaire(int questionnaireCode);
 
 // The survey and category that a build presets and locks.
 struct Presets
 {
-    int survey = -1;   // position in surveys(), -1 for a free list
-    int category = -1; // position in categories(), -1 for a free list
+    int survey = -1;   // position in registry::surveys(), -1 for a free list
+    int category = -1; // position in registry::categories(), -1 for a free list
 
     bool locksLists() const { return survey >= 0 && category >= 0; }
 };

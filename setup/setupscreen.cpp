@@ -2,6 +2,7 @@
 
 #include "intro/infoscreen.h"
 #include "questionnaire/answersscreen.h"
+#include "questionnaire/registry.h"
 #include "questionnaire/surveysession.h"
 #include "sheet/resultfile.h"
 #include "ui/apptitle.h"
@@ -78,9 +79,9 @@ TForm1::TForm1(SurveySession &session, setup::Presets presets, QWidget *parent)
     addLabel(QStringLiteral("Label3"), QStringLiteral("Территория"), 92);
     m_terrBox = addList(QStringLiteral("TerrBox"), setup::territories(), 92);
     addLabel(QStringLiteral("Label4"), QStringLiteral("Анкета"), 128);
-    m_anketaBox = addList(QStringLiteral("AnketaBox"), setup::surveys(), 128);
+    m_anketaBox = addList(QStringLiteral("AnketaBox"), registry::surveys(), 128);
     addLabel(QStringLiteral("Label6"), QStringLiteral("Категория"), 164);
-    m_categorBox = addList(QStringLiteral("CategorBox"), setup::categories(), 164);
+    m_categorBox = addList(QStringLiteral("CategorBox"), registry::categories(), 164);
     addLabel(QStringLiteral("Label5"), QStringLiteral("Возраст"), 200);
     m_yearsBox = addList(QStringLiteral("YearsBox"), {}, 200);
     addLabel(QStringLiteral("KinderGardenLabel"), QStringLiteral("Ребёнок посещал  д/сад"), 236);

@@ -1,5 +1,6 @@
 #include "intro/infoscreen.h"
 #include "intro/introtexts.h"
+#include "questionnaire/registry.h"
 #include "questionnaire/surveysession.h"
 
 #include <QPushButton>
@@ -295,11 +296,14 @@ void TestIntroduction::satisfactionGreetingBlanks()
     QVERIFY(introductionLines(code).value(4).contains(wording));
 }
 
+// Every questionnaire that the setup screen opens, a new one too.
 void TestIntroduction::everyTextHasElevenLines_data()
 {
     QTest::addColumn<int>("code");
-    for (int code : codesWithText())
-        QTest::addRow("%d", code) << code;
+    for (const registry::Questionnaire &questionnaire : registry::questionnaires()) {
+        if (questionnaire.opens())
+            QTest::addRow("%d", questionnaire.code) << questionnaire.code;
+    }
 }
 
 void TestIntroduction::everyTextHasElevenLines()

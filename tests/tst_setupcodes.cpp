@@ -1,3 +1,4 @@
+#include "questionnaire/registry.h"
 #include "setup/setupcodes.h"
 #include "sheet/responsesheet.h"
 
@@ -15,6 +16,7 @@ private Q_SLOTS:
     void ageOptionsOfEachGrade_data();
     void ageOptionsOfEachGrade();
     void childrensQuestionnairesAreNotOpened();
+    void everyCodeOnce();
     void headerOfTheExample();
     void lists();
 };
@@ -29,6 +31,7 @@ void TestSetupCodes::questionnaireAndAgeGroupCodes_data()
     QTest::addColumn<QList<int>>("ageGroups"); // by age 0..3, then kindergarten "Нет" 0..3
 
     const QList<int> none{1, 1, 1, 1};
+    const int teacher = 1;
     struct Row
     {
         int survey;
@@ -49,7 +52,7 @@ void TestSetupCodes::questionnaireAndAgeGroupCodes_data()
     };
     for (const Row &row : rows) {
         for (int category = 0; category < 3; ++category) {
-            const QList<int> groups = category == Teacher ? none : row.parentAndPupil;
+            const QList<int> groups = category == teacher ? none : row.parentAndPupil;
             QTest::addRow("%s, category %d", row.name, category)
                 << row.survey << category << row.codes[category] << groups;
         }
@@ -64,6 +67,10 @@ void TestSetupCodes::questionnaireAndAgeGroupCodes()
     QFETCH(QList<int>, ageGroups);
 
     QCOMPARE(questionnaireCode(survey, category), code);
+    const registry::Questionnaire *questionnaire = registry::find(code);
+    QVERIFY(questionnaire);
+    QCOMPARE(QString::fromUtf8(questionnaire->survey), registry::surveys().at(survey));
+    QCOMPARE(int(questionnaire->category), category);
     const bool withAge = ageGroups.first() != 1;
     QCOMPARE(asksAge(survey, category), withAge);
     QCOMPARE(asksKindergarten(survey, category), withAge && survey == 1);
@@ -112,11 +119,27 @@ void TestSetupCodes::ageOptionsOfEachGrade()
 void TestSetupCodes::childrensQuestionnairesAreNotOpened()
 {
     QList<int> closed;
-    for (int code = 10; code <= 36; ++code) {
-        if (!opensQuestionnaire(code))
-            closed += code;
+    for (const registry::Questionnaire &questionnaire : registry::questionnaires()) {
+        QCOMPARE(opensQuestionnaire(questionnaire.code), questionnaire.opens());
+        if (!questionnaire.opens())
+            closed += questionnaire.code;
     }
+    std::sort(closed.begin(), closed.end());
     QCOMPARE(closed, QList<int>({15, 21, 24}));
+    QVERIFY(!opensQuestionnaire(9));
+    QVERIFY(!opensQuestionnaire(37));
+}
+
+// The codes of the result files already written, each the code of one
+// questionnaire, and none besides.
+void TestSetupCodes::everyCodeOnce()
+{
+    QList<int> codes;
+    for (const registry::Questionnaire &questionnaire : registry::questionnaires())
+        codes += questionnaire.code;
+    std::sort(codes.begin(), codes.end());
+    QCOMPARE(codes, QList<int>({10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+                                24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36}));
 }
 
 // Territory "Белово г." and age "12 лет" on the preset survey and category.
@@ -137,9 +160,18 @@ void TestSetupCodes::lists()
     QCOMPARE(territories().first(), "Анжеро-Судженск г.");
     QCOMPARE(territories().at(7), "Кемерово г.");
     QCOMPARE(territories().last(), "ККРМОРФ");
-    QCOMPARE(surveys().size(), 9);
-    QCOMPARE(surveys().at(3), "Социальный опыт 6 класс");
-    QCOMPARE(categories(), QStringList({"Родитель", "Педагог", "Учащийся"}));
+    QCOMPARE(registry::surveys(), QStringList({
+                                      "Социальный опыт ДОУ",
+                                      "Социальный опыт 1 класс",
+                                      "Социальный опыт 4 класс",
+                                      "Социальный опыт 6 класс",
+                                      "Социальный опыт 9 класс",
+                                      "Социальный опыт 11 класс",
+                                      "Удовлетворенность дополнительным образованием",
+                                      "Удовлетворенность дошкольным образованием",
+                                      "Удовлетворенность общим образованием",
+                                  }));
+    QCOMPARE(registry::categories(), QStringList({"Родитель", "Педагог", "Учащийся"}));
 }
 
 QTEST_APPLESS_MAIN(TestSetupCodes)

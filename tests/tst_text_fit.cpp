@@ -7,6 +7,7 @@
 #include "testsupport.h"
 
 #include "questionnaire/recording.h"
+#include "questionnaire/registry.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -19,9 +20,6 @@
 using namespace testsupport;
 
 namespace {
-
-constexpr int FirstCode = 10;
-constexpr int LastCode = 36;
 
 // What a label's text lacks of its box, or nothing: the height of the text
 // word-wrapped at the label's width, as the label computes it, and the width
@@ -123,7 +121,7 @@ void TestTextFit::initTestCase()
 // face measures other texts, so the test says which face it got instead.
 void TestTextFit::screenFaces()
 {
-    QuestionScreen screen(FirstCode);
+    QuestionScreen screen(10);
     const QStringList arialMetric{QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
     for (const char *name : {"AnswerLabel", "CommentLabel", "Answer1", "Answer1Box"}) {
         const auto *widget = screen.form.findChild<QWidget *>(QString::fromLatin1(name));
@@ -136,8 +134,8 @@ void TestTextFit::screenFaces()
 void TestTextFit::everyTextInItsBox_data()
 {
     QTest::addColumn<int>("code");
-    for (int code = FirstCode; code <= LastCode; ++code)
-        QTest::addRow("%d", code) << code;
+    for (const registry::Questionnaire &questionnaire : registry::questionnaires())
+        QTest::addRow("%d", questionnaire.code) << questionnaire.code;
 }
 
 // Every item shown in turn, as "Следующий" brings it with earlier answers

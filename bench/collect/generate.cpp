@@ -10,6 +10,7 @@
 
 #include "randomrespondent.h"
 
+#include "questionnaire/registry.h"
 #include "setup/setupcodes.h"
 #include "sheet/resultfile.h"
 
@@ -76,9 +77,9 @@ void generateChunk(const QDir &root, int chunk, int count, quint32 seed, int onl
 {
     QRandomGenerator random(seed + quint32(chunk) * 7919u);
     QList<int> codes;
-    for (int code = 10; code <= 36; ++code) {
-        if (setup::opensQuestionnaire(code))
-            codes += code;
+    for (const registry::Questionnaire &questionnaire : registry::questionnaires()) {
+        if (questionnaire.opens())
+            codes += questionnaire.code;
     }
     QSet<QString> taken;
     for (int i = 0; i < count; ++i) {

@@ -1,6 +1,7 @@
 #include "checks/filecheck.h"
 
 #include "questionnaire/recording.h"
+#include "questionnaire/registry.h"
 #include "questionnaire/singlechoice.h"
 #include "questionnaire/validation.h"
 #include "sheet/responsesheet.h"
@@ -467,12 +468,12 @@ private:
         header.questionnaireCode = plainNumber(m_lines[1]);
         m_questionnaire = m_codebook.questionnaire(header.questionnaireCode);
         if (!m_questionnaire) {
-            const bool inRange = header.questionnaireCode >= 10 && header.questionnaireCode <= 36;
+            const bool known = registry::find(header.questionnaireCode) != nullptr;
             reject(2, QStringLiteral("header.code"), [&] {
-                return inRange ? QStringLiteral("анкету с кодом %1 экран настройки не открывает")
-                                     .arg(header.questionnaireCode)
-                               : QStringLiteral("код анкеты %1: не число от 10 до 36")
-                                     .arg(quoted(decoded(m_lines[1])));
+                return known ? QStringLiteral("анкету с кодом %1 экран настройки не открывает")
+                                   .arg(header.questionnaireCode)
+                             : QStringLiteral("код анкеты %1: такой анкеты нет")
+                                   .arg(quoted(decoded(m_lines[1])));
             });
         }
 

@@ -4,14 +4,12 @@
 
 #include "questionnaire/answertexts.h"
 #include "questionnaire/presentation.h"
+#include "questionnaire/registry.h"
 #include "setup/setupcodes.h"
 
 namespace collect {
 
 namespace {
-
-constexpr int FirstCode = 10;
-constexpr int LastCode = 36;
 
 // The item's text is its label, two carriage returns, then the wording.
 std::pair<QString, QString> labelAndWording(const QString &text)
@@ -47,18 +45,6 @@ CodebookItem itemOf(const QuestionItem &row, int n)
         item.options += option;
     }
     return item;
-}
-
-// The survey and category whose choice on the setup screen gives the code.
-std::pair<QString, QString> surveyAndCategory(int code)
-{
-    for (int survey = 0; survey < setup::surveys().size(); ++survey) {
-        for (int category = 0; category < setup::categories().size(); ++category) {
-            if (setup::questionnaireCode(survey, category) == code)
-                return {setup::surveys().at(survey), setup::categories().at(category)};
-        }
-    }
-    return {};
 }
 
 } // namespace
@@ -97,16 +83,15 @@ Codebook Codebook::load()
 {
     Codebook codebook;
     codebook.m_territories = setup::territories();
-    for (int code = FirstCode; code <= LastCode; ++code) {
-        if (!setup::opensQuestionnaire(code))
+    for (const registry::Questionnaire &row : registry::questionnaires()) {
+        if (!row.opens())
             continue;
+        const int code = row.code;
         CodebookQuestionnaire questionnaire;
-        const std::optional<QString> caption = questionnaire.table.load(code);
-        if (!caption)
-            continue;
         questionnaire.code = code;
-        questionnaire.caption = *caption;
-        std::tie(questionnaire.survey, questionnaire.category) = surveyAndCategory(code);
+        questionnaire.caption = questionnaire.table.load(row.content());
+        questionnaire.survey = QString::fromUtf8(row.survey);
+        questionnaire.category = registry::categories().at(int(row.category));
         for (int index = 0; index <= questionnaire.table.lastQuestion(); ++index)
             questionnaire.items += itemOf(questionnaire.table.row(index), index + 1);
         // The two parts of a pair differ by the stance that the first line
