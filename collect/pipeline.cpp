@@ -398,9 +398,7 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
             });
             run = {};
         };
-        scanInputs(inputs, skip, [&](FoundFile &&file) {
-            if (observer.stopped())
-                return;
+        const auto take = [&](FoundFile &&file) {
             const qint64 bytes =
                 file.bytes ? file.bytes->size() : std::max<qint64>(file.source.size, 0);
             const int cost = InFlight::cost(bytes);
@@ -412,7 +410,9 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
             run.push_back({found.fetch_add(1), cost, std::move(file)});
             if (run.size() == FilesPerTask)
                 startRun();
-        });
+        };
+        // A stop ends the search as well: nothing more is found.
+        scanInputs(inputs, skip, take, observer.stop);
         startRun();
         inOrder.scanned(found.load());
     }));

@@ -208,8 +208,9 @@ class Scanner
 {
 public:
     Scanner(const QStringList &inputs, const QStringList &skip,
-            const std::function<void(FoundFile &&)> &found)
-        : m_found(found)
+            const std::function<void(FoundFile &&)> &found, const std::atomic<bool> *stop)
+        : m_found(found),
+          m_stop(stop)
     {
         for (const QString &path : skip) {
             const QByteArray raw = QFile::encodeName(path);
@@ -227,6 +228,8 @@ public:
                 m_within += resolved == "/" ? resolved : resolved + '/';
         }
     }
+
+    bool stopped() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
 
     void input(const QString &given)
     {
@@ -267,9 +270,11 @@ private:
         QString shown;
     };
 
-    // The file's number among those found.
+    // The file's number among those found; none once stopped.
     int list(FoundFile &&file)
     {
+        if (stopped())
+            return -1;
         m_found(std::move(file));
         return m_emitted++;
     }
@@ -348,6 +353,8 @@ private:
         }
         std::vector<const FolderEntry *> emptyFolders;
         for (const FolderEntry &entry : listing.entries) {
+            if (stopped())
+                break;
             const QString entryShown = joined(shown, entry.name);
             const QString entryProvenance = joined(provenance, entry.name);
             if (entry.isFolder) {
@@ -527,8 +534,9 @@ private:
             list(unreadable(joined(shown, readableName(name)), provenance,
                             QStringLiteral("в имени файла в архиве нулевой байт")));
         };
-        while ((status = archive_read_next_header(reader, &entry)) == ARCHIVE_OK
-               || status == ARCHIVE_WARN) {
+        while (!stopped()
+               && ((status = archive_read_next_header(reader, &entry)) == ARCHIVE_OK
+                   || status == ARCHIVE_WARN)) {
             ++number;
             // The entry whose cut name is the part before the NUL of a name
             // that holds one is that name's.
@@ -673,6 +681,7 @@ private:
     }
 
     const std::function<void(FoundFile &&)> &m_found;
+    const std::atomic<bool> *m_stop;
     QSet<FileId> m_skip;
     QList<QByteArray> m_within;  // the input folders, resolved, each ending in "/"
     QList<QByteArray> m_skipped; // the folders not read, likewise
@@ -693,17 +702,20 @@ void useUtf8ArchiveNames()
 }
 
 void scanInputs(const QStringList &inputs, const QStringList &skip,
-                const std::function<void(FoundFile &&)> &found)
+                const std::function<void(FoundFile &&)> &found, const std::atomic<bool> *stop)
 {
-    Scanner scanner(inputs, skip, found);
-    for (const QString &input : inputs)
+    Scanner scanner(inputs, skip, found, stop);
+    for (const QString &input : inputs) {
+        if (scanner.stopped())
+            return;
         scanner.input(input);
+    }
 }
 
 void scanArchiveBytes(const QByteArray &bytes, const QString &shown,
                       const std::function<void(FoundFile &&)> &found)
 {
-    Scanner scanner({}, {}, found);
+    Scanner scanner({}, {}, found, nullptr);
     scanner.memoryArchive(bytes, shown, QString(), 1);
 }
 

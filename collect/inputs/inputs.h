@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -37,8 +38,11 @@ struct FoundFile
 // without results. Folders listed in skip (the output directory) are not
 // entered. A link is followed only to a place inside an input folder; a file
 // or folder reached again by another path is listed as the same, not read.
+// Once *stop is set, the search ends at the next file, folder or archive
+// entry, and nothing more is found.
 void scanInputs(const QStringList &inputs, const QStringList &skip,
-                const std::function<void(FoundFile &&)> &found);
+                const std::function<void(FoundFile &&)> &found,
+                const std::atomic<bool> *stop = nullptr);
 
 // libarchive hands over entry names in the locale's character set; in a
 // locale that is not UTF-8 it would spoil every name that is not ASCII.

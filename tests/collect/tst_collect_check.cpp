@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void archiveShapes();
     void pipeInPlaceOfAFile();
     void wideTreeInNameOrder();
+    void searchEndsOnStop_data();
+    void searchEndsOnStop();
     void csvFields_data();
     void csvFields();
     void csvFileBytes_data();
@@ -554,6 +557,53 @@ void TestCollectCheck::wideTreeInNameOrder()
     });
     QVERIFY(QDir::setCurrent(QDir::tempPath()));
     QCOMPARE(listed.join("\n"), expected.join("\n"));
+}
+
+// A stop asked for as the first file is found ends the search there, in a
+// folder, in an archive and between inputs: nothing more is found, not even
+// the folder without results that the walk would list at its end.
+void TestCollectCheck::searchEndsOnStop_data()
+{
+    QTest::addColumn<QString>("make"); // a shell command run in an empty folder
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("first");
+    const QString zip = "/usr/bin/python3 " COLLECT_TESTS "/make_zip.py ";
+    QTest::newRow("folder")
+        << "mkdir -p tree/b tree/empty && for n in 1 2 3; do echo $n >tree/$n.dat; "
+           "echo $n >tree/b/$n.dat; done"
+        << QStringList{"tree"} << "tree/1.dat";
+    QTest::newRow("archive") << "echo 1 >1.dat && " + zip
+                                    + "a.zip utf8:1.dat=1.dat utf8:2.dat=1.dat utf8:3.dat=1.dat"
+                             << QStringList{"a.zip"} << "a.zip/1.dat";
+    QTest::newRow("inputs") << "echo 1 >1.dat && echo 2 >2.dat && mkdir more && echo 3 >more/3.dat"
+                            << QStringList{"1.dat", "2.dat", "more"} << "1.dat";
+}
+
+void TestCollectCheck::searchEndsOnStop()
+{
+    QFETCH(QString, make);
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, first);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess shell;
+    shell.setWorkingDirectory(dir.path());
+    shell.start("/bin/sh", {"-c", make});
+    QVERIFY(shell.waitForFinished(30000));
+    QVERIFY2(shell.exitCode() == 0, shell.readAllStandardError().constData());
+
+    std::atomic<bool> stop{false};
+    QStringList listed;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    scanInputs(
+        inputs, {},
+        [&](FoundFile &&file) {
+            listed += file.source.path;
+            stop = true;
+        },
+        &stop);
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+    QCOMPARE(listed, QStringList{first});
 }
 
 // A field as each dialect writes it: Excel's keeps a text that it would run
