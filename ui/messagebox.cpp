@@ -19,6 +19,8 @@ bool run(QWidget *parent, const Box &shown)
     const QMessageBox::StandardButtons buttons =
         shown.kind == Kind::Confirmation ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok;
     QMessageBox box(icon, shown.caption, shown.text, buttons, parent);
+    // A text may quote a file's name, which is never markup.
+    box.setTextFormat(Qt::PlainText);
     // Qt's Russian translation may be missing on a workstation; these texts
     // are set in any case so that the buttons never read in English.
     if (QAbstractButton *ok = box.button(QMessageBox::Ok))
