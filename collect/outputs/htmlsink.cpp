@@ -150,7 +150,7 @@ class HtmlSink : public Sink
 {
 public:
     explicit HtmlSink(const OutputOptions &options)
-        : m_path(options.directory.filePath(QStringLiteral("report.html"))),
+        : m_path(options.directory.filePath(ReportFileName)),
           m_options(options),
           m_locale(QLocale::Russian)
     {}

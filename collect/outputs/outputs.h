@@ -4,9 +4,15 @@
 
 #include "outputs/sink.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace collect {
+
+// The report and the workbook, under the names that the window opens them by.
+inline const QString ReportFileName = QStringLiteral("report.html");
+inline const QString WorkbookFileName = QStringLiteral("results.xlsx");
 
 std::unique_ptr<Sink> createSqliteSink(const OutputOptions &options); // results.sqlite
 std::unique_ptr<Sink> createCsvSink(const OutputOptions &options);    // the CSV files

@@ -54,7 +54,7 @@ class XlsxSink : public Sink
 {
 public:
     explicit XlsxSink(const OutputOptions &options)
-        : m_path(options.directory.filePath(QStringLiteral("results.xlsx"))),
+        : m_path(options.directory.filePath(WorkbookFileName)),
           m_options(options)
     {}
 
