@@ -1,7 +1,12 @@
 #pragma once
 
-// Result files as the screens save them, for the collector's tests.
+// Result files as the screens save them, and what a run leaves on disk, for
+// the collector's tests.
 
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
 #include <QStringEncoder>
 #include <QStringList>
 
@@ -41,4 +46,24 @@ inline QStringList file10()
                              "34,1,1", "35,1,Кемерово, Заводский район"})
         lines += line;
     return lines;
+}
+
+// Every file and folder under the root, hidden ones too: a file's time and
+// bytes, a folder's name alone (a run's staging folder, made and removed,
+// changes its time).
+inline QMap<QString, QByteArray> treeSnapshot(const QString &root)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (it.fileInfo().isDir())
+            entries.insert(path, "folder");
+        else if (file.open(QIODevice::ReadOnly))
+            entries.insert(path, it.fileInfo().lastModified().toString(Qt::ISODateWithMs).toUtf8()
+                                     + file.readAll());
+    }
+    return entries;
 }

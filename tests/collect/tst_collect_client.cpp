@@ -5,7 +5,6 @@
 #include "fixtures.h"
 #include "run.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,26 +14,6 @@
 using namespace collect;
 
 namespace {
-
-// Every file and folder under the root, hidden ones too: a file's time and
-// bytes, a folder's name alone (a run's staging folder, made and removed,
-// changes its time).
-QMap<QString, QByteArray> snapshot(const QString &root)
-{
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (it.fileInfo().isDir())
-            entries.insert(path, "folder");
-        else if (file.open(QIODevice::ReadOnly))
-            entries.insert(path, it.fileInfo().lastModified().toString(Qt::ISODateWithMs).toUtf8()
-                                     + file.readAll());
-    }
-    return entries;
-}
 
 QStringList dated(const QString &date)
 {
@@ -170,7 +149,7 @@ void TestCollectClient::stopKeepsEarlierOutputs()
         write(QString("many/%1.dat").arg(10000000 + n), windows1251(file28()));
     if (earlier)
         QCOMPARE(run(request("in", "out")).status, ExitStatus::Success);
-    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+    const QMap<QString, QByteArray> before = treeSnapshot(m_dir->path());
 
     RunRequest asked = request("many", "out");
     asked.force = true;
@@ -194,7 +173,7 @@ void TestCollectClient::stopKeepsEarlierOutputs()
     QCOMPARE(told, 1);
     QVERIFY2(result.outcome.summary.found < Files,
              qPrintable(QString::number(result.outcome.summary.found)));
-    QCOMPARE(snapshot(m_dir->path()), before);
+    QCOMPARE(treeSnapshot(m_dir->path()), before);
 }
 
 void TestCollectClient::replacingEarlierOutputsAsked_data()
@@ -215,7 +194,7 @@ void TestCollectClient::replacingEarlierOutputsAsked()
     QFETCH(bool, asked);
     QFETCH(bool, replaced);
     QCOMPARE(run(request("in", "out")).status, ExitStatus::Success);
-    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+    const QMap<QString, QByteArray> before = treeSnapshot(m_dir->path());
 
     // The second run takes every questionnaire's date: one more respondent.
     RunRequest second = request("in", "out");
@@ -235,7 +214,7 @@ void TestCollectClient::replacingEarlierOutputsAsked()
     QCOMPARE(result.errors, QStringList());
     if (!replaced) {
         QCOMPARE(result.text, QString());
-        QCOMPARE(snapshot(m_dir->path()), before);
+        QCOMPARE(treeSnapshot(m_dir->path()), before);
         return;
     }
     QCOMPARE(result.outcome.summary.respondentCount(), 2);
