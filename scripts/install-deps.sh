@@ -27,6 +27,7 @@ test_packages=(
     locales                     # ru_RU.UTF-8, the locale of the workstations
     dpkg-dev                    # dpkg-shlibdeps, for the Debian package (cpack)
     rpm                         # rpmbuild, for the RPM package (cpack)
+    desktop-file-utils          # desktop-file-validate: the packages' menu entries
     clang-tidy cppcheck clang-format  # the static checks of scripts/lint.sh
     g++-mingw-w64-x86-64-posix  # the Windows build: the cross compiler
     ninja-build qt6-base-dev-tools  # the Windows Qt's build; its moc, rcc and uic come from the host
