@@ -21,6 +21,15 @@
 
 #include <cstdio>
 
+#ifdef ANKETA_COLLECT_WINDOW
+#include "collect/randomrespondent.h"
+
+#include "sheet/resultfile.h"
+#include "window/collectorwindow.h"
+
+#include <QSettings>
+#endif
+
 using namespace driving;
 
 namespace {
@@ -197,6 +206,58 @@ void questionnaire10()
     questions.reject();
 }
 
+#ifdef ANKETA_COLLECT_WINDOW
+// The collector's window after a collection of three territories' folders,
+// one file of them rejected and one collected twice.
+void collectorWindow()
+{
+    // A folder of the same name at every run, so that the picture shows the
+    // same paths.
+    QDir scratch(QDir::temp().filePath(QStringLiteral("anketa-screenshots")));
+    scratch.removeRecursively();
+    scratch.mkpath(QStringLiteral("."));
+    // The window's remembered choices go there too, not to the user's.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.path());
+    QRandomGenerator random(2027);
+    const QDir root(scratch.filePath(QStringLiteral("Результаты школ")));
+    const auto write = [&root](const QString &name, const QByteArray &bytes) {
+        root.mkpath(QFileInfo(name).path());
+        QFile file(root.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            fail(QStringLiteral("cannot write %1").arg(file.fileName()));
+    };
+    QStringList folders;
+    for (const char *territory : {"Белово", "Гурьевск", "Кемерово"}) {
+        folders += QStringLiteral("%1/Школа № %2")
+                       .arg(QString::fromUtf8(territory))
+                       .arg(random.bounded(1, 40));
+        for (int n = 0; n < 12; ++n)
+            write(QStringLiteral("%1/%2.dat")
+                      .arg(folders.last())
+                      .arg(30000000 + 100 * folders.size() + n),
+                  encodeResultFile(randomRespondent(28, random)));
+    }
+    QFile::copy(root.filePath(folders.first() + QStringLiteral("/30000100.dat")),
+                root.filePath(folders.last() + QStringLiteral("/30000100.dat")));
+    write(folders.first() + QStringLiteral("/40000001.dat"), "14.03.2017\r\n15\r\n");
+    // The session, which remembers the choices as it ends, ends before the folder goes.
+    {
+        collect::CollectorSession session(scratch.filePath(QStringLiteral("Документы")),
+                                          QDate(2027, 1, 4));
+        collect::CollectorWindow window(session);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            fail(QStringLiteral("the collector's window was not shown"));
+        window.replaceInputs({root.path()});
+        click(&window, QStringLiteral("collect"));
+        if (!QTest::qWaitFor([&session] { return !session.isRunning(); }, 60000))
+            fail(QStringLiteral("the collection did not end"));
+        save(framed(&window), QStringLiteral("collect-window.png"));
+    }
+    scratch.removeRecursively();
+}
+#endif
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -213,5 +274,8 @@ int main(int argc, char *argv[])
 
     questionnaire28();
     questionnaire10();
+#ifdef ANKETA_COLLECT_WINDOW
+    collectorWindow();
+#endif
     return failed ? 1 : 0;
 }
