@@ -1,5 +1,6 @@
-// The CSV files: every answer in one long table, the respondents, the files
-// and the findings, and per questionnaire a wide table with its codebook.
+// The CSV files: every answer in one long table with the codebook of its
+// labels, the respondents, the files and the findings, and per questionnaire
+// a wide table with its codebook.
 // Runs of files are turned into rows on several threads and written in order.
 
 #include "outputs/csvfile.h"
@@ -28,32 +29,13 @@ QString isoDate(const QDate &date)
     return date.toString(Qt::ISODate);
 }
 
-// A questionnaire's texts as the long table writes them, encoded once.
+// A questionnaire's wide table, its rule made once.
 struct Layout
 {
-    struct Item
-    {
-        QByteArray label;
-        std::array<QByteArray, QuestionItem::OptionCount> options;
-        std::vector<QByteArray> entries;
-    };
-
-    Layout(const CodebookQuestionnaire &questionnaire, const Codebook &codebook,
-           const CsvRows &encoder)
+    Layout(const CodebookQuestionnaire &questionnaire, const Codebook &codebook)
         : wide(questionnaire, codebook)
-    {
-        for (const CodebookItem &item : questionnaire.items) {
-            Item encoded;
-            encoded.label = encoder.encoded(item.label);
-            for (const CodebookOption &option : item.options)
-                encoded.options.at(size_t(option.option - 1)) = encoder.encoded(option.label);
-            for (const QString &entry : item.entries)
-                encoded.entries.push_back(encoder.encoded(entry));
-            items.push_back(std::move(encoded));
-        }
-    }
+    {}
 
-    std::vector<Item> items;
     WideTable wide;
 };
 
@@ -102,10 +84,9 @@ public:
         : m_codebook(codebook),
           m_dialect(dialect)
     {
-        const CsvRows encoder(dialect);
         for (const auto &[code, questionnaire] : codebook.questionnaires())
             m_layouts.emplace(std::piecewise_construct, std::forward_as_tuple(code),
-                              std::forward_as_tuple(questionnaire, codebook, encoder));
+                              std::forward_as_tuple(questionnaire, codebook));
     }
 
     const Layout &layout(int code) const { return m_layouts.at(code); }
@@ -176,37 +157,22 @@ private:
         out.endRow();
     }
 
-    void answerRows(const CheckedFile &file, CsvRows &out) const
+    // One row per answer, keyed as respondents.csv and answers-codebook.csv
+    // are: the labels are the codebook's, the respondent's own columns its
+    // row's.
+    static void answerRows(const CheckedFile &file, CsvRows &out)
     {
-        const Header &header = file.header;
-        const char separator = out.separator();
-        // The fields that every answer line of the respondent repeats.
-        const QByteArray respondent =
-            out.encoded(file.respondent) + separator + QByteArray::number(file.index + 1)
-            + separator + out.encoded(file.source.path) + separator
-            + out.encoded(file.source.provenance) + separator + out.encoded(isoDate(header.date))
-            + separator + QByteArray::number(header.questionnaireCode) + separator
-            + QByteArray::number(header.ageGroupCode) + separator
-            + QByteArray::number(header.territory) + separator
-            + out.encoded(m_codebook.territoryName(header.territory));
-        const Layout &texts = layout(header.questionnaireCode);
+        const QByteArray respondent = out.encoded(file.respondent);
         for (const Answer &answer : file.answers) {
-            const Layout::Item &item = texts.items.at(size_t(answer.item - 1));
             out.encodedField(respondent);
             out.number(answer.item);
-            out.encodedField(item.label);
             out.number(answer.option);
-            out.encodedField(item.options.at(size_t(answer.option - 1)));
-            if (answer.kind == Answer::Text) {
+            // A typed answer's option is ticked as well.
+            out.number(answer.kind == Answer::Entry ? answer.entry : 1);
+            if (answer.kind == Answer::Text)
                 out.text(answer.value);
+            else
                 out.blank();
-            } else if (answer.kind == Answer::Entry) {
-                out.number(answer.entry);
-                out.encodedField(item.entries.at(size_t(answer.entry - 1)));
-            } else {
-                out.number(1);
-                out.blank();
-            }
             out.endRow();
         }
     }
@@ -270,9 +236,9 @@ public:
             if (!file->open(dir.filePath(QString::fromLatin1(name))))
                 return fail(file->error());
         }
-        m_answers.row({"respondent", "file_id", "file", "provenance", "date", "questionnaire",
-                       "age_group", "territory", "territory_name", "item", "item_label", "option",
-                       "option_text", "value", "entry_text"});
+        m_answers.row({"respondent", "item", "option", "value", "text"});
+        if (!writeAnswersCodebook(codebook, dir.filePath(QStringLiteral("answers-codebook.csv"))))
+            return false;
         QStringList respondentColumns{"respondent", "file_id", "file", "provenance"};
         for (int level = 1; level <= FolderLevels; ++level)
             respondentColumns += folderVariable(level);
@@ -443,6 +409,43 @@ private:
         table->row(m_formatter->layout(code).wide.names());
         return writeCodebook(m_formatter->layout(code).wide,
                              m_options.directory.filePath(base + QStringLiteral("-codebook.csv")));
+    }
+
+    // The texts of answers.csv: a row for each value an answer can hold,
+    // keyed by the questionnaire (of the respondent's row) and the answer's
+    // item, option and value, so that one join labels every answer.
+    bool writeAnswersCodebook(const Codebook &codebook, const QString &path)
+    {
+        CsvFile file(m_options.csvDialect);
+        if (!file.open(path))
+            return fail(file.error());
+        file.row({"questionnaire", "item", "option", "value", "item_label", "option_text",
+                  "entry_text", "wording"});
+        CsvRows rows(m_options.csvDialect);
+        for (const auto &[code, questionnaire] : codebook.questionnaires()) {
+            for (const CodebookItem &item : questionnaire.items) {
+                for (const CodebookOption &option : item.options) {
+                    const bool dropDown = option.control == CodebookOption::DropDown;
+                    const qsizetype values = dropDown ? item.entries.size() : 1;
+                    for (qsizetype value = 1; value <= values; ++value) {
+                        rows.number(code);
+                        rows.number(item.item);
+                        rows.number(option.option);
+                        rows.number(value);
+                        rows.text(item.label);
+                        rows.text(option.label);
+                        if (dropDown)
+                            rows.text(item.entries.at(value - 1));
+                        else
+                            rows.blank();
+                        rows.text(item.wording);
+                        rows.endRow();
+                    }
+                }
+            }
+        }
+        file.write(rows.bytes());
+        return file.close() || fail(file.error());
     }
 
     bool writeCodebook(const WideTable &wide, const QString &path)

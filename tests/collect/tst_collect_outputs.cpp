@@ -10,8 +10,9 @@
 
 #include <unistd.h>
 
-// The workbook, the SPSS data and the report of a small survey, read back by
-// the programs their users open them with: openpyxl, PSPP and Chromium.
+// The workbook, the SPSS data, the report and the long table of a small
+// survey, read back by the programs their users open them with: openpyxl,
+// PSPP, Chromium and pandas.
 class TestCollectOutputs : public QObject
 {
     Q_OBJECT
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void workbookCells();
     void workbookFrequencies_data();
     void workbookFrequencies();
+    void longTable_data();
+    void longTable();
     void spss_data();
     void spss();
     void spssLongText();
@@ -54,6 +57,7 @@ private:
     QTemporaryDir m_dir;
     QJsonObject m_workbook;
     QJsonObject m_report;
+    QJsonArray m_longTable; // answers.csv joined to respondents.csv and its codebook
 };
 
 namespace {
@@ -240,6 +244,14 @@ void TestCollectOutputs::initTestCase()
     m_report = read(QStringLiteral("report"), out(QStringLiteral("report.html")));
     QVERIFY(!m_workbook.isEmpty());
     QVERIFY(!m_report.isEmpty());
+    QProcess pandas;
+    pandas.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(COLLECT_TESTS "/read_back.py"), QStringLiteral("joined"),
+                  out(QString()), QStringLiteral("excel")});
+    QVERIFY(pandas.waitForFinished(60000));
+    QVERIFY2(pandas.exitCode() == 0, pandas.readAllStandardError().constData());
+    m_longTable = QJsonDocument::fromJson(pandas.readAllStandardOutput()).array();
+    QVERIFY(!m_longTable.isEmpty());
 }
 
 void TestCollectOutputs::workbookSheets()
@@ -413,6 +425,84 @@ void TestCollectOutputs::workbookFrequencies()
         return;
     }
     QFAIL(qPrintable("no item " + item));
+}
+
+void TestCollectOutputs::longTable_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("option");
+    // item_label, option_text, value, entry_text, text
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("rank") << "10000003.dat" << 1 << 2
+                          << QStringList{"Вопрос 1.", "помогает найти друзей по интересам", "7",
+                                         "7", ""};
+    QTest::newRow("free-text row of a ranking: a tick and its text")
+        << "10000003.dat" << 1 << 9 << QStringList{"Вопрос 1.", "другое(указать)", "1", "", "лего"};
+    QTest::newRow("several choices")
+        << "10000003.dat" << 3 << 4
+        << QStringList{"Вопрос 3.",
+                       "умение взаимодействовать с детьми, поддерживать в коллективе деловую, "
+                       "доброжелательную атмосферу",
+                       "1", "", ""};
+    QTest::newRow("several choices, free text")
+        << "10000003.dat" << 3 << 9 << QStringList{"Вопрос 3.", "другое", "1", "", "шахматы"};
+    QTest::newRow("matrix, last entry")
+        << "10000003.dat" << 28 << 5
+        << QStringList{"Вопрос 25.",
+                       "возможность подготовки к успешному взаимодействию с социальной средой", "6",
+                       "затрудняюсь ответить", ""};
+    QTest::newRow("matrix, first entry")
+        << "10000004.dat" << 28 << 5
+        << QStringList{"Вопрос 25.",
+                       "возможность подготовки к успешному взаимодействию с социальной средой", "1",
+                       "очень важно", ""};
+    QTest::newRow("single choice")
+        << "10000003.dat" << 33 << 1 << QStringList{"Вопрос 30.", "да", "1", "", ""};
+    QTest::newRow("reason beside a single choice")
+        << "10000003.dat" << 33 << 7 << QStringList{"Вопрос 30.", "Почему?", "1", "", "дорого"};
+    QTest::newRow("long text whole")
+        << "10000003.dat" << 35 << 1
+        << QStringList{"Вопрос 32. В заключение просим Вас сообщить некоторые данные о себе.",
+                       "в городе (каком?)", "1", "", longText()};
+    QTest::newRow("statement") << "10000002.dat" << 1 << 3
+                               << QStringList{"Вопрос 1.", "В зависимости от ситуации", "1", "",
+                                              ""};
+    // Excel's dialect guards a text that Excel would run; pandas reads the guard.
+    QTest::newRow("closing comment, a formula kept as text")
+        << "10000001.dat" << 45 << 1 << QStringList{"", "Комментарий:", "1", "", "'" + Formula};
+    QTest::newRow("closing comment, markup")
+        << "10000002.dat" << 45 << 1 << QStringList{"", "Комментарий:", "1", "", Markup};
+}
+
+void TestCollectOutputs::longTable()
+{
+    QFETCH(QString, file);
+    QFETCH(int, item);
+    QFETCH(int, option);
+    QFETCH(QStringList, expected);
+    const QJsonArray columns = m_longTable.at(0).toArray();
+    const auto column = [&columns](const char *name) {
+        return int(columns.toVariantList().indexOf(QString::fromLatin1(name)));
+    };
+    const QList<int> read{column("item_label"), column("option_text"), column("value"),
+                          column("entry_text"), column("text")};
+    QVERIFY(!read.contains(-1));
+    for (qsizetype r = 1; r < m_longTable.size(); ++r) {
+        const QJsonArray row = m_longTable.at(r).toArray();
+        if (!row.at(column("file")).toString().endsWith(QLatin1Char('/') + file)
+            || row.at(column("item")).toInt() != item || row.at(column("option")).toInt() != option)
+            continue;
+        QStringList cells;
+        for (int at : read) {
+            const QJsonValue cell = row.at(at);
+            cells += cell.isDouble() ? QString::number(cell.toInteger()) : cell.toString();
+        }
+        QCOMPARE(cells, expected);
+        return;
+    }
+    QFAIL("no such answer");
 }
 
 void TestCollectOutputs::spss_data()

@@ -55,7 +55,11 @@ private:
     void write(const QString &relative, const QByteArray &bytes);
     void zip(const QString &archive, const QStringList &entries);
     QList<QStringList> csv(const QString &file, const QString &dialect);
+    QList<QStringList> csvTypes(const QString &file, const QString &dialect);
+    QList<QStringList> labelledAnswers(const QString &folder, const QString &dialect);
     QList<QStringList> sql(const QString &database, const QString &query);
+    // read_back.py's rows for ARGUMENTS.
+    QList<QStringList> readBack(const QStringList &arguments);
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
     // The program run in the temporary directory alone: its peak resident
     // memory, or -1 when it did not end with status 0 or 1.
@@ -156,23 +160,33 @@ void TestCollectRun::zip(const QString &archive, const QStringList &entries)
     QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
 }
 
-QList<QStringList> TestCollectRun::csv(const QString &file, const QString &dialect)
+QList<QStringList> TestCollectRun::readBack(const QStringList &arguments)
 {
     QProcess process;
-    process.start("/usr/bin/python3", {COLLECT_TESTS "/read_back.py", "csv", path(file), dialect});
+    process.start("/usr/bin/python3", QStringList{COLLECT_TESTS "/read_back.py"} + arguments);
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         qWarning("%s", process.readAllStandardError().constData());
     return rowsOf(process.readAllStandardOutput());
 }
 
+QList<QStringList> TestCollectRun::csv(const QString &file, const QString &dialect)
+{
+    return readBack({"csv", path(file), dialect});
+}
+
+QList<QStringList> TestCollectRun::csvTypes(const QString &file, const QString &dialect)
+{
+    return readBack({"types", path(file), dialect});
+}
+
+QList<QStringList> TestCollectRun::labelledAnswers(const QString &folder, const QString &dialect)
+{
+    return readBack({"joined", path(folder), dialect});
+}
+
 QList<QStringList> TestCollectRun::sql(const QString &database, const QString &query)
 {
-    QProcess process;
-    process.start("/usr/bin/python3",
-                  {COLLECT_TESTS "/read_back.py", "sql", path(database), query});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        qWarning("%s", process.readAllStandardError().constData());
-    return rowsOf(process.readAllStandardOutput());
+    return readBack({"sql", path(database), query});
 }
 
 void TestCollectRun::copiesAndIdenticalAnswers_data()
@@ -305,7 +319,8 @@ void TestCollectRun::copyShapes()
 // One query joins an answer to its wording, and the view does, each finding a
 // respondent's answers by the key of the table; the long and the wide tables hold
 // the same answers in either dialect, a ranking's ranks each in its cell and
-// an item left unanswered blank.
+// an item left unanswered blank, and the long table joined to the respondents
+// and its codebook has every column it had when it carried them itself.
 void TestCollectRun::databaseAndTables()
 {
     QStringList noComment = file28().mid(0, 48);
@@ -362,20 +377,33 @@ void TestCollectRun::databaseAndTables()
     for (const QString dialect : {"excel", "rfc4180"}) {
         const QString dir = dialect == QLatin1String("excel") ? "excel" : "rfc";
         const QList<QStringList> answers = csv(dir + "/answers.csv", dialect);
-        QCOMPARE(answers.first(),
-                 QStringList({"respondent", "file_id", "file", "provenance", "date",
-                              "questionnaire", "age_group", "territory", "territory_name", "item",
-                              "item_label", "option", "option_text", "value", "entry_text"}));
+        QCOMPARE(answers.first(), QStringList({"respondent", "item", "option", "value", "text"}));
         QCOMPARE(answers.size(), 1 + 61 + 44);
-        QCOMPARE(answers.at(2),
+        QCOMPARE(answers.at(2), QStringList({"10000001-FA6475", "1", "2", "7", ""}));
+        QCOMPARE(answers.at(61),
+                 QStringList({"10000001-FA6475", "35", "1", "1", "Кемерово, Заводский район"}));
+        QCOMPARE(answers.at(62).mid(1), QStringList({"1", "1", "1", ""}));
+        // Numbers as numbers, so that a reader's join on them needs no conversion.
+        QCOMPARE(csvTypes(dir + "/answers.csv", dialect),
+                 QList<QStringList>({{"respondent", "object"},
+                                     {"item", "int64"},
+                                     {"option", "int64"},
+                                     {"value", "int64"},
+                                     {"text", "object"}}));
+        // Joined to the respondents and the codebook, the columns it had before.
+        const QList<QStringList> labelled = labelledAnswers(dir, dialect);
+        QCOMPARE(labelled.size(), 1 + 61 + 44);
+        QCOMPARE(labelled.at(2),
                  QStringList({"10000001-FA6475", "1", "in/10000001.dat", "", "2015-04-01", "10",
                               "1", "40", "ККРМОРФ", "1", "Вопрос 1.", "2",
-                              "помогает найти друзей по интересам", "7", "7"}));
-        QCOMPARE(answers.at(61).at(9), "35");
-        QCOMPARE(answers.at(61).mid(11),
-                 QStringList({"1", "в городе (каком?)", "Кемерово, Заводский район", ""}));
-        QCOMPARE(answers.at(62).mid(4, 5),
-                 QStringList({"2017-03-14", "28", "15", "8", "Кемерово г."}));
+                              "помогает найти друзей по интересам", "7", "7", ""}));
+        QCOMPARE(labelled.at(61).mid(9),
+                 QStringList({"35",
+                              "Вопрос 32. В заключение просим Вас сообщить некоторые данные о "
+                              "себе.",
+                              "1", "в городе (каком?)", "1", "", "Кемерово, Заводский район"}));
+        QCOMPARE(labelled.at(62).mid(1, 8), QStringList({"2", "in/10000002.dat", "", "2017-03-14",
+                                                         "28", "15", "8", "Кемерово г."}));
 
         const QList<QStringList> wide10 = csv(dir + "/q10.csv", dialect);
         QCOMPARE(wide10.size(), 2);
@@ -433,19 +461,10 @@ void TestCollectRun::excelCsvBytes()
     QCOMPARE(collect({"in", "-o", "out", "--formats", "csv"}).exitCode, 0);
 
     QByteArray expected = "\xEF\xBB\xBF"
-                          "respondent;file_id;file;provenance;date;questionnaire;age_group;"
-                          "territory;territory_name;item;item_label;option;option_text;value;"
-                          "entry_text\r\n";
+                          "respondent;item;option;value;text\r\n";
     for (int n = 1; n <= 44; ++n)
-        expected += QString("20000001-7AAC2A;1;in/20000001.dat;;2017-03-14;28;15;2;Белово г.;%1;"
-                            "Вопрос %1.;1;"
-                            "Да;1;\r\n")
-                        .arg(n)
-                        .toUtf8();
-    expected += QString("20000001-7AAC2A;1;in/20000001.dat;;2017-03-14;28;15;2;Белово г.;45;;1;"
-                        "Комментарий:;"
-                        "\"'=СУММ(A1;B1) \"\"да\"\"\";\r\n")
-                    .toUtf8();
+        expected += QString("20000001-7AAC2A;%1;1;1;\r\n").arg(n).toUtf8();
+    expected += QString("20000001-7AAC2A;45;1;1;\"'=СУММ(A1;B1) \"\"да\"\"\"\r\n").toUtf8();
     QFile answers(path("out/answers.csv"));
     QVERIFY(answers.open(QIODevice::ReadOnly));
     QCOMPARE(answers.readAll(), expected);
