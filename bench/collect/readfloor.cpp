@@ -1,22 +1,25 @@
 // The floor of the collector's benchmark: what the machine needs to find the
-// result files below the inputs and read each of them once, on as many
-// threads as the collector checks files with. Nothing is decoded or checked,
-// so that a ratio against it is the collector's own cost.
+// result files below the inputs and read each of them once, as a plain C
+// reader does it. Nothing is decoded or checked, so that a ratio against it
+// is the collector's own cost.
 //
 //   collect_readfloor INPUT...
 //
-// Prints the number of files and of bytes read.
+// Every thread (as many as the collector checks files with) takes a folder
+// from one shared stack, lists it by its handle with getdents64, pushes the
+// folders it finds and reads the result files itself, each opened relative to
+// its folder into the thread's one buffer. Prints the number of files and of
+// bytes read.
 
-#include <QThread>
-
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <string>
+#include <mutex>
+#include <sched.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -30,69 +33,141 @@ bool isResultName(const char *name)
     return length > 4 && strcasecmp(name + length - 4, ".dat") == 0;
 }
 
-// Every result file below the folder, depth first, as the collector finds them.
-void find(const std::string &folder, std::vector<std::string> &files)
+// The folders not yet listed, as open handles; the walk is over when the
+// stack is empty and no thread is listing a folder that may add to it.
+class Folders
 {
-    DIR *dir = opendir(folder.c_str());
-    if (!dir)
-        return;
-    while (const dirent *entry = readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        const std::string path = folder + '/' + entry->d_name;
-        unsigned char type = entry->d_type;
-        struct stat status;
-        if (type == DT_UNKNOWN && lstat(path.c_str(), &status) == 0)
-            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
-        if (type == DT_DIR)
-            find(path, files);
-        else if (type == DT_REG && isResultName(entry->d_name))
-            files.push_back(path);
+public:
+    void push(int folder)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stack.push_back(folder);
+        }
+        m_more.notify_one();
     }
-    closedir(dir);
+
+    // The next folder, or -1 once there is none left.
+    int take()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_more.wait(lock, [this] { return !m_stack.empty() || m_listing == 0; });
+        if (m_stack.empty()) {
+            m_more.notify_all();
+            return -1;
+        }
+        const int folder = m_stack.back();
+        m_stack.pop_back();
+        ++m_listing;
+        return folder;
+    }
+
+    void listed()
+    {
+        bool over = false;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            over = --m_listing == 0 && m_stack.empty();
+        }
+        if (over)
+            m_more.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_more;
+    std::vector<int> m_stack;
+    int m_listing = 0;
+};
+
+// As the collector opens them: without touching the access time where the
+// system lets the user.
+int openFile(int folder, const char *name)
+{
+    const int fd = openat(folder, name, O_RDONLY | O_NOATIME | O_CLOEXEC);
+    if (fd < 0 && errno == EPERM)
+        return openat(folder, name, O_RDONLY | O_CLOEXEC);
+    return fd;
 }
 
-// The bytes of one file, read into a buffer that is used again.
-long long readWhole(const std::string &path, std::vector<char> &buffer)
+struct Totals
 {
-    // As the collector opens them: without touching the access time where
-    // the system lets the user.
-    int fd = open(path.c_str(), O_RDONLY | O_NOATIME | O_CLOEXEC);
-    if (fd < 0 && errno == EPERM)
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    long long total = 0;
-    ssize_t got = 0;
-    while ((got = read(fd, buffer.data(), buffer.size())) > 0)
-        total += got;
-    close(fd);
-    return total;
+    std::atomic<long long> files{0};
+    std::atomic<long long> bytes{0};
+};
+
+void walkAndRead(Folders &folders, Totals &totals)
+{
+    std::vector<char> entries(1 << 16);
+    std::vector<char> buffer(1 << 16);
+    long long files = 0, bytes = 0;
+    for (int folder = folders.take(); folder >= 0; folder = folders.take()) {
+        ssize_t got = 0;
+        while ((got = getdents64(folder, entries.data(), entries.size())) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto *entry = reinterpret_cast<const dirent64 *>(entries.data() + at);
+                at += entry->d_reclen;
+                const char *name = entry->d_name;
+                if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+                    continue;
+                unsigned char type = entry->d_type;
+                struct stat status;
+                if (type == DT_UNKNOWN && fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+                    type = S_ISDIR(status.st_mode)   ? DT_DIR
+                           : S_ISREG(status.st_mode) ? DT_REG
+                                                     : DT_UNKNOWN;
+                if (type == DT_DIR) {
+                    const int below = openat(folder, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                    if (below >= 0)
+                        folders.push(below);
+                } else if (type == DT_REG && isResultName(name)) {
+                    const int fd = openFile(folder, name);
+                    if (fd < 0)
+                        continue;
+                    ssize_t read = 0;
+                    while ((read = ::read(fd, buffer.data(), buffer.size())) > 0)
+                        bytes += read;
+                    close(fd);
+                    ++files;
+                }
+            }
+        }
+        close(folder);
+        folders.listed();
+    }
+    totals.files += files;
+    totals.bytes += bytes;
+}
+
+unsigned threadCount()
+{
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 0)
+        return unsigned(CPU_COUNT(&cpus));
+    return 1;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i)
-        find(argv[i], files);
-
-    const unsigned threads = std::max(1, QThread::idealThreadCount());
-    std::atomic<size_t> next{0};
-    std::atomic<long long> bytes{0};
-    std::vector<std::thread> readers;
-    for (unsigned t = 0; t < threads; ++t) {
-        readers.emplace_back([&] {
-            std::vector<char> buffer(1 << 16);
-            long long mine = 0;
-            for (size_t i = next++; i < files.size(); i = next++)
-                mine += readWhole(files[i], buffer);
-            bytes += mine;
-        });
+    Folders folders;
+    for (int i = 1; i < argc; ++i) {
+        const int input = open(argv[i], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (input < 0) {
+            std::fprintf(stderr, "%s: %s\n", argv[i], std::strerror(errno));
+            return 1;
+        }
+        folders.push(input);
     }
-    for (std::thread &reader : readers)
-        reader.join();
-    std::printf("%zu files, %lld bytes, %u threads\n", files.size(), bytes.load(), threads);
+    const unsigned threads = threadCount();
+    Totals totals;
+    std::vector<std::thread> walkers;
+    for (unsigned t = 0; t < threads; ++t)
+        walkers.emplace_back(walkAndRead, std::ref(folders), std::ref(totals));
+    for (std::thread &walker : walkers)
+        walker.join();
+    std::printf("%lld files, %lld bytes, %u threads\n", totals.files.load(), totals.bytes.load(),
+                threads);
     return 0;
 }
