@@ -5,9 +5,10 @@
 
 Finds every *.dat below INPUT, reads it, checks the header and every answer
 line against the codebook (the tables the collector writes into
-results.sqlite), drops copies by name and bytes, builds the long table with
-the option and entry texts, counts every item's options and entries, and
-writes the long CSV and the frequencies.
+results.sqlite), drops copies by name and bytes, builds the long table in
+the collector's narrow layout (respondent, item, option, value, text),
+counts every item's options and entries, and writes the long CSV and the
+frequencies.
 """
 import datetime
 import hashlib
@@ -33,7 +34,7 @@ def normalized(name):
 
 def load_codebook(path):
     with sqlite3.connect(path) as db:
-        options = pandas.read_sql("SELECT code, item, option, label, control, free_text FROM options", db)
+        options = pandas.read_sql("SELECT code, item, option, control, free_text FROM options", db)
         entries = pandas.read_sql("SELECT code, item, entry, text FROM entries", db)
         groups = pandas.read_sql("SELECT code, age_group FROM age_groups", db)
     rows = {}
@@ -42,7 +43,7 @@ def load_codebook(path):
         kind = "text" if o.free_text else o.control
         rows[(o.code, o.item, o.option)] = (kind, counts.get((o.code, o.item), 0))
     allowed = groups.groupby("code")["age_group"].apply(set).to_dict()
-    return rows, allowed, options, entries
+    return rows, allowed
 
 
 def check(data, rows, allowed):
@@ -77,13 +78,16 @@ def check(data, rows, allowed):
             return None
         if kind == "list" and not (value.isdigit() and 1 <= int(value) <= entries):
             return None
-        answers.append((item, option, value))
+        if kind == "text":
+            answers.append((item, option, 1, value))
+        else:
+            answers.append((item, option, int(value), ""))
     return date, code, age, territory, answers
 
 
 def main():
     codebook, root, outdir = sys.argv[1:4]
-    rows, allowed, options, entries = load_codebook(codebook)
+    rows, allowed = load_codebook(codebook)
     paths = []
     for folder, _, names in os.walk(root):
         paths += [os.path.join(folder, n) for n in names if n.lower().endswith(".dat")]
@@ -106,25 +110,19 @@ def main():
             continue
         respondents += 1
         date, code, age, territory, answers = checked
-        provenance = os.path.relpath(os.path.dirname(path), root)
-        for item, option, value in answers:
-            records.append((respondents, path, provenance, date, code, age, territory,
-                            item, option, value))
+        for item, option, value, text in answers:
+            records.append((respondents, code, item, option, value, text))
 
     answers = pandas.DataFrame.from_records(records, columns=[
-        "respondent", "file", "provenance", "date", "questionnaire", "age_group", "territory",
-        "item", "option", "value"])
-    answers = answers.merge(options.rename(columns={"code": "questionnaire", "label": "option_text"})
-                            [["questionnaire", "item", "option", "option_text"]],
-                            on=["questionnaire", "item", "option"], how="left")
-    answers["entry"] = pandas.to_numeric(answers["value"], errors="coerce")
-    answers = answers.merge(entries.rename(columns={"code": "questionnaire", "text": "entry_text"}),
-                            on=["questionnaire", "item", "entry"], how="left")
-    frequencies = answers.groupby(["questionnaire", "item", "option", "entry"],
-                                  dropna=False).size()
+        "respondent", "questionnaire", "item", "option", "value", "text"])
+    frequencies = answers.groupby(["questionnaire", "item", "option", "value"]).size()
+    # Excel's dialect: a text that Excel would run as a formula kept as text.
+    formula = answers["text"].str.match(r"[=+\-@\t\r]")
+    answers.loc[formula, "text"] = "'" + answers.loc[formula, "text"]
     os.makedirs(outdir, exist_ok=True)
-    answers.to_csv(os.path.join(outdir, "answers.csv"), sep=";", index=False,
-                   encoding="utf-8-sig", lineterminator="\r\n")
+    answers.drop(columns="questionnaire").to_csv(
+        os.path.join(outdir, "answers.csv"), sep=";", index=False, encoding="utf-8-sig",
+        lineterminator="\r\n")
     frequencies.to_csv(os.path.join(outdir, "frequencies.csv"), sep=";", encoding="utf-8-sig")
     print(f"files {len(paths)}, respondents {respondents}, rejected {rejected}, copies {copies},"
           f" answers {len(answers)}")
