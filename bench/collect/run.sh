@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The collector's benchmark: a synthetic survey of N result files (default
 # 100 000), then in alternating rounds the floor (every file found and read
-# once on as many threads as the collector uses, warm cache; cat of every
-# file beside it), the shell pipeline that makes the long CSV with no
-# checks (the fastest peer), anketa-collect with the database and CSV, each alone,
-# with every output, with the workbook, the SPSS data and the report each
-# alone, and the pandas reference script; medians of wall time and peak memory, and
-# the ratios. COLLECT_BENCH_LARGE=N adds one run on N files (10^6), for its
+# once by a plain C reader on as many threads as the collector uses, warm
+# cache; cat of every file beside it), the shell pipeline that makes the same
+# long table with no checks (the fastest peer), anketa-collect with the
+# database and CSV, each alone, with every output, with the workbook, the
+# SPSS data and the report each alone, pandas reading the collector's long
+# table, and the pandas reference script; medians of wall time and peak
+# memory, each against the floor, the sizes of the two long tables, and the
+# ratios. COLLECT_BENCH_LARGE=N adds one run on N files (10^6), for its
 # peak memory and, against the runs on the rounds' files right after it, its
 # time. Then a survey of N respondents of questionnaire 28 alone, as
 # the default build collects it: the data-quality stage (every pair of
@@ -72,6 +74,10 @@ for round in $(seq "$rounds"); do
     timed "sqlite,csv" "$collect" "$data" -o "$work/out" --formats sqlite,csv
     timed sqlite "$collect" "$data" -o "$work/out" --formats sqlite
     timed csv "$collect" "$data" -o "$work/out" --formats csv
+    mv "$work/out/answers.csv" "$work/answers.csv"
+    timed "pandas reads answers.csv" /usr/bin/python3 -c \
+        'import pandas, sys; pandas.read_csv(sys.argv[1], sep=";", encoding="utf-8-sig")' \
+        "$work/answers.csv"
     timed "all outputs" "$collect" "$data" -o "$work/out"
     for format in xlsx sav html; do
         timed "$format" "$collect" "$data" -o "$work/out" --formats "$format"
@@ -94,9 +100,11 @@ if [ -n "$large" ]; then
         timed "sqlite,csv after $large" "$collect" "$data" -o "$work/out" --formats sqlite,csv
     done
 fi
-rm -rf "$work/out" "$work/peer.csv"
+stat -c "%s" "$work/answers.csv" "$work/peer.csv" > "$work/sizes.txt"
+rm -rf "$work/out" "$work/peer.csv" "$work/answers.csv"
 
-/usr/bin/python3 - "$work/results.txt" "$work/load.txt" "$work/quality-parts.txt" <<'PY'
+/usr/bin/python3 - "$work/results.txt" "$work/load.txt" "$work/quality-parts.txt" \
+    "$work/sizes.txt" <<'PY'
 import statistics, sys
 load = [float(line) for line in open(sys.argv[2])]
 print(f"load average (1 min) as the runs started: {min(load):.1f} to {max(load):.1f}, median {statistics.median(load):.1f}")
@@ -106,11 +114,13 @@ for line in open(sys.argv[1]):
     runs.setdefault(" ".join(name), []).append((float(seconds), int(kilobytes)))
 median = {name: (statistics.median(s for s, _ in r), statistics.median(k for _, k in r) / 1024)
           for name, r in runs.items()}
-print(f"{'run':<24}{'wall s':>9}{'peak MiB':>10}{'runs':>6}")
-for name, (seconds, mib) in median.items():
-    print(f"{name:<24}{seconds:>9.2f}{mib:>10.1f}{len(runs[name]):>6}")
 floor, full, pandas = median["floor"][0], median["sqlite,csv"][0], median["pandas"][0]
-print(f"sqlite,csv / floor: {full / floor:.1f} (goal at most 10)")
+print(f"{'run':<28}{'wall s':>9}{'peak MiB':>10}{'/ floor':>9}{'runs':>6}")
+for name, (seconds, mib) in median.items():
+    print(f"{name:<28}{seconds:>9.2f}{mib:>10.1f}{seconds / floor:>9.1f}{len(runs[name]):>6}")
+collector, peer = (int(line) for line in open(sys.argv[4]))
+print(f"answers.csv {collector / 1e6:.0f} MB, the shell pipeline's {peer / 1e6:.0f} MB")
+print(f"sqlite,csv / floor: {full / floor:.1f} (goal at most 8)")
 print(f"shell pipeline / csv: {median['shell pipeline'][0] / median['csv'][0]:.2f} (goal at least 1.5)")
 print(f"pandas / sqlite,csv: {pandas / full:.1f}")
 print(f"all outputs / sqlite,csv: {median['all outputs'][0] / full:.2f} (goal at most 2)")
@@ -124,5 +134,5 @@ for name, (seconds, _) in median.items():
     if name.startswith("sqlite,csv on "):
         after = median[name.replace(" on ", " after ")][0]
         print(f"{name} / sqlite,csv: {seconds / full:.1f} against the rounds, "
-              f"{seconds / after:.1f} against the runs right after it (goal at most 11)")
+              f"{seconds / after:.1f} against the runs right after it (goal at most 10.5)")
 PY
