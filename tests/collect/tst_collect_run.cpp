@@ -969,7 +969,8 @@ void TestCollectRun::linksAndNames_data()
         << "open('in/a/%2 %1\\nНайдено файлов: 99\\u202e.dat', 'wb').write(b'x\\r\\n'); "
            "open('in/a/\\x1b[2J.dat', 'wb').write(b'x\\r\\n')"
         << QStringList{"in/a/\\x1B[2J.dat rejected ",
-                       "in/a/%2 %1\nНайдено файлов: 99\u202e.dat rejected ", "in/a/1.dat accepted "}
+                       QString("in/a/%2 %1\nНайдено файлов: 99") + QChar(0x202E) + ".dat rejected ",
+                       "in/a/1.dat accepted "}
         << "Отклонено файлов: 2 (причины в out/findings.csv). Первые: in/a/\\x1B[2J.dat, in/a/%2 "
            "%1\\x0AНайдено файлов: 99\\u202E.dat";
 }
