@@ -2,6 +2,7 @@
 
 #include "checks/duplicates.h"
 #include "checks/filecheck.h"
+#include "checks/rules.h"
 #include "inputs/inputs.h"
 #include "inputs/readfile.h"
 #include "outputs/outputfiles.h"
@@ -288,7 +289,7 @@ CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
     file.source = std::move(found.source);
     const auto unreadable = [&file](const QString &why) {
         file.status = Status::Unreadable;
-        file.findings = {Finding{0, QStringLiteral("input.unreadable"), Finding::Error, why}};
+        file.findings = {Finding{0, Rule::InputUnreadable, why}};
     };
     if (!found.unreadable.isEmpty()) {
         unreadable(found.unreadable);
@@ -297,12 +298,12 @@ CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
     if (!found.sameAs.isEmpty()) {
         file.status = Status::Copy;
         file.copyOf = found.copyOf;
-        file.findings = {Finding{0, QStringLiteral("file.copy"), Finding::Note, found.sameAs}};
+        file.findings = {Finding{0, Rule::FileCopy, found.sameAs}};
         return file;
     }
     if (found.withoutResults) {
         file.status = Status::WithoutResults;
-        file.findings = {Finding{0, QStringLiteral("input.without_results"), Finding::Warning,
+        file.findings = {Finding{0, Rule::InputWithoutResults,
                                  QStringLiteral("здесь нет ни одного файла результатов (*.dat)")}};
         return file;
     }
@@ -464,7 +465,7 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
             if (file->isRespondent()
                 && std::any_of(file->findings.cbegin(), file->findings.cend(),
                                [](const Finding &f) {
-                                   return f.rule.startsWith(QLatin1String("item."));
+                                   return ruleCode(f.rule).startsWith(QLatin1String("item."));
                                }))
                 ++outcome.incomplete;
             if (file->status == Status::Unreadable) {

@@ -111,9 +111,9 @@ void TAnswersForm::LoadChoice()
 
 void TAnswersForm::NextButClick()
 {
-    if (const auto message = validation::message(m_session.table, m_session.currentQuestion,
+    if (const auto refusal = validation::refusal(m_session.table, m_session.currentQuestion,
                                                  screenAnswers(), m_session.sheet)) {
-        messagebox::inform(this, validation::Caption, *message);
+        messagebox::inform(this, validation::Caption, refusal->message);
         return;
     }
     RecordChoice();

@@ -38,7 +38,7 @@ bool ranksRepeat(const ItemAnswers &answers)
     return repeated;
 }
 
-std::optional<QString> checkBoxMessage(const QuestionTable &table, int current,
+std::optional<Refusal> checkBoxRefusal(const QuestionTable &table, int current,
                                        const ItemAnswers &answers, const ResponseSheet &sheet)
 {
     const QuestionItem &item = table.row(current);
@@ -48,20 +48,20 @@ std::optional<QString> checkBoxMessage(const QuestionTable &table, int current,
     if (!answers.anyChecked()) {
         // The item before a second part is item number `current` in the sheet.
         if (secondPart && !sheet.isAnswered(current))
-            return pairMessage(table, current);
+            return Refusal{Rule::PairUnanswered, pairMessage(table, current)};
         if (!secondPart && !firstPart)
-            return NoAnswer;
+            return Refusal{Rule::NoAnswer, NoAnswer};
     }
     if (item.isKind(itemkind::ExclusiveFirst) && answers.checked[0] && answers.checkedCount() > 1)
-        return Exclusive;
+        return Refusal{Rule::Exclusive, Exclusive};
     if (item.isKind(itemkind::AtMostThree) && answers.checkedCount() > 3)
-        return MoreThanThree;
+        return Refusal{Rule::MoreThanThree, MoreThanThree};
     return std::nullopt;
 }
 
 } // namespace
 
-std::optional<QString> message(const QuestionTable &table, int current, const ItemAnswers &answers,
+std::optional<Refusal> refusal(const QuestionTable &table, int current, const ItemAnswers &answers,
                                const ResponseSheet &sheet)
 {
     const QuestionItem &item = table.row(current);
@@ -69,17 +69,21 @@ std::optional<QString> message(const QuestionTable &table, int current, const It
         return std::nullopt;
     switch (item.kind.front().toLatin1()) {
     case itemkind::Matrix:
-        return everyListAnswered(item, answers) ? std::nullopt : std::optional(EveryList);
+        if (!everyListAnswered(item, answers))
+            return Refusal{Rule::EveryList, EveryList};
+        return std::nullopt;
     case itemkind::Ranking:
         if (!everyListAnswered(item, answers))
-            return EveryList;
-        return ranksRepeat(answers) ? std::optional(RepeatedRank) : std::nullopt;
+            return Refusal{Rule::EveryList, EveryList};
+        if (ranksRepeat(answers))
+            return Refusal{Rule::RepeatedRank, RepeatedRank};
+        return std::nullopt;
     case itemkind::SingleChoice:
     case itemkind::MultipleChoice:
     case itemkind::SecondPart:
     case itemkind::ExclusiveFirst:
     case itemkind::AtMostThree:
-        return checkBoxMessage(table, current, answers, sheet);
+        return checkBoxRefusal(table, current, answers, sheet);
     default:
         return std::nullopt;
     }

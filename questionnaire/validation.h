@@ -20,10 +20,29 @@ inline const QString Exclusive =
 inline const QString MoreThanThree =
     QStringLiteral("Вы выбрали более 3-х вариантов ответа! Исправьте, пожалуйста.");
 
-// The message for the first rule of its kind that the item at index current
-// breaks, or nothing when "Следующий" may record it. The second part of an а/б
-// pair passes when the sheet holds an answer to the first part.
-std::optional<QString> message(const QuestionTable &table, int current, const ItemAnswers &answers,
+// The rules of "Следующий". The collector names each in its findings, and
+// so needs to know which one an item breaks, not only what the screen says.
+enum class Rule {
+    NoAnswer,
+    PairUnanswered, // neither part of an а/б pair answered
+    EveryList,
+    RepeatedRank,
+    Exclusive,
+    MoreThanThree,
+    Count, // not a rule: how many there are
+};
+
+// A rule that an item breaks, with the message the screen shows for it.
+struct Refusal
+{
+    Rule rule;
+    QString message;
+};
+
+// The first rule of its kind that the item at index current breaks, or
+// nothing when "Следующий" may record it. The second part of an а/б pair
+// passes when the sheet holds an answer to the first part.
+std::optional<Refusal> refusal(const QuestionTable &table, int current, const ItemAnswers &answers,
                                const ResponseSheet &sheet);
 
 // "На вопросы 9а или 9б. должен быть хотя бы один ответ" for the pair whose

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 using namespace content;
+using validation::Rule;
 
 class TestValidation : public QObject
 {
@@ -116,6 +117,7 @@ const QString NoAnswer = "Выберите ответ!";
 const QString ExclusiveMessage = "Вы ввели взаимоисключающие ответы! Исправьте, пожалуйста.";
 const QString MoreThanThree = "Вы выбрали более 3-х вариантов ответа! Исправьте, пожалуйста.";
 const QString PairMessage4 = "На вопросы 4а или 4б должен быть хотя бы один ответ";
+constexpr int Passed = -1;
 
 } // namespace
 
@@ -131,46 +133,59 @@ void TestValidation::rules_data()
     QTest::addColumn<QList<int>>("selected"); // entry per row, -1 for none
     QTest::addColumn<bool>("firstPartAnswered");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("rule"); // the rule broken, Passed for none
 
     const QList<int> none;
     const QList<int> ranks{0, 1, 2, 3, 4, 5, 6, 7};
-    QTest::newRow("ranking, distinct ranks") << int(Ranking) << none << ranks << false << Passes;
+    QTest::newRow("ranking, distinct ranks")
+        << int(Ranking) << none << ranks << false << Passes << Passed;
     QTest::newRow("ranking with its free text")
-        << int(Ranking) << QList<int>{9} << ranks << false << Passes;
+        << int(Ranking) << QList<int>{9} << ranks << false << Passes << Passed;
     QTest::newRow("ranking, repeated rank")
-        << int(Ranking) << none << QList<int>{0, 1, 2, 3, 4, 5, 6, 0} << false << RepeatedRank;
+        << int(Ranking) << none << QList<int>{0, 1, 2, 3, 4, 5, 6, 0} << false << RepeatedRank
+        << int(Rule::RepeatedRank);
     QTest::newRow("ranking, empty list before any repeat")
-        << int(Ranking) << none << QList<int>{0, 0, 2, 3, 4, 5, 6, -1} << false << EveryList;
+        << int(Ranking) << none << QList<int>{0, 0, 2, 3, 4, 5, 6, -1} << false << EveryList
+        << int(Rule::EveryList);
     QTest::newRow("matrix complete, free text unanswered")
-        << int(Matrix) << none << QList<int>{0, 5, -1, 2} << false << Passes;
+        << int(Matrix) << none << QList<int>{0, 5, -1, 2} << false << Passes << Passed;
     QTest::newRow("matrix, equal ratings are fine")
-        << int(Matrix) << none << QList<int>{1, 1, -1, 1} << false << Passes;
-    QTest::newRow("matrix, one list empty")
-        << int(Matrix) << none << QList<int>{0, -1, -1, 2} << false << EveryList;
-    QTest::newRow("single, nothing") << int(Single) << none << none << false << NoAnswer;
-    QTest::newRow("single, one") << int(Single) << QList<int>{3} << none << false << Passes;
-    QTest::newRow("single, reason only") << int(Single) << QList<int>{7} << none << false << Passes;
-    QTest::newRow("first part empty") << int(PairA) << none << none << false << Passes;
+        << int(Matrix) << none << QList<int>{1, 1, -1, 1} << false << Passes << Passed;
+    QTest::newRow("matrix, one list empty") << int(Matrix) << none << QList<int>{0, -1, -1, 2}
+                                            << false << EveryList << int(Rule::EveryList);
+    QTest::newRow("single, nothing")
+        << int(Single) << none << none << false << NoAnswer << int(Rule::NoAnswer);
+    QTest::newRow("single, one") << int(Single) << QList<int>{3} << none << false << Passes
+                                 << Passed;
+    QTest::newRow("single, reason only")
+        << int(Single) << QList<int>{7} << none << false << Passes << Passed;
+    QTest::newRow("first part empty") << int(PairA) << none << none << false << Passes << Passed;
     QTest::newRow("second part empty, first empty")
-        << int(PairB) << none << none << false << PairMessage4;
+        << int(PairB) << none << none << false << PairMessage4 << int(Rule::PairUnanswered);
     QTest::newRow("second part empty, first answered")
-        << int(PairB) << none << none << true << Passes;
-    QTest::newRow("second part answered") << int(PairB) << QList<int>{2} << none << false << Passes;
+        << int(PairB) << none << none << true << Passes << Passed;
+    QTest::newRow("second part answered")
+        << int(PairB) << QList<int>{2} << none << false << Passes << Passed;
     QTest::newRow("exclusive, first alone")
-        << int(Exclusive) << QList<int>{1} << none << false << Passes;
+        << int(Exclusive) << QList<int>{1} << none << false << Passes << Passed;
     QTest::newRow("exclusive, others")
-        << int(Exclusive) << QList<int>{2, 4} << none << false << Passes;
+        << int(Exclusive) << QList<int>{2, 4} << none << false << Passes << Passed;
     QTest::newRow("exclusive, first with another")
-        << int(Exclusive) << QList<int>{1, 4} << none << false << ExclusiveMessage;
-    QTest::newRow("exclusive, nothing") << int(Exclusive) << none << none << false << NoAnswer;
+        << int(Exclusive) << QList<int>{1, 4} << none << false << ExclusiveMessage
+        << int(Rule::Exclusive);
+    QTest::newRow("exclusive, nothing")
+        << int(Exclusive) << none << none << false << NoAnswer << int(Rule::NoAnswer);
     QTest::newRow("three of at most three")
-        << int(AtMostThree) << QList<int>{1, 2, 3} << none << false << Passes;
+        << int(AtMostThree) << QList<int>{1, 2, 3} << none << false << Passes << Passed;
     QTest::newRow("four, one of them free text")
-        << int(AtMostThree) << QList<int>{1, 2, 3, 5} << none << false << MoreThanThree;
+        << int(AtMostThree) << QList<int>{1, 2, 3, 5} << none << false << MoreThanThree
+        << int(Rule::MoreThanThree);
     QTest::newRow("at most three, nothing")
-        << int(AtMostThree) << none << none << false << NoAnswer;
-    QTest::newRow("multiple, nothing") << int(Multiple) << none << none << false << NoAnswer;
-    QTest::newRow("closing comment empty") << int(Closing7) << none << none << false << Passes;
+        << int(AtMostThree) << none << none << false << NoAnswer << int(Rule::NoAnswer);
+    QTest::newRow("multiple, nothing")
+        << int(Multiple) << none << none << false << NoAnswer << int(Rule::NoAnswer);
+    QTest::newRow("closing comment empty")
+        << int(Closing7) << none << none << false << Passes << Passed;
 }
 
 void TestValidation::rules()
@@ -180,6 +195,7 @@ void TestValidation::rules()
     QFETCH(QList<int>, selected);
     QFETCH(bool, firstPartAnswered);
     QFETCH(QString, message);
+    QFETCH(int, rule);
 
     ResponseSheet sheet;
     sheet.start(QDate(2026, 1, 1), 10, 1, 0);
@@ -188,8 +204,9 @@ void TestValidation::rules()
         sheet.replaceItem(index, {QString::number(index) + ",1,1"});
     sheet.replaceItem(index + 1, {QString::number(index + 1) + ",1,1"});
 
-    const auto result = validation::message(m_table, index, answers(checked, selected), sheet);
-    QCOMPARE(result.value_or(QString()), message);
+    const auto refusal = validation::refusal(m_table, index, answers(checked, selected), sheet);
+    QCOMPARE(refusal ? refusal->message : QString(), message);
+    QCOMPARE(refusal ? int(refusal->rule) : Passed, rule);
 }
 
 void TestValidation::pairMessageCutsTheDesignations_data()
@@ -218,7 +235,10 @@ void TestValidation::lastItemOfKind2IsNoFirstPart()
         "one",
         {{itemkind::MultipleChoice, "Вопрос 1.", "Несколько", MultiHint, CheckBoxes, {"a", "b"}}}});
     ResponseSheet sheet;
-    QCOMPARE(validation::message(table, 0, ItemAnswers(), sheet).value_or(QString()), NoAnswer);
+    const auto refusal = validation::refusal(table, 0, ItemAnswers(), sheet);
+    QVERIFY(refusal);
+    QCOMPARE(int(refusal->rule), int(Rule::NoAnswer));
+    QCOMPARE(refusal->message, NoAnswer);
 }
 
 QTEST_APPLESS_MAIN(TestValidation)

@@ -82,7 +82,7 @@ QStringList randomRespondent(int questionnaireCode, QRandomGenerator &random)
         const QuestionItem &item = table.row(index);
         ItemAnswers answers = guess(item, random);
         // Guesses until one passes; the first part of a pair may stay empty.
-        while (validation::message(table, index, answers, sheet)
+        while (validation::refusal(table, index, answers, sheet)
                || !singlechoice::holds(item, answers))
             answers = guess(item, random);
         sheet.replaceItem(index + 1, answerLines(index + 1, item, answers));

@@ -42,6 +42,9 @@ struct Answer
     QString value; // for Kind Text: everything after the second comma, decoded; else empty
 };
 
+// Every rule of the collector, with its code, severity and name: checks/rules.h.
+enum class Rule : quint8;
+
 struct Finding
 {
     enum Severity {
@@ -50,8 +53,12 @@ struct Finding
         Error,   // not a respondent
     };
 
+    Finding() = default;
+    // Of its rule's severity.
+    Finding(int line, Rule rule, QString text);
+
     int line = 0; // 1-based line of the file, 0 for the file as a whole
-    QString rule; // a short stable name, such as "header.date"
+    Rule rule{};
     Severity severity = Warning;
     QString text; // in Russian, for the survey staff
 };

@@ -1,5 +1,7 @@
 #include "checks/duplicates.h"
 
+#include "checks/rules.h"
+
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
@@ -143,7 +145,7 @@ void Duplicates::classify(CheckedFile &file, const Keys &keys)
         file.status = Status::Copy;
         file.copyOf = !isNew ? copied : resaved;
         file.answers.clear();
-        file.findings = {Finding{0, QStringLiteral("file.copy"), Finding::Note,
+        file.findings = {Finding{0, Rule::FileCopy,
                                  !isNew ? QStringLiteral("копия файла № %1 (то же имя и те же "
                                                          "байты): учтён один раз")
                                               .arg(file.copyOf + 1)
@@ -158,7 +160,7 @@ void Duplicates::classify(CheckedFile &file, const Keys &keys)
     const int same = firstWith(m_byText, keyOf(file.textDigest), file.index);
     if (same != file.index) {
         file.identicalTo = same;
-        file.findings += Finding{0, QStringLiteral("file.identical"), Finding::Note,
+        file.findings += Finding{0, Rule::FileIdentical,
                                  QStringLiteral("те же ответы, что в файле № %1 под другим "
                                                 "именем: оба учтены")
                                      .arg(file.identicalTo + 1)};

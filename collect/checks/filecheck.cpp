@@ -1,5 +1,7 @@
 #include "checks/filecheck.h"
 
+#include "checks/rules.h"
+
 #include "questionnaire/recording.h"
 #include "questionnaire/registry.h"
 #include "questionnaire/singlechoice.h"
@@ -14,6 +16,7 @@
 #include <array>
 #include <map>
 #include <numeric>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -126,6 +129,38 @@ QString quoted(const QString &text)
            + QStringLiteral("»");
 }
 
+// The collector's rule of each rule of "Следующий". A rule of the screen
+// without its case here does not compile: the check below evaluates the
+// function for every one, and falling through is no constant.
+constexpr Rule ruleOf(validation::Rule rule)
+{
+    switch (rule) {
+    case validation::Rule::NoAnswer:
+        return Rule::ItemUnanswered;
+    case validation::Rule::PairUnanswered:
+        return Rule::ItemPairUnanswered;
+    case validation::Rule::EveryList:
+        return Rule::ItemEveryList;
+    case validation::Rule::RepeatedRank:
+        return Rule::ItemRepeatedRank;
+    case validation::Rule::Exclusive:
+        return Rule::ItemExclusive;
+    case validation::Rule::MoreThanThree:
+        return Rule::ItemMoreThanThree;
+    case validation::Rule::Count:
+        break;
+    }
+    throw std::logic_error("a rule of the question screen without its rule of the collector");
+}
+
+constexpr bool everyScreenRuleKnown()
+{
+    for (int rule = 0; rule < int(validation::Rule::Count); ++rule)
+        ruleOf(validation::Rule(rule));
+    return true;
+}
+static_assert(everyScreenRuleKnown());
+
 // What the answer lines of one questionnaire may hold, packed small. It is
 // read for every line, and so kept by each checking thread, near at hand,
 // rather than looked up in the codebook's records, which every output reads.
@@ -198,7 +233,7 @@ public:
     {
         m_file.digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).left(16);
         if (bytes.isEmpty())
-            return reject(0, QStringLiteral("file.empty"), QStringLiteral("пустой файл"));
+            return report(0, Rule::FileEmpty, QStringLiteral("пустой файл"));
         if (!readLines(bytes))
             return finish();
         m_file.textDigest = textDigest();
@@ -216,40 +251,33 @@ private:
     // text that has to be worked out comes as a function, called only for a
     // finding that is listed.
     template<typename Text>
-    void note(int line, const QString &rule, Finding::Severity severity, const Text &text)
+    void report(int line, Rule rule, const Text &text)
     {
+        const Finding::Severity severity = ruleInfo(rule).severity;
         if (severity == Finding::Error)
             ++m_errors;
         if (m_file.findings.size() >= MaxFindingsPerFile) {
             m_unlisted[severity] += 1;
         } else if constexpr (std::is_invocable_v<Text>) {
-            m_file.findings += Finding{line, rule, severity, text()};
+            m_file.findings += Finding{line, rule, text()};
         } else {
-            m_file.findings += Finding{line, rule, severity, text};
+            m_file.findings += Finding{line, rule, text};
         }
-    }
-    template<typename Text>
-    void warn(int line, const QString &rule, const Text &text)
-    {
-        note(line, rule, Finding::Warning, text);
-    }
-    template<typename Text>
-    void reject(int line, const QString &rule, const Text &text)
-    {
-        note(line, rule, Finding::Error, text);
     }
     bool hasErrors() const { return m_errors > 0; }
 
     void finish()
     {
         const int unlisted = m_unlisted[0] + m_unlisted[1] + m_unlisted[2];
-        if (unlisted > 0)
-            m_file.findings +=
-                Finding{0, QStringLiteral("file.more_findings"),
-                        m_unlisted[Finding::Error] > 0 ? Finding::Error : Finding::Warning,
-                        QStringLiteral("и ещё %1 замечаний к этому файлу: показаны первые %2")
-                            .arg(unlisted)
-                            .arg(MaxFindingsPerFile)};
+        if (unlisted > 0) {
+            Finding more{0, Rule::FileMoreFindings,
+                         QStringLiteral("и ещё %1 замечаний к этому файлу: показаны первые %2")
+                             .arg(unlisted)
+                             .arg(MaxFindingsPerFile)};
+            if (m_unlisted[Finding::Error] > 0)
+                more.severity = Finding::Error;
+            m_file.findings += std::move(more);
+        }
         if (hasErrors()) {
             m_file.status = Status::Rejected;
             m_file.answers.clear();
@@ -283,12 +311,12 @@ private:
     {
         QByteArrayView text(bytes);
         if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF")) {
-            reject(0, QStringLiteral("encoding.utf16"),
+            report(0, Rule::EncodingUtf16,
                    QStringLiteral("файл в кодировке UTF-16, программа пишет Windows-1251"));
             return false;
         }
         if (text.contains('\0')) {
-            reject(0, QStringLiteral("encoding.binary"),
+            report(0, Rule::EncodingBinary,
                    QStringLiteral("в файле нулевые байты: это не текст результата"));
             return false;
         }
@@ -308,18 +336,18 @@ private:
             if (!utf8.hasError() && (bom || inCodePage(decoded))) {
                 m_encoding = Encoding::Utf8;
             } else if (bom) {
-                reject(0, QStringLiteral("encoding.invalid"),
+                report(0, Rule::EncodingInvalid,
                        QStringLiteral("файл начинается с метки UTF-8, но текст не в UTF-8"));
                 return false;
             }
         }
         if (bom)
-            warn(0, QStringLiteral("encoding.bom"),
-                 QStringLiteral("файл начинается с метки порядка байтов UTF-8; программа пишет "
-                                "без неё"));
+            report(0, Rule::EncodingBom,
+                   QStringLiteral("файл начинается с метки порядка байтов UTF-8; программа пишет "
+                                  "без неё"));
         else if (m_encoding == Encoding::Utf8)
-            warn(0, QStringLiteral("encoding.utf8"),
-                 QStringLiteral("файл в кодировке UTF-8; программа пишет Windows-1251"));
+            report(0, Rule::EncodingUtf8,
+                   QStringLiteral("файл в кодировке UTF-8; программа пишет Windows-1251"));
 
         // A text editor may leave blank lines or spaces after the last line.
         qsizetype end = text.size();
@@ -330,8 +358,9 @@ private:
         const qsizetype lineEnd = text.indexOf('\n', end);
         if (lineEnd >= 0 && lineEnd + 1 < text.size()) {
             text.truncate(lineEnd + 1);
-            warn(0, QStringLiteral("file.trailing_blank"),
-                 QStringLiteral("в конце файла пустые строки или пробелы; программа их не пишет"));
+            report(0, Rule::FileTrailingBlank,
+                   QStringLiteral(
+                       "в конце файла пустые строки или пробелы; программа их не пишет"));
         }
 
         int lineFeedsOnly = 0;
@@ -340,7 +369,7 @@ private:
             const qsizetype end = text.indexOf('\n', start);
             const int number = int(m_lines.size()) + 1;
             if (number > maxLines()) {
-                reject(number, QStringLiteral("file.too_many_lines"), [this] {
+                report(number, Rule::FileTooManyLines, [this] {
                     return QStringLiteral("в файле больше %1 строк: столько ответов не бывает ни "
                                           "в одной анкете; дальше файл не читается")
                         .arg(maxLines());
@@ -348,7 +377,7 @@ private:
                 return false;
             }
             if (end < 0) {
-                reject(number, QStringLiteral("file.truncated"),
+                report(number, Rule::FileTruncated,
                        QStringLiteral("файл обрывается: у последней строки нет конца строки"));
                 return false;
             }
@@ -358,8 +387,7 @@ private:
             else if (++lineFeedsOnly == 1)
                 m_firstLineFeedOnly = number;
             if (line.contains('\r')) {
-                reject(number, QStringLiteral("line.cr"),
-                       QStringLiteral("одиночный символ CR внутри строки"));
+                report(number, Rule::LineCr, QStringLiteral("одиночный символ CR внутри строки"));
                 return false;
             }
             if (m_encoding == Encoding::Utf8) {
@@ -373,7 +401,7 @@ private:
             start = end + 1;
         }
         if (lineFeedsOnly > 0)
-            warn(m_firstLineFeedOnly, QStringLiteral("lineends.lf"), [&] {
+            report(m_firstLineFeedOnly, Rule::LineEndsLf, [&] {
                 return lineFeedsOnly == int(m_lines.size())
                            ? QStringLiteral("строки кончаются LF, программа пишет CR LF")
                            : QStringLiteral(
@@ -407,7 +435,7 @@ private:
         for (const char byte : line) {
             if (table[quint8(byte)] != 0)
                 continue;
-            reject(number, QStringLiteral("encoding.invalid"), [byte] {
+            report(number, Rule::EncodingInvalid, [byte] {
                 return QStringLiteral("байт %1, которого нет в кодировке Windows-1251")
                     .arg(quint8(byte), 2, 16, QLatin1Char('0'))
                     .toUpper();
@@ -448,7 +476,7 @@ private:
     bool checkHeader()
     {
         if (m_lines.size() < HeaderLines) {
-            reject(int(m_lines.size()) + 1, QStringLiteral("header.short"), [this] {
+            report(int(m_lines.size()) + 1, Rule::HeaderShort, [this] {
                 return QStringLiteral("в заголовке только %1 из четырёх строк (дата, код анкеты, "
                                       "код возрастной группы, территория)")
                     .arg(qsizetype(m_lines.size()));
@@ -460,7 +488,7 @@ private:
         // Two-digit day and month, four-digit year, as the program writes them.
         header.date = QDate::fromString(decoded(m_lines[0]), QStringLiteral("dd.MM.yyyy"));
         if (!header.date.isValid())
-            reject(1, QStringLiteral("header.date"), [this] {
+            report(1, Rule::HeaderDate, [this] {
                 return QStringLiteral("дата %1: не дд.мм.гггг или такой даты нет")
                     .arg(quoted(decoded(m_lines[0])));
             });
@@ -469,7 +497,7 @@ private:
         m_questionnaire = m_codebook.questionnaire(header.questionnaireCode);
         if (!m_questionnaire) {
             const bool known = registry::find(header.questionnaireCode) != nullptr;
-            reject(2, QStringLiteral("header.code"), [&] {
+            report(2, Rule::HeaderCode, [&] {
                 return known ? QStringLiteral("анкету с кодом %1 экран настройки не открывает")
                                    .arg(header.questionnaireCode)
                              : QStringLiteral("код анкеты %1: такой анкеты нет")
@@ -479,7 +507,7 @@ private:
 
         header.ageGroupCode = plainNumber(m_lines[2]);
         if (m_questionnaire && !m_questionnaire->ageGroupCodes.contains(header.ageGroupCode)) {
-            reject(3, QStringLiteral("header.agegroup"), [&] {
+            report(3, Rule::HeaderAgeGroup, [&] {
                 QStringList allowed;
                 for (int code : m_questionnaire->ageGroupCodes)
                     allowed += QString::number(code);
@@ -491,7 +519,7 @@ private:
 
         header.territory = plainNumber(m_lines[3]);
         if (m_codebook.territoryName(header.territory).isEmpty())
-            reject(4, QStringLiteral("header.territory"), [this] {
+            report(4, Rule::HeaderTerritory, [this] {
                 return QStringLiteral("номер территории %1: не число от 1 до %2")
                     .arg(quoted(decoded(m_lines[3])),
                          QString::number(m_codebook.territories().size()));
@@ -517,7 +545,7 @@ private:
             const qsizetype first = line.indexOf(',');
             const qsizetype second = first < 0 ? -1 : line.indexOf(',', first + 1);
             if (second < 0) {
-                reject(number, QStringLiteral("answer.fields"), [&] {
+                report(number, Rule::AnswerFields, [&] {
                     return QStringLiteral("строка %1 не из трёх полей «вопрос,вариант,значение»")
                         .arg(quoted(decoded(line)));
                 });
@@ -531,7 +559,7 @@ private:
 
             const AnswerRules::Value kind = rules.value(answer.item, answer.option);
             if (answer.item < 1 || answer.item > itemCount) {
-                reject(number, QStringLiteral("answer.item"), [&] {
+                report(number, Rule::AnswerItem, [&] {
                     return QStringLiteral("вопроса %1 нет в анкете %2: в ней вопросы 1–%3")
                         .arg(quoted(decoded(line.first(first))),
                              QString::number(m_questionnaire->code), QString::number(itemCount));
@@ -539,7 +567,7 @@ private:
                 continue;
             }
             if (kind == AnswerRules::None) {
-                reject(number, QStringLiteral("answer.option"), [&] {
+                report(number, Rule::AnswerOption, [&] {
                     return QStringLiteral("у вопроса %1 нет варианта %2")
                         .arg(answer.item)
                         .arg(quoted(decoded(line.sliced(first + 1, second - first - 1))));
@@ -551,7 +579,7 @@ private:
 
             int &seen = firstLineOf[AnswerRules::slot(answer.item, answer.option)];
             if (seen != 0) {
-                warn(number, QStringLiteral("answer.doubled"), [&] {
+                report(number, Rule::AnswerDoubled, [&] {
                     return QStringLiteral("второй ответ на вопрос %1, вариант %2 (первый в строке "
                                           "%3); не учтён")
                         .arg(answer.item)
@@ -563,9 +591,9 @@ private:
             seen = number;
             const int key = answer.item * 100 + answer.option;
             if (key < previous && !orderNoted) {
-                warn(number, QStringLiteral("lines.order"),
-                     QStringLiteral("строки не по порядку вопросов и вариантов, в каком их "
-                                    "пишет программа"));
+                report(number, Rule::LinesOrder,
+                       QStringLiteral("строки не по порядку вопросов и вариантов, в каком их "
+                                      "пишет программа"));
                 orderNoted = true;
             }
             previous = std::max(previous, key);
@@ -585,7 +613,7 @@ private:
             answer.kind = Answer::Tick;
             if (value == "1")
                 return true;
-            reject(answer.line, QStringLiteral("answer.value"), [&] {
+            report(answer.line, Rule::AnswerValue, [&] {
                 return QStringLiteral(
                            "значение %1 у отметки вопроса %2, вариант %3: бывает только «1»")
                     .arg(quoted(decoded(value)), QString::number(answer.item),
@@ -597,7 +625,7 @@ private:
         answer.entry = plainNumber(value);
         if (answer.entry >= 1 && answer.entry <= entries)
             return true;
-        reject(answer.line, QStringLiteral("answer.value"), [&] {
+        report(answer.line, Rule::AnswerValue, [&] {
             return QStringLiteral("значение %1 у списка вопроса %2, вариант %3: бывает номер "
                                   "пункта от 1 до %4")
                 .arg(quoted(decoded(value)), QString::number(answer.item),
@@ -652,33 +680,18 @@ private:
             ResponseSheet sheet;
             if (item.item > 1)
                 sheet.replaceItem(item.item - 1, previousLines);
-            if (const std::optional<QString> message =
-                    validation::message(table, item.item - 1, itemAnswers, sheet))
-                warn(line, ruleOf(*message),
-                     [&] { return itemName(item) + QStringLiteral(": ") + *message; });
+            if (const std::optional<validation::Refusal> refusal =
+                    validation::refusal(table, item.item - 1, itemAnswers, sheet))
+                report(line, ruleOf(refusal->rule),
+                       [&] { return itemName(item) + QStringLiteral(": ") + refusal->message; });
             if (!singlechoice::holds(row, itemAnswers))
-                warn(line, QStringLiteral("item.single_choice"), [&] {
+                report(line, Rule::ItemSingleChoice, [&] {
                     return itemName(item)
                            + QStringLiteral(
                                ": отмечено больше одного варианта там, где ответ один");
                 });
             std::swap(lines, previousLines);
         }
-    }
-
-    static QString ruleOf(const QString &message)
-    {
-        if (message == validation::NoAnswer)
-            return QStringLiteral("item.unanswered");
-        if (message == validation::EveryList)
-            return QStringLiteral("item.every_list");
-        if (message == validation::RepeatedRank)
-            return QStringLiteral("item.repeated_rank");
-        if (message == validation::Exclusive)
-            return QStringLiteral("item.exclusive");
-        if (message == validation::MoreThanThree)
-            return QStringLiteral("item.more_than_three");
-        return QStringLiteral("item.pair_unanswered");
     }
 
     static QString itemName(const CodebookItem &item)
@@ -712,7 +725,7 @@ void checkFile(const QByteArray &bytes, const Codebook &codebook, CheckedFile &f
 
 void rejectTooLarge(CheckedFile &file)
 {
-    file.findings = {Finding{0, QStringLiteral("file.too_large"), Finding::Error,
+    file.findings = {Finding{0, Rule::FileTooLarge,
                              QStringLiteral("файл больше 16 МиБ: так много программа не пишет")}};
     file.status = Status::Rejected;
 }

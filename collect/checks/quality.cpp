@@ -119,43 +119,31 @@ int largestAlike(int items, const std::vector<uint16_t> &codes)
 
 } // namespace
 
-QString qualityRule(QualityFlag flag)
+Rule qualityRule(QualityFlag flag)
 {
-    return QStringLiteral("quality.") + qualityColumn(flag);
+    switch (flag) {
+    case NearDuplicate:
+        return Rule::QualityNearDuplicate;
+    case Straightline:
+        return Rule::QualityStraightline;
+    case Incomplete:
+        return Rule::QualityIncomplete;
+    case WrongTerritory:
+        return Rule::QualityTerritory;
+    case Pace:
+        return Rule::QualityPace;
+    }
+    Q_UNREACHABLE();
 }
 
 QString qualityColumn(QualityFlag flag)
 {
-    switch (flag) {
-    case NearDuplicate:
-        return QStringLiteral("near_duplicate");
-    case Straightline:
-        return QStringLiteral("straightline");
-    case Incomplete:
-        return QStringLiteral("incomplete");
-    case WrongTerritory:
-        return QStringLiteral("territory");
-    case Pace:
-        return QStringLiteral("pace");
-    }
-    return QString();
+    return ruleCode(qualityRule(flag)).section(QLatin1Char('.'), 1);
 }
 
 QString qualityTitle(QualityFlag flag)
 {
-    switch (flag) {
-    case NearDuplicate:
-        return QStringLiteral("Почти копия другой анкеты");
-    case Straightline:
-        return QStringLiteral("Один ответ на весь блок утверждений, вместе с другими отметками");
-    case Incomplete:
-        return QStringLiteral("Анкета не заполнена до конца");
-    case WrongTerritory:
-        return QStringLiteral("Территория не та, что у школы");
-    case Pace:
-        return QStringLiteral("Сохранена чаще, чем успевает одно рабочее место");
-    }
-    return QString();
+    return ruleTitle(qualityRule(flag));
 }
 
 std::optional<quint8> parseQualityFlags(const QString &list, QString *unknown)
@@ -219,7 +207,7 @@ QString qualityFlagsText(quint8 flags)
             QStringList rules;
             for (QualityFlag flag : QualityFlags) {
                 if (combination & flag)
-                    rules += qualityRule(flag);
+                    rules += ruleCode(qualityRule(flag));
             }
             joined[combination] = rules.join(QLatin1Char(' '));
         }
@@ -376,11 +364,7 @@ void QualityCheck::add(const CheckedFile &file)
         kept.hasText = kept.hasText || (answer.kind == Answer::Text && !answer.value.isEmpty());
     }
     kept.itemsPresent = qPopulationCount(items);
-    for (const Finding &finding : file.findings) {
-        if (finding.rule == QLatin1String("item.unanswered")
-            || finding.rule == QLatin1String("item.pair_unanswered"))
-            ++kept.itemsMissing;
-    }
+    kept.itemsMissing = missingItems(file);
     straightline(file, q, kept);
     encode(file, q);
     q.members.push_back(int(m_kept.size()));

@@ -10,6 +10,7 @@
 
 #include "checks/checkedfile.h"
 #include "checks/nearduplicates.h"
+#include "checks/rules.h"
 #include "outputs/codebook.h"
 #include "outputs/sink.h"
 
@@ -40,11 +41,11 @@ enum QualityFlag : quint8 {
 constexpr std::array<QualityFlag, 5> QualityFlags{NearDuplicate, Straightline, Incomplete,
                                                   WrongTerritory, Pace};
 
-// "quality.near_duplicate" and so on: the rule of the flag's findings.
-QString qualityRule(QualityFlag flag);
-// "near_duplicate": the flag's column in the outputs.
+// The rule of the flag's findings, quality.near_duplicate and so on.
+Rule qualityRule(QualityFlag flag);
+// "near_duplicate": the flag's column in the outputs, its rule's code without "quality.".
 QString qualityColumn(QualityFlag flag);
-// «Почти копия» and so on, for the report.
+// «Почти копия другой анкеты» and so on: its rule's title.
 QString qualityTitle(QualityFlag flag);
 // The flags of a comma list such as "near_duplicate,quality.pace", or
 // nothing with the unknown name in *unknown.
@@ -77,7 +78,7 @@ struct QualityFinding
     QString respondent;
     int fileIndex = 0;
     QString path;
-    QString rule;
+    Rule rule{};
     QString text;
     QString otherRespondent; // empty when the finding names no other respondent
 };

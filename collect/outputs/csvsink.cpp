@@ -3,6 +3,7 @@
 // a wide table with its codebook.
 // Runs of files are turned into rows on several threads and written in order.
 
+#include "checks/rules.h"
 #include "outputs/csvfile.h"
 #include "outputs/heldrows.h"
 #include "outputs/outputfiles.h"
@@ -99,7 +100,7 @@ public:
             out.number(file.index + 1);
             out.text(file.source.path);
             out.number(finding.line);
-            out.text(finding.rule);
+            out.text(ruleCode(finding.rule));
             out.text(severityName(finding.severity));
             out.text(finding.text);
             out.endRow();
@@ -297,8 +298,8 @@ public:
             findings.number(finding.fileIndex + 1);
             findings.text(finding.path);
             findings.number(0);
-            findings.text(finding.rule);
-            findings.text(severityName(Finding::Note));
+            findings.text(ruleCode(finding.rule));
+            findings.text(severityName(ruleInfo(finding.rule).severity));
             findings.text(finding.text);
             findings.endRow();
         }

@@ -49,7 +49,7 @@ QString flagsText(quint8 flags)
     QStringList names;
     for (QualityFlag flag : QualityFlags) {
         if (flags & flag)
-            names += qualityRule(flag);
+            names += ruleCode(qualityRule(flag));
     }
     return names.join(QStringLiteral(", "));
 }
@@ -90,7 +90,7 @@ QString qualitySummaryText(const QualityResults &quality)
     for (QualityFlag flag : QualityFlags) {
         const auto found = quality.counts.find(flag);
         text += QStringLiteral("  %1 (%2): %3\n")
-                    .arg(qualityTitle(flag), qualityRule(flag))
+                    .arg(qualityTitle(flag), ruleCode(qualityRule(flag)))
                     .arg(found == quality.counts.end() ? 0 : found->second);
     }
     for (const auto &[code, q] : quality.questionnaires) {
@@ -124,7 +124,7 @@ QByteArray qualityReportSection(const QualityResults &quality, const Codebook &c
     for (QualityFlag flag : QualityFlags) {
         const auto found = quality.counts.find(flag);
         html += QStringLiteral("<tr><td>%1</td><td>%2</td><td class=\"n\">%3</td></tr>\n")
-                    .arg(qualityTitle(flag), qualityRule(flag),
+                    .arg(qualityTitle(flag), ruleCode(qualityRule(flag)),
                          locale.toString(found == quality.counts.end() ? 0 : found->second));
     }
     html += QStringLiteral("</table>\n");
@@ -180,7 +180,7 @@ QByteArray qualityReportSection(const QualityResults &quality, const Codebook &c
     for (const QualityFinding &finding : quality.findings)
         html += QStringLiteral("<tr><td class=\"n\">%1</td><td>%2</td><td>%3</td><td>%4</td>"
                                "<td class=\"n\">%5</td></tr>\n")
-                    .arg(escaped(finding.respondent), escaped(finding.path), finding.rule,
+                    .arg(escaped(finding.respondent), escaped(finding.path), ruleCode(finding.rule),
                          escaped(finding.text), escaped(finding.otherRespondent));
     html += QStringLiteral("</table>\n");
     if (quality.exclude != 0) {

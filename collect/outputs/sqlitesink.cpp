@@ -3,6 +3,7 @@
 // written in one transaction through prepared statements.
 
 #include "checks/quality.h"
+#include "checks/rules.h"
 #include "outputs/outputs.h"
 #include "outputs/writeerror.h"
 #include "sheet/systemerror.h"
@@ -287,7 +288,7 @@ public:
         for (const Finding &finding : file.findings) {
             if (!m_findings.add(file.index + 1)
                      .add(finding.line)
-                     .add(finding.rule)
+                     .add(ruleCode(finding.rule))
                      .add(severityText(finding.severity))
                      .add(finding.text)
                      .endRow())
@@ -350,8 +351,8 @@ public:
         for (const QualityFinding &finding : quality.findings) {
             if (!m_findings.add(finding.fileIndex + 1)
                      .add(0)
-                     .add(finding.rule)
-                     .add(severityText(Finding::Note))
+                     .add(ruleCode(finding.rule))
+                     .add(severityText(ruleInfo(finding.rule).severity))
                      .add(finding.text)
                      .endRow())
                 return failed();

@@ -1,5 +1,7 @@
 #include "outputs/textlimits.h"
 
+#include "checks/rules.h"
+
 #include <QStringList>
 
 namespace collect {
@@ -23,7 +25,7 @@ QList<Finding> cutTextFindings(const CheckedFile &file)
                        .arg(SpssStringBytes);
         if (cut.isEmpty())
             continue;
-        findings += Finding{answer.line, QStringLiteral("output.cut"), Finding::Note,
+        findings += Finding{answer.line, Rule::OutputCut,
                             QStringLiteral(
                                 "текст ответа на вопрос %1 (вариант %2, %3 знаков) обрезан в %4; "
                                 "целиком он в answers.csv, q%5.csv и results.sqlite")

@@ -6,6 +6,7 @@
 // made in order; the long sheets are then written side by side.
 
 #include "checks/quality.h"
+#include "checks/rules.h"
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
 #include "outputs/recordspool.h"
@@ -79,7 +80,7 @@ public:
         for (const Finding &finding : file.findings) {
             const bool added = m_findings.add([&](QDataStream &out) {
                 out << file.source.path << qint32(int(file.status)) << qint32(finding.line)
-                    << qint32(int(finding.severity)) << finding.rule << finding.text;
+                    << qint32(int(finding.severity)) << quint8(finding.rule) << finding.text;
             });
             if (!added)
                 return fail(m_findings.error());
@@ -394,15 +395,16 @@ private:
     QString writeFindings(RowSheet &sheet)
     {
         const bool read = m_findings.read([&](QDataStream &in) {
-            QString path, rule, text;
+            QString path, text;
             qint32 status = 0, line = 0, severity = 0;
+            quint8 rule = 0;
             in >> path >> status >> line >> severity >> rule >> text;
             const lxw_row_t row = sheet.next();
             sheet.text(row, 0, path);
             sheet.text(row, 1, statusText(Status(status)));
             sheet.number(row, 2, line);
             sheet.text(row, 3, severityText(Finding::Severity(severity)));
-            sheet.text(row, 4, rule);
+            sheet.text(row, 4, ruleCode(Rule(rule)));
             sheet.text(row, 5, text, m_workbook.formats.wrap);
         });
         if (!read)
@@ -412,8 +414,8 @@ private:
                 const lxw_row_t row = sheet.next();
                 sheet.text(row, 0, finding.path);
                 sheet.number(row, 2, 0);
-                sheet.text(row, 3, severityText(Finding::Note));
-                sheet.text(row, 4, finding.rule);
+                sheet.text(row, 3, severityText(ruleInfo(finding.rule).severity));
+                sheet.text(row, 4, ruleCode(finding.rule));
                 sheet.text(row, 5, finding.text, m_workbook.formats.wrap);
             }
         }

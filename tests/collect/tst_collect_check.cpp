@@ -1,6 +1,7 @@
 #include "fixtures.h"
 #include "checks/duplicates.h"
 #include "checks/filecheck.h"
+#include "checks/rules.h"
 #include "inputs/inputs.h"
 #include "inputs/readfile.h"
 #include "outputs/csvfile.h"
@@ -217,12 +218,15 @@ void TestCollectCheck::oneRuleBroken()
     checkFile(bytes, m_codebook, file);
     QStringList seen;
     for (const Finding &finding : file.findings)
-        seen += QString("%1 at line %2: %3").arg(finding.rule).arg(finding.line).arg(finding.text);
+        seen += QString("%1 at line %2: %3")
+                    .arg(ruleCode(finding.rule))
+                    .arg(finding.line)
+                    .arg(finding.text);
     if (rule.isEmpty()) {
         QVERIFY2(file.findings.isEmpty(), qPrintable(seen.join('\n')));
     } else {
         QVERIFY2(file.findings.size() == 1, qPrintable(seen.join('\n')));
-        QCOMPARE(file.findings[0].rule, rule);
+        QCOMPARE(ruleCode(file.findings[0].rule), rule);
         QCOMPARE(file.findings[0].line, line);
         QCOMPARE(file.findings[0].severity,
                  status == int(Status::Rejected) ? Finding::Error : Finding::Warning);
@@ -355,7 +359,7 @@ void TestCollectCheck::tallyOfLinesOutOfOrder()
     CheckedFile file;
     checkFile(windows1251(lines), m_codebook, file);
     QCOMPARE(file.status, Status::AcceptedWithWarnings);
-    QCOMPARE(file.findings.value(0).rule, "lines.order");
+    QCOMPARE(ruleCode(file.findings.value(0).rule), "lines.order");
 
     QuestionnaireTally tally(*m_codebook.questionnaire(10));
     tally.add(file);

@@ -1,4 +1,5 @@
 #include "checks/filecheck.h"
+#include "checks/rules.h"
 
 #include "testsupport.h"
 
@@ -55,7 +56,7 @@ void TestCollectScreens::savedRespondentIsAccepted()
     collect::checkFile(file.readAll(), collect::Codebook::load(), checked);
     QStringList findings;
     for (const collect::Finding &finding : checked.findings)
-        findings += finding.rule + ": " + finding.text;
+        findings += collect::ruleCode(finding.rule) + ": " + finding.text;
     QVERIFY2(findings.isEmpty(), qPrintable(findings.join('\n')));
     QCOMPARE(checked.status, collect::Status::Accepted);
     QCOMPARE(checked.header.questionnaireCode, 28);
