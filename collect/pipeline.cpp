@@ -462,11 +462,7 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                 outcome.withoutResults += file->source.path;
                 outcome.inputUnreadable = true;
             }
-            if (file->isRespondent()
-                && std::any_of(file->findings.cbegin(), file->findings.cend(),
-                               [](const Finding &f) {
-                                   return ruleCode(f.rule).startsWith(QLatin1String("item."));
-                               }))
+            if (file->isRespondent() && missingItems(*file) > 0)
                 ++outcome.incomplete;
             if (file->status == Status::Unreadable) {
                 outcome.inputUnreadable = true;

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void linksAndNames();
     void exitStatus_data();
     void exitStatus();
+    void incompleteAsTheQualityFlagCountsIt_data();
+    void incompleteAsTheQualityFlagCountsIt();
     void identifiersHoldWhenAFolderIsAdded();
     void identifiersOfOneNameAndDigestPrefix();
 
@@ -1087,6 +1089,44 @@ void TestCollectRun::exitStatus()
     QCOMPARE(lines, told);
     QCOMPARE(QFileInfo::exists(path("out/files.csv")),
              told.contains("Результаты записаны в папку out"));
+}
+
+void TestCollectRun::incompleteAsTheQualityFlagCountsIt_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("incomplete");
+    const auto without = [](QStringList lines, const QStringList &gone) {
+        for (const QString &line : gone)
+            lines.removeAll(line);
+        return lines;
+    };
+    QTest::newRow("cut short") << file28().mid(0, 10) << 1;
+    QTest::newRow("both parts of a pair empty") << without(file10(), {"9,1,1", "10,2,1"}) << 1;
+    QStringList twoChoices = file28();
+    twoChoices.insert(5, "1,2,1");
+    QTest::newRow("two choices on one item") << twoChoices << 0;
+    QStringList fourOfThree = file10();
+    fourOfThree.insert(fourOfThree.indexOf("3,4,1") + 1, "3,5,1");
+    QTest::newRow("four of at most three") << fourOfThree << 0;
+}
+
+// The terminal's count of incomplete questionnaires is the quality flag's:
+// items left unanswered that the screens ask for, not any answer the
+// screens would have refused.
+void TestCollectRun::incompleteAsTheQualityFlagCountsIt()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, incomplete);
+    write("in/1.dat", windows1251(lines));
+    const Run run = collect({"in", "-o", "out"});
+    QCOMPARE(run.exitCode, 0);
+    const QString told = "Неполных анкет (учтены, пропущены вопросы): ";
+    const int at = run.out.indexOf(told);
+    const int counted = at < 0 ? 0 : run.out.mid(at + told.size()).section(' ', 0, 0).toInt();
+    QCOMPARE(counted, incomplete);
+    QVERIFY2(run.out.contains(QString("  Анкета не заполнена до конца (quality.incomplete): %1\n")
+                                  .arg(incomplete)),
+             qPrintable(run.out));
 }
 
 // A folder added to the inputs, sorted before the others, renumbers no
