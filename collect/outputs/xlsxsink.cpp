@@ -148,8 +148,8 @@ public:
         RowSheet findings(m_workbook, QStringLiteral("Замечания проверки"),
                           {QStringLiteral("Файл"), QStringLiteral("Итог"), QStringLiteral("Строка"),
                            QStringLiteral("Важность"), QStringLiteral("Правило"),
-                           QStringLiteral("Замечание")},
-                          {40, 14, 8, 12, 22, 80});
+                           QStringLiteral("Код правила"), QStringLiteral("Замечание")},
+                          {40, 14, 8, 14, 30, 22, 80});
         writeSummary(summarySheet, summary);
 
         // The long sheets are written side by side, each on a thread of its
@@ -404,8 +404,9 @@ private:
             sheet.text(row, 1, statusText(Status(status)));
             sheet.number(row, 2, line);
             sheet.text(row, 3, severityText(Finding::Severity(severity)));
-            sheet.text(row, 4, ruleCode(Rule(rule)));
-            sheet.text(row, 5, text, m_workbook.formats.wrap);
+            sheet.text(row, 4, ruleTitle(Rule(rule)));
+            sheet.text(row, 5, ruleCode(Rule(rule)));
+            sheet.text(row, 6, text, m_workbook.formats.wrap);
         });
         if (!read)
             return m_findings.error();
@@ -415,8 +416,9 @@ private:
                 sheet.text(row, 0, finding.path);
                 sheet.number(row, 2, 0);
                 sheet.text(row, 3, severityText(ruleInfo(finding.rule).severity));
-                sheet.text(row, 4, ruleCode(finding.rule));
-                sheet.text(row, 5, finding.text, m_workbook.formats.wrap);
+                sheet.text(row, 4, ruleTitle(finding.rule));
+                sheet.text(row, 5, ruleCode(finding.rule));
+                sheet.text(row, 6, finding.text, m_workbook.formats.wrap);
             }
         }
         return QString();

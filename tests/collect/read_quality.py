@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The quality flags of a collector's OUTDIR as analysts read them: by file
 name, from respondents.csv and q28.csv (pandas), the workbook's data sheet
-(openpyxl), the database, findings.csv and the report's section «Качество
-данных»; the near-duplicate findings' texts in the workbook and the report;
+(openpyxl), the database, findings.csv, the workbook's findings with the
+flags' names in Russian and the report's section «Качество данных»; the
+near-duplicate findings' texts in the workbook and the report;
 and the respondent base of questionnaire 28 in the report and the workbook.
 JSON."""
 import html.parser
@@ -49,9 +50,15 @@ result["sqlite"] = dict(database.execute(
 result["sqlite_findings"] = joined(database.execute(
     "SELECT f.name, g.rule FROM findings g JOIN files f USING (file_id)"
     " WHERE g.rule LIKE 'quality.%' ORDER BY g.rowid"))
-result["xlsx_near"] = {os.path.basename(row[0]): row[5]
-                       for row in workbook["Замечания проверки"].iter_rows(values_only=True)
-                       if row[4] == "quality.near_duplicate"}
+findings_rows = workbook["Замечания проверки"].iter_rows(values_only=True)
+findings_header = next(findings_rows)
+file_at, title_at, code_at, text_at = (findings_header.index(name) for name in
+                                       ("Файл", "Правило", "Код правила", "Замечание"))
+flag_rows = [row for row in findings_rows if (row[code_at] or "").startswith("quality.")]
+result["xlsx_findings"] = joined((row[file_at], row[code_at]) for row in flag_rows)
+result["xlsx_titles"] = {row[code_at]: row[title_at] for row in flag_rows}
+result["xlsx_near"] = {os.path.basename(row[file_at]): row[text_at] for row in flag_rows
+                       if row[code_at] == "quality.near_duplicate"}
 for row in workbook["q28 частоты"].iter_rows(values_only=True):
     if row[0] == "Респондентов":
         result["xlsx_base"] = row[1]

@@ -320,6 +320,8 @@ void TestCollectOutputs::workbookCells_data()
     QTest::newRow("comment with its territory") << "Комментарии" << "Текст" << "шахматы" << "Территория" << "40. ККРМОРФ" << "s";
     QTest::newRow("finding of the bad date") << "Замечания проверки" << "Итог" << "отклонён" << "Строка" << "1" << "n";
     QTest::newRow("finding's severity in Russian") << "Замечания проверки" << "Итог" << "отклонён" << "Важность" << "ошибка" << "s";
+    QTest::newRow("finding's rule in Russian") << "Замечания проверки" << "Итог" << "отклонён" << "Правило" << "Неверная дата" << "s";
+    QTest::newRow("finding's rule by its code") << "Замечания проверки" << "Итог" << "отклонён" << "Код правила" << "header.date" << "s";
     QTest::newRow("codebook: values of a single choice") << "Кодовая книга" << "Переменная" << "i1" << "Значения" << "1 = Да; 2 = Скорее да, чем нет; 3 = В зависимости от ситуации; 4 = Скорее нет, чем да; 5 = Нет" << "s";
     QTest::newRow("codebook: kind in Russian") << "Кодовая книга" << "Переменная" << "i9_1" << "Вид" << "несколько ответов" << "s";
     // clang-format on

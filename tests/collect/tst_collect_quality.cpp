@@ -753,13 +753,22 @@ void TestCollectQuality::flagsInOutputs()
     const QJsonObject outputs = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
     const QStringList everyRespondent{"csv", "wide", "xlsx", "sqlite"};
     for (const QString &output :
-         everyRespondent + QStringList{"findings", "sqlite_findings", "report"}) {
+         everyRespondent + QStringList{"findings", "sqlite_findings", "xlsx_findings", "report"}) {
         const QJsonObject byName = outputs.value(output).toObject();
         QCOMPARE(byName.size(), everyRespondent.contains(output) ? 510 : 8);
         for (auto e = byName.begin(); e != byName.end(); ++e)
             QCOMPARE(output + ": " + e.key() + " " + e.value().toString(),
                      output + ": " + e.key() + " " + flagsOf(e.key()));
     }
+    // The workbook names each flag in Russian beside its code.
+    const QJsonObject titles = outputs.value("xlsx_titles").toObject();
+    QCOMPARE(titles.toVariantMap(),
+             QVariantMap({{"quality.near_duplicate", "Почти копия другой анкеты"},
+                          {"quality.straightline",
+                           "Один ответ на весь блок утверждений, вместе с другими отметками"},
+                          {"quality.incomplete", "Анкета не заполнена до конца"},
+                          {"quality.territory", "Территория не та, что у школы"},
+                          {"quality.pace", "Сохранена чаще, чем успевает одно рабочее место"}}));
     // Each of the pair says how unlikely its match is, in the workbook and the report.
     for (const char *output : {"xlsx_near", "report_near"}) {
         const QJsonObject texts = outputs.value(output).toObject();
