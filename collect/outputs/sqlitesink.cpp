@@ -276,7 +276,7 @@ public:
             .add(file.source.provenance)
             .add(file.source.name)
             .add(file.source.size)
-            .add(statusText(file.status))
+            .add(statusNameUtf8(file.status))
             .addIndex(file.copyOf)
             .addIndex(file.identicalTo);
         if (file.isRespondent())
@@ -289,7 +289,7 @@ public:
             if (!m_findings.add(file.index + 1)
                      .add(finding.line)
                      .add(ruleCode(finding.rule))
-                     .add(severityText(finding.severity))
+                     .add(severityNameUtf8(finding.severity))
                      .add(finding.text)
                      .endRow())
                 return failed();
@@ -352,7 +352,7 @@ public:
             if (!m_findings.add(finding.fileIndex + 1)
                      .add(0)
                      .add(ruleCode(finding.rule))
-                     .add(severityText(ruleInfo(finding.rule).severity))
+                     .add(severityNameUtf8(ruleInfo(finding.rule).severity))
                      .add(finding.text)
                      .endRow())
                 return failed();
@@ -387,14 +387,14 @@ public:
 
 private:
     // Texts that repeat from file to file, in UTF-8 once.
-    const QByteArray &statusText(Status status)
+    const QByteArray &statusNameUtf8(Status status)
     {
         QByteArray &text = m_statusTexts[status];
         if (text.isNull())
             text = statusName(status).toUtf8();
         return text;
     }
-    const QByteArray &severityText(Finding::Severity severity)
+    const QByteArray &severityNameUtf8(Finding::Severity severity)
     {
         QByteArray &text = m_severityTexts[severity];
         if (text.isNull())

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void copyShapes_data();
     void copyShapes();
     void databaseAndTables();
+    void databaseStatusesAndSeverities();
     void excelCsvBytes();
     void badInputs();
     void outputDirectory();
@@ -455,6 +456,42 @@ void TestCollectRun::databaseAndTables()
 
 // Excel's dialect to the byte: the byte-order mark, ";", CR LF, quotes where
 // a text holds them, a text that would run as a formula kept as text.
+// The database keeps the statuses and severities by their stable English
+// names, whatever the other outputs show in Russian.
+void TestCollectRun::databaseStatusesAndSeverities()
+{
+    QStringList twoChoices = file28();
+    twoChoices.insert(5, "1,2,1");
+    write("in/10000001.dat", windows1251(file28()));
+    write("in/10000001 - копия.dat", windows1251(file28()));
+    write("in/10000002.dat", windows1251(twoChoices));
+    write("in/10000003.dat", windows1251(file28()).replace("\r\n28\r\n", "\r\n15\r\n"));
+    write("in/10000004.dat", windows1251(file10()));
+    write("in/пусто/readme.txt", "не результат");
+    write("broken.zip", "не архив");
+    QCOMPARE(collect({"in", "broken.zip", "-o", "out", "--from", "01.01.2016"}).exitCode, 1);
+    const QList<QStringList> files =
+        sql("out/results.sqlite", "SELECT path, status FROM files ORDER BY path");
+    const QList<QStringList> expected{{"broken.zip", "unreadable"},
+                                      {"in/10000001 - копия.dat", "copy"},
+                                      {"in/10000001.dat", "accepted"},
+                                      {"in/10000002.dat", "warnings"},
+                                      {"in/10000003.dat", "rejected"},
+                                      {"in/10000004.dat", "outside_period"},
+                                      {"in/пусто", "no_results"}};
+    QCOMPARE(files, expected);
+    const QList<QStringList> findings =
+        sql("out/results.sqlite",
+            "SELECT DISTINCT g.rule, g.severity FROM findings g WHERE g.rule NOT LIKE 'quality.%'"
+            " ORDER BY g.rule");
+    const QList<QStringList> severities{{"file.copy", "note"},
+                                        {"header.code", "error"},
+                                        {"input.unreadable", "error"},
+                                        {"input.without_results", "warning"},
+                                        {"item.single_choice", "warning"}};
+    QCOMPARE(findings, severities);
+}
+
 void TestCollectRun::excelCsvBytes()
 {
     QStringList lines = file28();
