@@ -356,7 +356,7 @@ ListedFile listedFile(const CheckedFile &file)
 RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                         const Codebook &codebook, std::vector<std::unique_ptr<Sink>> &sinks,
                         OutputFiles &files, const RunObserver &observer, const Period &period,
-                        const QualityOptions &qualityOptions)
+                        const QualityOptions &qualityOptions, quint8 written)
 {
     useUtf8ArchiveNames();
     QThreadPool checkers;
@@ -454,7 +454,7 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                 file->status = Status::OutsidePeriod;
             if (file->isRespondent())
                 file->respondent = identifiers.unique(checked.identifier);
-            file->findings += cutTextFindings(*file);
+            file->findings += cutTextFindings(*file, written);
             constexpr int Named = 5; // rejected files named on the terminal
             if (file->status == Status::Rejected && outcome.firstRejected.size() < Named)
                 outcome.firstRejected += file->source.path;

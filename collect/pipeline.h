@@ -83,10 +83,11 @@ struct RunObserver
 
 // The outputs are written into files' staging folder, and moved into place
 // only when every output is complete, some input could be read and the run
-// was not stopped.
+// was not stopped. written, a set of Output bits, are the outputs that the
+// sinks write, for the findings that name them.
 RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                         const Codebook &codebook, std::vector<std::unique_ptr<Sink>> &sinks,
                         OutputFiles &files, const RunObserver &observer, const Period &period = {},
-                        const QualityOptions &quality = {});
+                        const QualityOptions &quality = {}, quint8 written = 0);
 
 } // namespace collect

@@ -175,7 +175,7 @@ RunResult run(const RunRequest &request, const RunObserver &observer)
 
     RunResult result;
     result.outcome = runCollector(request.inputs, {outDir}, codebook, sinks, files, observer,
-                                  request.period, quality);
+                                  request.period, quality, outputsOf(request.formats));
     const RunOutcome &outcome = result.outcome;
     if ((outcome.nothingRead || outcome.stopped) && !outDirExisted)
         QDir().rmdir(outDir);

@@ -7,15 +7,17 @@ namespace collect {
 const std::vector<Format> &formats()
 {
     static const std::vector<Format> table{
-        {QStringLiteral("sqlite"), QStringLiteral("база данных results.sqlite"), createSqliteSink},
+        {QStringLiteral("sqlite"), QStringLiteral("база данных results.sqlite"), DatabaseOutput,
+         createSqliteSink},
         {QStringLiteral("csv"),
          QStringLiteral("таблицы CSV: answers, respondents, files, findings, qNN, qNN-codebook"),
-         createCsvSink},
-        {QStringLiteral("xlsx"), QStringLiteral("рабочая книга Excel results.xlsx"),
+         CsvOutput, createCsvSink},
+        {QStringLiteral("xlsx"), QStringLiteral("рабочая книга Excel results.xlsx"), WorkbookOutput,
          createXlsxSink},
         {QStringLiteral("sav"), QStringLiteral("данные SPSS qNN.sav с наборами ответов qNN.sps"),
-         createSavSink},
-        {QStringLiteral("html"), QStringLiteral("отчёт с диаграммами report.html"), createHtmlSink},
+         SpssOutput, createSavSink},
+        {QStringLiteral("html"), QStringLiteral("отчёт с диаграммами report.html"), ReportOutput,
+         createHtmlSink},
     };
     return table;
 }
@@ -39,6 +41,14 @@ std::optional<std::vector<const Format *>> chooseFormats(const QString &list, QS
     // Written in the table's order whatever the order of the list.
     std::sort(chosen.begin(), chosen.end());
     return chosen;
+}
+
+quint8 outputsOf(const std::vector<const Format *> &formats)
+{
+    quint8 outputs = 0;
+    for (const Format *format : formats)
+        outputs |= format->output;
+    return outputs;
 }
 
 QString allFormatNames()

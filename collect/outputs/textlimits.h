@@ -16,8 +16,9 @@ constexpr int WorkbookCellChars = 32767;
 // to 36 segments.
 constexpr int SpssStringBytes = 36 * 255;
 
-// A note per free text of the respondent that an output cuts: which item,
-// which output, where it stays whole.
-QList<Finding> cutTextFindings(const CheckedFile &file);
+// A note per free text of the respondent that an output of the run cuts
+// (outputs, a set of Output bits): which item, which output, and which of
+// the outputs written keep it whole.
+QList<Finding> cutTextFindings(const CheckedFile &file, quint8 outputs);
 
 } // namespace collect

@@ -5,8 +5,10 @@
 #include "inputs/inputs.h"
 #include "inputs/readfile.h"
 #include "outputs/csvfile.h"
+#include "outputs/formats.h"
 #include "outputs/outputfiles.h"
 #include "outputs/tally.h"
+#include "outputs/textlimits.h"
 
 #include <QProcess>
 #include <QStringEncoder>
@@ -34,6 +36,8 @@ private Q_SLOTS:
     void answersAsRead();
     void findingTexts_data();
     void findingTexts();
+    void cutTextNote_data();
+    void cutTextNote();
     void someLinesEndInLf();
     void copyNames_data();
     void copyNames();
@@ -294,6 +298,59 @@ void TestCollectCheck::findingTexts()
     QCOMPARE(file.status, Status::Rejected);
     QCOMPARE(file.findings.size(), 1);
     QCOMPARE(file.findings[0].text, text);
+}
+
+void TestCollectCheck::cutTextNote_data()
+{
+    QTest::addColumn<int>("length"); // of the comment, in letters of two bytes of UTF-8
+    QTest::addColumn<int>("outputs");
+    QTest::addColumn<QString>("note"); // none when empty
+    const int all = DatabaseOutput | CsvOutput | WorkbookOutput | SpssOutput | ReportOutput;
+    const QString longText = "текст ответа на вопрос 45 (вариант 1, 40000 знаков) обрезан в ";
+    QTest::newRow("every output")
+        << 40000 << all
+        << longText
+               + "results.xlsx (до 32767 знаков) и q28.sav (до 9180 байт); целиком он в "
+                 "answers.csv, q28.csv и results.sqlite";
+    QTest::newRow("too long for the .sav only")
+        << 5000 << all
+        << "текст ответа на вопрос 45 (вариант 1, 5000 знаков) обрезан в q28.sav (до 9180 "
+           "байт); целиком он в answers.csv, q28.csv и results.sqlite";
+    QTest::newRow("the workbook and the CSV")
+        << 40000 << (WorkbookOutput | CsvOutput)
+        << longText + "results.xlsx (до 32767 знаков); целиком он в answers.csv и q28.csv";
+    QTest::newRow("the .sav and the database")
+        << 40000 << (SpssOutput | DatabaseOutput)
+        << longText + "q28.sav (до 9180 байт); целиком он в results.sqlite";
+    QTest::newRow("the workbook alone")
+        << 40000 << int(WorkbookOutput)
+        << longText + "results.xlsx (до 32767 знаков); целиком он только в самом файле анкеты";
+    QTest::newRow("the CSV and the database, which cut nothing")
+        << 40000 << (CsvOutput | DatabaseOutput) << "";
+    QTest::newRow("the report alone") << 40000 << int(ReportOutput) << "";
+}
+
+// A long comment is said to be cut where an output of the run cuts it, and
+// whole in the outputs of the run that keep it whole: none other is named.
+void TestCollectCheck::cutTextNote()
+{
+    QFETCH(int, length);
+    QFETCH(int, outputs);
+    QFETCH(QString, note);
+    CheckedFile file;
+    checkFile(windows1251(replaced(file28(), file28().last(), "45,1," + QString(length, u'ж'))),
+              m_codebook, file);
+    QCOMPARE(file.status, Status::Accepted);
+    const QList<Finding> findings = cutTextFindings(file, quint8(outputs));
+    if (note.isEmpty()) {
+        QVERIFY(findings.isEmpty());
+        return;
+    }
+    QCOMPARE(findings.size(), 1);
+    QCOMPARE(findings[0].line, 49);
+    QCOMPARE(ruleCode(findings[0].rule), "output.cut");
+    QCOMPARE(findings[0].severity, Finding::Note);
+    QCOMPARE(findings[0].text, note);
 }
 
 void TestCollectCheck::someLinesEndInLf()

@@ -582,8 +582,9 @@ void TestCollectOutputs::spssLongText()
 }
 
 // A comment of 2 million characters: PSPP opens the data without a warning,
-// the workbook and the .sav hold what they can, a finding says so, and the
-// CSV keeps the text whole.
+// the workbook and the .sav hold what they can, a finding says so and names
+// the outputs written that keep it whole (the CSV, not the database, which
+// this run does not write), and the CSV keeps the text whole.
 void TestCollectOutputs::longCommentCut()
 {
     const QString comment = QStringLiteral("Очень длинный отзыв. ").repeated(100000).left(2000000);
@@ -621,8 +622,7 @@ void TestCollectOutputs::longCommentCut()
                 .contains(QStringLiteral(
                     "1;long-in/01/10000001.dat;49;output.cut;note;\"текст ответа на вопрос 45 "
                     "(вариант 1, 2000000 знаков) обрезан в results.xlsx (до 32767 знаков) и "
-                    "q28.sav (до 9180 байт); целиком он в answers.csv, q28.csv и "
-                    "results.sqlite\"\r\n")));
+                    "q28.sav (до 9180 байт); целиком он в answers.csv и q28.csv\"\r\n")));
     QFile wide(m_dir.filePath(QStringLiteral("long/q28.csv")));
     QVERIFY(wide.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(wide.readAll()).contains(comment));
