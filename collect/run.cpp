@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include "outputs/outputfiles.h"
+#include "outputs/outputs.h"
 #include "outputs/qualityreport.h"
 #include "outputs/report.h"
 #include "outputs/terminal.h"
@@ -69,16 +70,31 @@ bool directoryIsEmpty(const QString &path)
     return std::all_of(names.cbegin(), names.cend(), OutputFiles::isStagingName);
 }
 
+// Where the findings are among the outputs written (a set of Output bits),
+// with its preposition; empty when none of them lists the findings.
+QString findingsPlace(quint8 written, const QString &outDir)
+{
+    const auto file = [&outDir](const QString &name) {
+        return visibleOnOneLine(QDir(outDir).filePath(name));
+    };
+    if (written & CsvOutput)
+        return QStringLiteral("в ") + file(QStringLiteral("findings.csv"));
+    if (written & DatabaseOutput)
+        return QStringLiteral("в таблице findings базы ") + file(QStringLiteral("results.sqlite"));
+    if (written & WorkbookOutput)
+        return QStringLiteral("на листе «Замечания проверки» книги ") + file(WorkbookFileName);
+    return QString();
+}
+
 // What the analyst does next: where the outputs are, and which files to
 // look at before the totals can be signed.
-QString nextSteps(const RunOutcome &outcome, const QString &outDir)
+QString nextSteps(const RunOutcome &outcome, const QString &outDir, quint8 written)
 {
     const Summary &summary = outcome.summary;
     // Names and paths as text, each on its line: one arg() for all, since
     // a "%1" in a name would take the next one's place.
     const QString folder = visibleOnOneLine(outDir);
-    const QString findings =
-        visibleOnOneLine(QDir(outDir).filePath(QStringLiteral("findings.csv")));
+    const QString findings = findingsPlace(written, outDir);
     const auto names = [](const QStringList &paths) {
         QStringList shown;
         for (const QString &path : paths)
@@ -94,11 +110,11 @@ QString nextSteps(const RunOutcome &outcome, const QString &outDir)
         text += QStringLiteral("Ни один файл не прочитан: результаты не записаны.\n");
     else
         text += QStringLiteral("Результаты записаны в папку %1\n").arg(folder);
-    const bool written = !outcome.outputFailed && !outcome.nothingRead;
+    const bool pointed = !outcome.outputFailed && !outcome.nothingRead && !findings.isEmpty();
     if (summary.rejected > 0) {
         text += QStringLiteral("Отклонено файлов: %1%2. Первые: %3%4\n")
                     .arg(QString::number(summary.rejected),
-                         written ? QStringLiteral(" (причины в %1)").arg(findings) : QString(),
+                         pointed ? QStringLiteral(" (причины %1)").arg(findings) : QString(),
                          names(outcome.firstRejected),
                          summary.rejected > outcome.firstRejected.size()
                              ? QStringLiteral(" и ещё %1")
@@ -109,7 +125,7 @@ QString nextSteps(const RunOutcome &outcome, const QString &outDir)
         text +=
             QStringLiteral("Неполных анкет (учтены, пропущены вопросы): %1%2\n")
                 .arg(QString::number(outcome.incomplete),
-                     written ? QStringLiteral(" (какие вопросы, в %1)").arg(findings) : QString());
+                     pointed ? QStringLiteral(" (какие вопросы, %1)").arg(findings) : QString());
     if (!outcome.withoutResults.isEmpty())
         text += QStringLiteral("Нет ни одного файла результатов в: %1\n")
                     .arg(names(outcome.withoutResults));
@@ -188,7 +204,7 @@ RunResult run(const RunRequest &request, const RunObserver &observer)
         return result;
     }
     result.text = summaryText(outcome.summary, codebook) + qualitySummaryText(outcome.quality)
-                  + nextSteps(outcome, outDir);
+                  + nextSteps(outcome, outDir, outputsOf(request.formats));
     result.errors = outcome.errors;
     if (outcome.inputUnreadable || outcome.outputFailed)
         result.status = ExitStatus::Fatal;

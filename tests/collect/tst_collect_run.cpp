@@ -41,6 +41,8 @@ private Q_SLOTS:
     void linksAndNames();
     void exitStatus_data();
     void exitStatus();
+    void findingsWhereTheyAreWritten_data();
+    void findingsWhereTheyAreWritten();
     void incompleteAsTheQualityFlagCountsIt_data();
     void incompleteAsTheQualityFlagCountsIt();
     void identifiersHoldWhenAFolderIsAdded();
@@ -1126,6 +1128,35 @@ void TestCollectRun::exitStatus()
     QCOMPARE(lines, told);
     QCOMPARE(QFileInfo::exists(path("out/files.csv")),
              told.contains("Результаты записаны в папку out"));
+}
+
+void TestCollectRun::findingsWhereTheyAreWritten_data()
+{
+    QTest::addColumn<QString>("formats");
+    QTest::addColumn<QString>("where"); // the findings, as the terminal points to them
+    QTest::newRow("every format") << "sqlite,csv,xlsx,sav,html"
+                                  << " (причины в out/findings.csv)";
+    QTest::newRow("the database and the workbook")
+        << "xlsx,sqlite"
+        << " (причины в таблице findings базы out/results.sqlite)";
+    QTest::newRow("the workbook")
+        << "xlsx"
+        << " (причины на листе «Замечания проверки» книги out/results.xlsx)";
+    QTest::newRow("the report alone") << "html"
+                                      << "";
+}
+
+// The terminal points to the findings in an output that was written.
+void TestCollectRun::findingsWhereTheyAreWritten()
+{
+    QFETCH(QString, formats);
+    QFETCH(QString, where);
+    write("in/1.dat", windows1251(file28()));
+    write("in/2.dat", windows1251(file28()).replace("\r\n28\r\n", "\r\n15\r\n"));
+    const Run run = collect({"in", "-o", "out", "--formats", formats});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("\nОтклонено файлов: 1" + where + ". Первые: in/2.dat\n"),
+             qPrintable(run.out));
 }
 
 void TestCollectRun::incompleteAsTheQualityFlagCountsIt_data()
