@@ -144,6 +144,26 @@ public:
         m_thread->start();
     }
 
+    // A run left before its end (by an exception: a client's callback that
+    // throws, memory that runs out) leaves the output unfinished: its thread
+    // lets the queued files go, calls the output no more and is joined, as a
+    // thread destroyed while it runs ends the process.
+    ~SinkThread()
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (!m_ending) {
+                m_abandoned = true;
+                m_allAdded = m_ending = true;
+                m_changed.wakeOne();
+            }
+        }
+        m_thread->wait();
+    }
+
+    SinkThread(const SinkThread &) = delete;
+    SinkThread &operator=(const SinkThread &) = delete;
+
     // Queues a run of files, waiting while the queue holds its share of
     // files or of text: a file costs a unit and one more for every 64 KiB of
     // its answers' text. The output's thread is woken once a run.
@@ -206,6 +226,10 @@ private:
     static constexpr int Capacity = 256 + 16 * 1024 * 1024 / (64 * 1024);
     static constexpr int FreedTogether = 32;
 
+    // The output is still to be written: it has not failed, the run was not
+    // stopped and not left.
+    bool going() const { return m_ok && !m_observer.stopped() && !m_abandoned; }
+
     void run(const Codebook &codebook)
     {
         m_ok = m_sink.begin(codebook);
@@ -223,8 +247,8 @@ private:
             }
             int done = 0, freed = 0;
             for (Queued &queued : taken) {
-                // A stopped run's files are let go unwritten.
-                if (m_ok && !m_observer.stopped())
+                // A stopped or left run's files are let go unwritten.
+                if (going())
                     m_ok = m_sink.add(*queued.file);
                 queued.file.reset();
                 freed += queued.cost;
@@ -236,16 +260,16 @@ private:
             m_free.release(freed);
             taken.clear();
         }
-        if (m_ok && !m_observer.stopped())
+        if (going())
             m_ok = m_sink.allAdded();
         {
             QMutexLocker lock(&m_mutex);
             while (!m_ending)
                 m_changed.wait(&m_mutex);
         }
-        if (m_ok && !m_observer.stopped())
+        if (going())
             m_ok = m_sink.addQuality(*m_quality);
-        if (m_ok && !m_observer.stopped())
+        if (going())
             m_ok = m_sink.finish(m_summary);
     }
 
@@ -261,6 +285,7 @@ private:
     bool m_allAdded = false; // no file follows
     bool m_ending = false;   // the summary and the flags are here
     bool m_ok = true;
+    std::atomic<bool> m_abandoned{false}; // the run was left before its end
 };
 
 // The quality check as one more consumer of the checked files, so that the

@@ -1,5 +1,6 @@
 // The run's bound on what it holds: an output that stops taking files
-// stops the reading too, whatever the files' sizes, and loses none.
+// stops the reading too, whatever the files' sizes, and loses none. A run
+// left by an exception leaves no output's thread running.
 
 #include "fixtures.h"
 #include "pipeline.h"
@@ -9,7 +10,10 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
+#include <stdexcept>
 #include <thread>
 
 using namespace collect;
@@ -37,6 +41,31 @@ public:
     int m_respondents = 0;
 };
 
+// An output that takes its time over each file, or fails at its start, and
+// counts what it is asked to do.
+class CountingSink final : public Sink
+{
+public:
+    explicit CountingSink(bool failsAtStart) : m_failsAtStart(failsAtStart) {}
+
+    bool begin(const Codebook &) override { return !m_failsAtStart; }
+    bool add(const CheckedFile &) override
+    {
+        QThread::msleep(20);
+        ++m_added;
+        return true;
+    }
+    bool finish(const Summary &) override
+    {
+        m_finished = true;
+        return true;
+    }
+
+    const bool m_failsAtStart;
+    std::atomic<int> m_added{0};
+    std::atomic<bool> m_finished{false};
+};
+
 // The process's resident memory, as the system counts it.
 qint64 residentMiB()
 {
@@ -58,6 +87,8 @@ class TestCollectPipeline : public QObject
 
 private Q_SLOTS:
     void blockedOutputBoundsWhatIsRead();
+    void runLeftByAnException_data();
+    void runLeftByAnException();
 };
 
 void TestCollectPipeline::blockedOutputBoundsWhatIsRead()
@@ -115,6 +146,55 @@ void TestCollectPipeline::blockedOutputBoundsWhatIsRead()
     QSKIP("the sanitizer's quarantine keeps freed memory resident");
 #endif
     QVERIFY2(held - before < 140, qPrintable(QString::number(held - before)));
+}
+
+void TestCollectPipeline::runLeftByAnException_data()
+{
+    QTest::addColumn<bool>("failsAtStart");
+    QTest::newRow("an output still writing") << false;
+    QTest::newRow("an output that failed") << true;
+}
+
+// The client's progress callback throws once every file has been read: the
+// exception leaves the run, the outputs are not finished, and their threads
+// are joined on the way out rather than destroyed while they run.
+void TestCollectPipeline::runLeftByAnException()
+{
+    QFETCH(bool, failsAtStart);
+    constexpr int Files = 20;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray bytes = windows1251(file28());
+    for (int n = 0; n < Files; ++n) {
+        QFile file(dir.filePath(QStringLiteral("%1.dat").arg(10000000 + n)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    OutputFiles files{QDir(out.path())};
+    QVERIFY(files.prepare().isEmpty());
+
+    const Codebook codebook = Codebook::load();
+    auto counting = std::make_unique<CountingSink>(failsAtStart);
+    CountingSink &sink = *counting;
+    std::vector<std::unique_ptr<Sink>> sinks;
+    sinks.push_back(std::move(counting));
+    RunObserver observer;
+    observer.progress = [](const Progress &progress) {
+        if (!progress.scanning)
+            throw std::runtime_error("the client's own failure");
+    };
+    bool thrown = false;
+    try {
+        runCollector({dir.path()}, {files.staging().path()}, codebook, sinks, files, observer);
+    } catch (const std::runtime_error &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    QVERIFY(!sink.m_finished);
+    if (failsAtStart)
+        QCOMPARE(sink.m_added.load(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCollectPipeline)
