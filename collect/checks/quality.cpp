@@ -151,11 +151,10 @@ std::optional<quint8> parseQualityFlags(const QString &list, QString *unknown)
     quint8 flags = 0;
     for (QString name : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         name = name.trimmed().toLower();
-        if (name.startsWith(QLatin1String("quality.")))
-            name.remove(0, 8);
         const auto found =
-            std::find_if(QualityFlags.begin(), QualityFlags.end(),
-                         [&](QualityFlag flag) { return qualityColumn(flag) == name; });
+            std::find_if(QualityFlags.begin(), QualityFlags.end(), [&](QualityFlag flag) {
+                return qualityColumn(flag) == name || ruleCode(qualityRule(flag)) == name;
+            });
         if (found == QualityFlags.end()) {
             *unknown = name;
             return std::nullopt;
