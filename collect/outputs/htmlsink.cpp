@@ -68,11 +68,6 @@ private:
     QByteArray m_bytes;
 };
 
-QString escaped(const QString &text)
-{
-    return visibleOnTerminal(text).toHtmlEscaped();
-}
-
 // The comments of one item as the report lists them: equal texts (blanks
 // around them and letter case aside) as one line with their count, each cut
 // to a length that reads at a glance, with the respondent who wrote it
@@ -195,9 +190,9 @@ public:
                 "style-src 'unsafe-inline'\">\n"
                 "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                 "<title>"
-             << escaped(title) << "</title>\n<style>" << Style << "</style>\n</head>\n<body>\n<h1>"
-             << escaped(title) << "</h1>\n<p class=\"period\">Период анкетирования: "
-             << escaped(surveyPeriod(summary.earliest, summary.latest))
+             << htmlText(title) << "</title>\n<style>" << Style << "</style>\n</head>\n<body>\n<h1>"
+             << htmlText(title) << "</h1>\n<p class=\"period\">Период анкетирования: "
+             << htmlText(surveyPeriod(summary.earliest, summary.latest))
              << ". Дата сводки: " << QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
              << ".</p>\n";
         writeSummary(html, summary);
@@ -218,17 +213,14 @@ public:
 private:
     const Tally &shownTally() const { return m_keptTally ? *m_keptTally : *m_tally; }
     QString number(int value) const { return m_locale.toString(value); }
-    QString percent(double fraction) const
-    {
-        return m_locale.toString(fraction * 100.0, 'f', 1) + QChar(0x00A0) + QLatin1Char('%');
-    }
+    static QString percent(double fraction) { return percentText(fraction); }
 
     // One row of a table of respondents by questionnaire: its title, a count
     // under each questionnaire of the run and the row's total.
     void writeCountsRow(Html &html, const QString &title, const std::map<int, int> &counts,
                         const std::map<int, int> &byCode) const
     {
-        html << "<tr><td>" << escaped(title) << "</td>";
+        html << "<tr><td>" << htmlText(title) << "</td>";
         int total = 0;
         for (const auto &[code, all] : byCode) {
             const auto found = counts.find(code);
@@ -248,7 +240,7 @@ private:
         for (const auto &[code, count] : byCode) {
             const CodebookQuestionnaire *questionnaire = m_codebook->questionnaire(code);
             html << "<th>"
-                 << escaped(questionnaire ? questionnaireTitle(*questionnaire)
+                 << htmlText(questionnaire ? questionnaireTitle(*questionnaire)
                                           : QStringLiteral("q%1").arg(code))
                  << "</th>";
         }
@@ -263,7 +255,7 @@ private:
         for (const auto &[name, count] : summary.fileCounts())
             html << "<tr><td>" << name << "</td><td class=\"n\">" << number(count)
                  << "</td></tr>\n";
-        html << "</table>\n<h3>" << escaped(schoolsTitle(m_options.schoolLevel))
+        html << "</table>\n<h3>" << htmlText(schoolsTitle(m_options.schoolLevel))
              << "</h3>\n<table class=\"schools\">\n<tr><th>Школа</th>";
         for (const auto &[code, count] : byCode)
             html << "<th>q" << QString::number(code) << "</th>";
@@ -274,7 +266,7 @@ private:
         html << "</table>\n<h3>Анкеты</h3>\n<ul>\n";
         for (const auto &[code, tally] : shownTally().questionnaires())
             html << "<li><a href=\"#q" << QString::number(code) << "\">"
-                 << escaped(questionnaireTitle(*m_codebook->questionnaire(code)))
+                 << htmlText(questionnaireTitle(*m_codebook->questionnaire(code)))
                  << "</a>: " << number(tally.respondents) << "</li>\n";
         html << "</ul>\n";
     }
@@ -283,7 +275,7 @@ private:
                             const QuestionnaireTally &tally) const
     {
         html << "<section id=\"q" << QString::number(questionnaire.code) << "\">\n<h2>"
-             << escaped(questionnaireTitle(questionnaire))
+             << htmlText(questionnaireTitle(questionnaire))
              << "</h2>\n<p class=\"base\">Респондентов: " << number(tally.respondents)
              << ". Проценты — от ответивших на вопрос; у вопроса с несколькими ответами их "
                 "сумма больше 100&nbsp;%.</p>\n";
@@ -291,10 +283,10 @@ private:
             shownTally().groups(questionnaire.code);
         for (const CodebookItem &item : questionnaire.items) {
             html << "<div class=\"item\" id=\"q" << QString::number(questionnaire.code) << "-"
-                 << QString::number(item.item) << "\">\n<h3>" << escaped(itemName(item))
+                 << QString::number(item.item) << "\">\n<h3>" << htmlText(itemName(item))
                  << "</h3>\n";
             if (!item.label.isEmpty())
-                html << "<p>" << escaped(oneLine(item.wording)) << "</p>\n";
+                html << "<p>" << htmlText(oneLine(item.wording)) << "</p>\n";
             writeChart(html, item, tally.item(item.item));
             if (!groups.empty())
                 writeCrossTable(html, item, groups, tally.item(item.item));
@@ -334,14 +326,14 @@ private:
         const CrossTable table = crossTable(item);
         if (table.columns.empty())
             return;
-        html << "<table class=\"cross\">\n<caption>" << escaped(crossTableCaption(m_options.split))
-             << "</caption>\n<tr><th>" << escaped(splitTitle(m_options.split))
+        html << "<table class=\"cross\">\n<caption>" << htmlText(crossTableCaption(m_options.split))
+             << "</caption>\n<tr><th>" << htmlText(splitTitle(m_options.split))
              << "</th><th>Ответили на вопрос</th>";
         for (const CrossColumn &column : table.columns)
-            html << "<th>" << escaped(column.heading) << "</th>";
+            html << "<th>" << htmlText(column.heading) << "</th>";
         html << "</tr>\n";
         const auto line = [&](const QString &name, const ItemTally &counts, bool bold) {
-            html << (bold ? "<tr class=\"total\"><th>" : "<tr><td>") << escaped(name)
+            html << (bold ? "<tr class=\"total\"><th>" : "<tr><td>") << htmlText(name)
                  << (bold ? "</th>" : "</td>") << "<td class=\"n\">" << number(counts.respondents)
                  << "</td>";
             for (const CrossColumn &column : table.columns) {
@@ -370,13 +362,13 @@ private:
              << "; одинаковые объединены, длинные сокращены — целиком они в листе «Комментарии» "
                 "results.xlsx, в answers.csv и results.sqlite):</p>\n<ul class=\"comments\">\n";
         for (const CommentGroups::Group *group : comments.byCount()) {
-            html << "<li>" << escaped(group->text);
+            html << "<li>" << htmlText(group->text);
             if (group->cut)
                 html << "…";
             html << " <span class=\"where\">(";
             if (group->count > 1)
                 html << "×" << number(group->count) << "; первый — ";
-            html << escaped(group->territory) << ", респондент " << escaped(group->respondent)
+            html << htmlText(group->territory) << ", респондент " << htmlText(group->respondent)
                  << ")</span></li>\n";
         }
         html << "</ul>\n";
@@ -405,13 +397,13 @@ private:
             const int ticked = counts.option(option.option).ticked;
             if (option.why) {
                 // A comment on the choice: its count, not a bar of its own.
-                html << "<tr><td class=\"label\">" << escaped(oneLine(option.label))
+                html << "<tr><td class=\"label\">" << htmlText(oneLine(option.label))
                      << "</td><td colspan=\"3\">комментариев к выбору: " << number(ticked)
                      << "</td></tr>\n";
                 continue;
             }
             const double fraction = share(ticked, counts.respondents);
-            html << "<tr><td class=\"label\">" << escaped(oneLine(option.label)) << "</td><td>"
+            html << "<tr><td class=\"label\">" << htmlText(oneLine(option.label)) << "</td><td>"
                  << bar(fraction) << "</td><td class=\"n\">" << number(ticked)
                  << "</td><td class=\"n\">" << percent(fraction) << "</td></tr>\n";
         }
@@ -424,7 +416,7 @@ private:
                 "<th colspan=\"2\">На первом месте (% от ответивших на вопрос)</th></tr>\n";
         for (const CodebookOption &option : item.options) {
             const OptionTally &count = counts.option(option.option);
-            html << "<tr><td class=\"label\">" << escaped(oneLine(option.label)) << "</td>";
+            html << "<tr><td class=\"label\">" << htmlText(oneLine(option.label)) << "</td>";
             if (option.control != CodebookOption::DropDown) {
                 html << "<td colspan=\"3\">отмечено: " << number(count.ticked) << "</td></tr>\n";
                 continue;
@@ -446,11 +438,11 @@ private:
         html << "<div class=\"legend\">";
         for (int e = 0; e < entries; ++e)
             html << "<span><i style=\"background:" << Palette[e % 16] << "\"></i>"
-                 << escaped(item.entries.at(e)) << "</span>";
+                 << htmlText(item.entries.at(e)) << "</span>";
         html << "</div>\n<table class=\"bars\">\n";
         for (const CodebookOption &option : item.options) {
             const OptionTally &count = counts.option(option.option);
-            html << "<tr><td class=\"label\">" << escaped(oneLine(option.label)) << "</td><td>";
+            html << "<tr><td class=\"label\">" << htmlText(oneLine(option.label)) << "</td><td>";
             if (option.control != CodebookOption::DropDown) {
                 html << "отмечено: " << number(count.ticked) << "</td></tr>\n";
                 continue;
@@ -469,7 +461,7 @@ private:
                                 .arg(x, 0, 'f', 1)
                                 .arg(width, 0, 'f', 1)
                                 .arg(BarHeight)
-                                .arg(QLatin1String(Palette[e % 16]), escaped(item.entries.at(e)),
+                                .arg(QLatin1String(Palette[e % 16]), htmlText(item.entries.at(e)),
                                      number(count.entries[e]));
                 x += width;
             }
@@ -478,13 +470,13 @@ private:
         html << "</table>\n<table class=\"matrix\">\n<tr><th>Вариант (число и % от ответивших "
                 "на вопрос)</th>";
         for (int e = 0; e < entries; ++e)
-            html << "<th>" << escaped(item.entries.at(e)) << "</th>";
+            html << "<th>" << htmlText(item.entries.at(e)) << "</th>";
         html << "</tr>\n";
         for (const CodebookOption &option : item.options) {
             if (option.control != CodebookOption::DropDown)
                 continue;
             const OptionTally &count = counts.option(option.option);
-            html << "<tr><td>" << escaped(oneLine(option.label)) << "</td>";
+            html << "<tr><td>" << htmlText(oneLine(option.label)) << "</td>";
             for (int e = 0; e < entries; ++e)
                 html << "<td class=\"n\">" << number(count.entries[e]) << " ("
                      << percent(share(count.entries[e], counts.respondents)) << ")</td>";

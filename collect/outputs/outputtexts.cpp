@@ -1,5 +1,7 @@
 #include "outputs/outputtexts.h"
 
+#include <QLocale>
+
 namespace collect {
 
 QString oneLine(const QString &text)
@@ -88,6 +90,25 @@ QString statusText(Status status)
         return QStringLiteral("без файлов результатов");
     }
     return QString();
+}
+
+QString severityText(Finding::Severity severity)
+{
+    switch (severity) {
+    case Finding::Note:
+        return QStringLiteral("примечание");
+    case Finding::Warning:
+        return QStringLiteral("предупреждение");
+    case Finding::Error:
+        return QStringLiteral("ошибка");
+    }
+    return QString();
+}
+
+QString percentText(double fraction)
+{
+    return QLocale(QLocale::Russian).toString(fraction * 100.0, 'f', 1) + QChar(0x00A0)
+           + QLatin1Char('%');
 }
 
 QString territoryTitle(const Codebook &codebook, int territory)

@@ -29,6 +29,11 @@ QString kindName(char kind);
 
 // "принят", "отклонён", …: a file's status in Russian, for the workbook and the report.
 QString statusText(Status status);
+// "ошибка", "предупреждение", "примечание": a finding's severity in Russian.
+QString severityText(Finding::Severity severity);
+
+// "50,0 %": a share as the report shows it, a non-breaking blank before the sign.
+QString percentText(double fraction);
 
 // "2. Белово г.": a territory's number and name, as the summaries show it.
 QString territoryTitle(const Codebook &codebook, int territory);

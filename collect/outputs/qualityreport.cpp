@@ -1,5 +1,6 @@
 #include "outputs/qualityreport.h"
 
+#include "outputs/outputtexts.h"
 #include "outputs/terminal.h"
 
 #include <QLocale>
@@ -7,12 +8,6 @@
 namespace collect {
 
 namespace {
-
-QString percentText(double share)
-{
-    return QLocale(QLocale::Russian).toString(share * 100.0, 'f', 1) + QChar(0x00A0)
-           + QLatin1Char('%');
-}
 
 // Why a questionnaire's near-duplicates were not tested, empty when they were.
 QString untestedText(const QuestionnaireQuality &q)
@@ -44,19 +39,15 @@ QString commonCopiesText(const QuestionnaireQuality &q)
         .arg(q.largestAlike);
 }
 
+// The report names the flags in Russian; their codes are the CSV's.
 QString flagsText(quint8 flags)
 {
     QStringList names;
     for (QualityFlag flag : QualityFlags) {
         if (flags & flag)
-            names += ruleCode(qualityRule(flag));
+            names += QStringLiteral("«%1»").arg(qualityTitle(flag));
     }
     return names.join(QStringLiteral(", "));
-}
-
-QString escaped(const QString &text)
-{
-    return visibleOnTerminal(text).toHtmlEscaped();
 }
 
 // What the checks left unflagged or unchecked, and why: a line each.
@@ -119,18 +110,18 @@ QByteArray qualityReportSection(const QualityResults &quality, const Codebook &c
     QString html = QStringLiteral("<h2 id=\"quality\">Качество данных</h2>\n");
     html += QStringLiteral("<p>Отметки не исключают респондентов из данных; в таблицах "
                            "данных у каждого респондента свои столбцы отметок.</p>\n"
-                           "<table class=\"quality-flags\">\n<tr><th>Отметка</th><th>Правило</th>"
+                           "<table class=\"quality-flags\">\n<tr><th>Отметка</th>"
                            "<th>Респондентов</th></tr>\n");
     for (QualityFlag flag : QualityFlags) {
         const auto found = quality.counts.find(flag);
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td class=\"n\">%3</td></tr>\n")
-                    .arg(qualityTitle(flag), ruleCode(qualityRule(flag)),
+        html += QStringLiteral("<tr><td>%1</td><td class=\"n\">%2</td></tr>\n")
+                    .arg(qualityTitle(flag),
                          locale.toString(found == quality.counts.end() ? 0 : found->second));
     }
     html += QStringLiteral("</table>\n");
     for (const QString &line : uncheckedLines(quality))
         html += QStringLiteral("<p class=\"quality-note\">%1.</p>\n")
-                    .arg(escaped(line.left(1).toUpper() + line.mid(1)));
+                    .arg(htmlText(line.left(1).toUpper() + line.mid(1)));
     html +=
         QStringLiteral(
             "<h3>Почти копии</h3>\n<p>Ближайший по ответам другой респондент той же "
@@ -153,12 +144,12 @@ QByteArray qualityReportSection(const QualityResults &quality, const Codebook &c
         html += QStringLiteral("<tr><td>%1</td><td class=\"n\">%2</td><td class=\"n\">%3</td>"
                                "<td class=\"n\">%4</td><td class=\"n\">%5</td>"
                                "<td class=\"n\">%6</td><td>%7</td></tr>\n")
-                    .arg(escaped(questionnaire
+                    .arg(htmlText(questionnaire
                                      ? QStringLiteral("%1 %2").arg(code).arg(questionnaire->caption)
                                      : QString::number(code)),
                          locale.toString(q.respondents), locale.toString(q.comparedItems),
                          locale.toString(q.strata), locale.toString(q.nearDuplicates),
-                         locale.toString(q.overFixed), escaped(notes.join(QStringLiteral("; "))));
+                         locale.toString(q.overFixed), htmlText(notes.join(QStringLiteral("; "))));
     }
     html += QStringLiteral("</table>\n<h3>Рабочие места (папки) по доле отмеченных анкет</h3>\n"
                            "<table class=\"quality-folders\">\n<tr><th>Папка</th><th>Анкет</th>"
@@ -168,25 +159,25 @@ QByteArray qualityReportSection(const QualityResults &quality, const Codebook &c
             break;
         html += QStringLiteral("<tr><td>%1</td><td class=\"n\">%2</td><td class=\"n\">%3</td>"
                                "<td class=\"n\">%4</td></tr>\n")
-                    .arg(escaped(folder.folder.isEmpty() ? QStringLiteral("(без папки)")
+                    .arg(htmlText(folder.folder.isEmpty() ? QStringLiteral("(без папки)")
                                                          : folder.folder),
                          locale.toString(folder.respondents), locale.toString(folder.flagged),
                          percentText(double(folder.flagged) / folder.respondents));
     }
     html += QStringLiteral("</table>\n<h3>Отмеченные респонденты</h3>\n"
                            "<table class=\"quality-respondents\">\n<tr><th>Респондент</th>"
-                           "<th>Файл</th><th>Правило</th><th>Замечание</th>"
+                           "<th>Файл</th><th>Отметка</th><th>Замечание</th>"
                            "<th>Другой респондент</th></tr>\n");
     for (const QualityFinding &finding : quality.findings)
         html += QStringLiteral("<tr><td class=\"n\">%1</td><td>%2</td><td>%3</td><td>%4</td>"
                                "<td class=\"n\">%5</td></tr>\n")
-                    .arg(escaped(finding.respondent), escaped(finding.path), ruleCode(finding.rule),
-                         escaped(finding.text), escaped(finding.otherRespondent));
+                    .arg(htmlText(finding.respondent), htmlText(finding.path), ruleTitle(finding.rule),
+                         htmlText(finding.text), htmlText(finding.otherRespondent));
     html += QStringLiteral("</table>\n");
     if (quality.exclude != 0) {
         QStringList identifiers;
         for (const QString &respondent : quality.excluded)
-            identifiers += escaped(respondent);
+            identifiers += htmlText(respondent);
         html += QStringLiteral("<p class=\"quality-excluded\">Не учтены в частотах отчёта "
                                "и книги (--exclude %1), респондентов: %2%3</p>\n")
                     .arg(flagsText(quality.exclude))

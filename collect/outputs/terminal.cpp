@@ -61,4 +61,9 @@ QString visibleControls(QStringView text)
     return visible(text, [](char16_t code) { return inCell(code); });
 }
 
+QString htmlText(const QString &text)
+{
+    return visibleOnTerminal(text).toHtmlEscaped();
+}
+
 } // namespace collect

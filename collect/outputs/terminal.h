@@ -23,4 +23,7 @@ QString visibleOnOneLine(const QString &text);
 // as "\xHH", so that no escape reaches whoever prints the table.
 QString visibleControls(QStringView text);
 
+// For the report: escaped as HTML text, its controls shown as on the terminal.
+QString htmlText(const QString &text);
+
 } // namespace collect

@@ -1,6 +1,7 @@
 #include "outputs/widetable.h"
 
 #include "checks/quality.h"
+#include "inputs/inputs.h"
 #include "outputs/outputtexts.h"
 
 namespace collect {
@@ -8,15 +9,6 @@ namespace collect {
 namespace {
 
 constexpr int Options = QuestionItem::OptionCount;
-
-bool isArchiveName(const QString &name)
-{
-    for (const char *extension : {".zip", ".7z", ".rar"}) {
-        if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 

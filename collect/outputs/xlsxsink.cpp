@@ -183,19 +183,6 @@ public:
     }
 
 private:
-    static QString severityText(Finding::Severity severity)
-    {
-        switch (severity) {
-        case Finding::Note:
-            return QStringLiteral("примечание");
-        case Finding::Warning:
-            return QStringLiteral("предупреждение");
-        case Finding::Error:
-            return QStringLiteral("ошибка");
-        }
-        return QString();
-    }
-
     QString crossTableSheetName(int code) const
     {
         return m_options.split.by == Split::Territory

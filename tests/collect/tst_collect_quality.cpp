@@ -751,14 +751,27 @@ void TestCollectQuality::flagsInOutputs()
     QVERIFY(read.waitForFinished(60000));
     QVERIFY2(read.exitCode() == 0, read.readAllStandardError().constData());
     const QJsonObject outputs = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
+    // The report names each flag in Russian, the data by its code.
+    const QMap<QString, QString> inRussian{
+        {"quality.near_duplicate", "Почти копия другой анкеты"},
+        {"quality.straightline", "Один ответ на весь блок утверждений"},
+        {"quality.incomplete", "Анкета не заполнена до конца"},
+        {"quality.territory", "Территория не та, что у папки"},
+        {"quality.pace", "Сохранена слишком быстро после предыдущей"}};
     const QStringList everyRespondent{"csv", "wide", "xlsx", "sqlite"};
     for (const QString &output :
          everyRespondent + QStringList{"findings", "sqlite_findings", "xlsx_findings", "report"}) {
         const QJsonObject byName = outputs.value(output).toObject();
         QCOMPARE(byName.size(), everyRespondent.contains(output) ? 510 : 8);
-        for (auto e = byName.begin(); e != byName.end(); ++e)
+        for (auto e = byName.begin(); e != byName.end(); ++e) {
+            QStringList flags = flagsOf(e.key()).split(' ', Qt::SkipEmptyParts);
+            if (output == "report") {
+                for (QString &flag : flags)
+                    flag = inRussian.value(flag);
+            }
             QCOMPARE(output + ": " + e.key() + " " + e.value().toString(),
-                     output + ": " + e.key() + " " + flagsOf(e.key()));
+                     output + ": " + e.key() + " " + flags.join(' '));
+        }
     }
     // The workbook names each flag in Russian beside its code.
     const QJsonObject titles = outputs.value("xlsx_titles").toObject();
@@ -787,8 +800,8 @@ void TestCollectQuality::flagsInOutputs()
     QVERIFY2(outputs.value("report_excluded")
                      .toString()
                      .startsWith(
-                         "Не учтены в частотах отчёта и книги (--exclude quality.near_duplicate, "
-                         "quality.territory), респондентов: 2 (41100000-")
+                         "Не учтены в частотах отчёта и книги (--exclude «Почти копия другой "
+                         "анкеты», «Территория не та, что у папки»), респондентов: 2 (41100000-")
                  && outputs.value("report_excluded").toString().contains(", 44100000-"),
              qPrintable(outputs.value("report_excluded").toString()));
 
