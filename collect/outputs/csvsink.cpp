@@ -460,6 +460,8 @@ private:
             QStringList values;
             for (const auto &[value, text] : column.values)
                 values += QStringLiteral("%1=%2").arg(value).arg(text);
+            if (column.cannotSay > 0)
+                values += QStringLiteral("%1 — пропущенное значение в .sav").arg(column.cannotSay);
             if (column.item && column.option && column.option->control == CodebookOption::CheckBox
                 && column.type == WideColumn::Number)
                 values += QStringLiteral("пусто=нет ответа на вопрос");

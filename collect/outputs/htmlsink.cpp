@@ -6,6 +6,7 @@
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
 #include "outputs/qualityreport.h"
+#include "outputs/tables.h"
 #include "outputs/tally.h"
 #include "outputs/terminal.h"
 #include "outputs/widetable.h"
@@ -27,6 +28,9 @@ constexpr int BarHeight = 14;
 const char *const Palette[] = {"#2f6db5", "#5d9bd5", "#9cc3e6", "#f2c14e", "#e8873a", "#c9513f",
                                "#9b9b9b", "#6aa84f", "#8e7cc3", "#76a5af", "#c27ba0", "#b45f06",
                                "#45818e", "#a64d79", "#3d85c6", "#674ea7"};
+
+// «затрудняюсь ответить»: an answer, not a point of the scale.
+const char *const CannotSayColour = "#b7b7b7";
 
 const char *const Style = R"(
 body{font-family:"Liberation Sans",Arial,sans-serif;font-size:14px;color:#222;margin:24px auto;max-width:1100px;padding:0 16px}
@@ -215,55 +219,97 @@ private:
     QString number(int value) const { return m_locale.toString(value); }
     static QString percent(double fraction) { return percentText(fraction); }
 
-    // One row of a table of respondents by questionnaire: its title, a count
-    // under each questionnaire of the run and the row's total.
-    void writeCountsRow(Html &html, const QString &title, const std::map<int, int> &counts,
-                        const std::map<int, int> &byCode) const
+    QString cell(const TableValue &value) const
     {
-        html << "<tr><td>" << htmlText(title) << "</td>";
-        int total = 0;
-        for (const auto &[code, all] : byCode) {
-            const auto found = counts.find(code);
-            const int count = found == counts.end() ? 0 : found->second;
-            total += count;
-            html << "<td class=\"n\">" << number(count) << "</td>";
+        switch (value.kind) {
+        case TableValue::Empty:
+            break;
+        case TableValue::Count:
+            return value.base > 0
+                       ? number(value.count) + QStringLiteral(" (") + percent(value.share())
+                             + QLatin1Char(')')
+                       : number(value.count);
+        case TableValue::Mean:
+            return value.meanBase > 0 ? m_locale.toString(value.mean, 'f', 2)
+                                      : QStringLiteral("—");
         }
-        html << "<td class=\"n\"><b>" << number(total) << "</b></td></tr>\n";
+        return QString();
+    }
+
+    static const char *rowClass(TableRow::Role role)
+    {
+        switch (role) {
+        case TableRow::Category:
+            break;
+        case TableRow::CannotSay:
+            return " class=\"cannot-say\"";
+        case TableRow::Aside:
+            return " class=\"aside\"";
+        case TableRow::Total:
+            return " class=\"total\"";
+        }
+        return "";
+    }
+
+    // A table as the model has it: its heading row repeated on every printed
+    // page, a row per row, an aside row's count across the figures, the
+    // notes below.
+    void writeTable(Html &html, const Table &table, const char *cssClass) const
+    {
+        html << "<table class=\"" << cssClass << "\">\n";
+        if (!table.title.isEmpty())
+            html << "<caption>" << htmlText(table.title) << "</caption>\n";
+        html << "<thead><tr><th>" << htmlText(table.corner) << "</th>";
+        if (!table.baseHeading.isEmpty())
+            html << "<th>" << htmlText(table.baseHeading) << "</th>";
+        for (const TableColumn &column : table.columns)
+            html << (column.cannotSay ? "<th class=\"cannot-say\">" : "<th>")
+                 << htmlText(column.heading) << "</th>";
+        html << "</tr></thead>\n<tbody>\n";
+        for (const TableRow &row : table.rows) {
+            const bool total = row.role == TableRow::Total;
+            html << "<tr" << rowClass(row.role) << ">" << (total ? "<th>" : "<td>")
+                 << htmlText(row.label) << (total ? "</th>" : "</td>");
+            if (!table.baseHeading.isEmpty())
+                html << "<td class=\"n\">" << number(row.base) << "</td>";
+            if (row.role == TableRow::Aside) {
+                html << "<td colspan=\"" << QString::number(table.columns.size()) << "\">"
+                     << htmlText(row.aside) << ": " << cell(row.values.at(0)) << "</td></tr>\n";
+                continue;
+            }
+            for (const TableValue &value : row.values)
+                html << "<td class=\"n\">" << cell(value) << "</td>";
+            html << "</tr>\n";
+        }
+        html << "</tbody>\n</table>\n";
+        writeNotes(html, table);
+    }
+
+    static void writeNotes(Html &html, const Table &table)
+    {
+        for (const QString &note : table.notes)
+            html << "<p class=\"note\">" << htmlText(note) << "</p>\n";
     }
 
     void writeSummary(Html &html, const Summary &summary) const
     {
-        const std::map<int, std::map<int, int>> byTerritory = summary.respondentsByTerritory();
         const std::map<int, int> byCode = summary.respondentsByQuestionnaire();
-        html << "<h2 id=\"summary\">Сводка</h2>\n<h3>Респонденты по территориям и анкетам</h3>\n"
-                "<table class=\"summary\">\n<tr><th>Территория</th>";
-        for (const auto &[code, count] : byCode) {
-            const CodebookQuestionnaire *questionnaire = m_codebook->questionnaire(code);
-            html << "<th>"
-                 << htmlText(questionnaire ? questionnaireTitle(*questionnaire)
-                                          : QStringLiteral("q%1").arg(code))
-                 << "</th>";
-        }
-        html << "<th>Всего</th></tr>\n";
-        for (const auto &[territory, counts] : byTerritory)
-            writeCountsRow(html, territoryTitle(*m_codebook, territory), counts, byCode);
-        html << "<tr><th>Всего</th>";
-        for (const auto &[code, count] : byCode)
-            html << "<td class=\"n\"><b>" << number(count) << "</b></td>";
-        html << "<td class=\"n\"><b>" << number(summary.respondentCount()) << "</b></td></tr>\n"
-             << "</table>\n<h3>Файлы</h3>\n<table class=\"files\">\n";
-        for (const auto &[name, count] : summary.fileCounts())
-            html << "<tr><td>" << name << "</td><td class=\"n\">" << number(count)
-                 << "</td></tr>\n";
-        html << "</table>\n<h3>" << htmlText(schoolsTitle(m_options.schoolLevel))
-             << "</h3>\n<table class=\"schools\">\n<tr><th>Школа</th>";
-        for (const auto &[code, count] : byCode)
-            html << "<th>q" << QString::number(code) << "</th>";
-        html << "<th>Всего</th></tr>\n";
+        std::vector<std::pair<QString, std::map<int, int>>> territories;
+        for (const auto &[territory, counts] : summary.respondentsByTerritory())
+            territories.emplace_back(territoryTitle(*m_codebook, territory), counts);
+        std::vector<std::pair<QString, std::map<int, int>>> schools;
         for (const auto &[school, counts] : m_tally->schools())
-            writeCountsRow(html, school.isEmpty() ? QStringLiteral("(без папки)") : school, counts,
-                           byCode);
-        html << "</table>\n<h3>Анкеты</h3>\n<ul>\n";
+            schools.emplace_back(school.isEmpty() ? QStringLiteral("(без папки)") : school,
+                                 counts);
+        html << "<h2 id=\"summary\">Сводка</h2>\n<h3>Респонденты по территориям и анкетам</h3>\n";
+        writeTable(html, countsTable(QStringLiteral("Территория"), *m_codebook, territories, byCode),
+                   "summary");
+        html << "<h3>Файлы</h3>\n";
+        writeTable(html, filesTable(summary), "files");
+        html << "<h3>" << htmlText(schoolsTitle(m_options.schoolLevel)) << "</h3>\n";
+        writeTable(html, countsTable(QStringLiteral("Школа"), *m_codebook, schools, byCode),
+                   "schools");
+        html << "<h3>Анкеты</h3>\n<ul>\n";
         for (const auto &[code, tally] : shownTally().questionnaires())
             html << "<li><a href=\"#q" << QString::number(code) << "\">"
                  << htmlText(questionnaireTitle(*m_codebook->questionnaire(code)))
@@ -278,7 +324,8 @@ private:
              << htmlText(questionnaireTitle(questionnaire))
              << "</h2>\n<p class=\"base\">Респондентов: " << number(tally.respondents)
              << ". Проценты — от ответивших на вопрос; у вопроса с несколькими ответами их "
-                "сумма больше 100&nbsp;%.</p>\n";
+                "сумма больше 100&nbsp;%. «Затрудняюсь ответить» входит в число ответивших, "
+                "но не в средние.</p>\n";
         const std::map<GroupKey, QuestionnaireTally> &groups =
             shownTally().groups(questionnaire.code);
         for (const CodebookItem &item : questionnaire.items) {
@@ -289,7 +336,7 @@ private:
                 html << "<p>" << htmlText(oneLine(item.wording)) << "</p>\n";
             writeChart(html, item, tally.item(item.item));
             if (!groups.empty())
-                writeCrossTable(html, item, groups, tally.item(item.item));
+                writeCrossTables(html, item, groups, tally.item(item.item));
             const auto comments = m_comments.find({questionnaire.code, item.item});
             if (comments != m_comments.end())
                 writeComments(html, comments->second);
@@ -301,59 +348,38 @@ private:
     void writeChart(Html &html, const CodebookItem &item, const ItemTally &counts) const
     {
         html << "<p class=\"base\">Ответили на вопрос: " << number(counts.respondents) << "</p>\n";
+        const Table table = frequencyTable(item, counts);
         switch (shapeOf(item)) {
         case ItemShape::Comment:
             break;
         case ItemShape::Choice:
         case ItemShape::Ticks:
-            writeBars(html, item, counts);
+            writeBars(html, table);
             break;
         case ItemShape::Entries:
             if (item.kind == '4')
-                writeRanking(html, item, counts);
+                writeRanking(html, table);
             else
-                writeMatrix(html, item, counts);
+                writeMatrix(html, table);
             break;
         }
     }
 
-    // Groups by answers: counts and row percentages, or a list item's mean
-    // entries, with the region's total as the last row.
-    void writeCrossTable(Html &html, const CodebookItem &item,
-                         const std::map<GroupKey, QuestionnaireTally> &groups,
-                         const ItemTally &total) const
+    // Groups by answers, the region's total as the last row: a table for
+    // the item, or for each list of a matrix or a ranking.
+    void writeCrossTables(Html &html, const CodebookItem &item,
+                          const std::map<GroupKey, QuestionnaireTally> &groups,
+                          const ItemTally &total) const
     {
-        const CrossTable table = crossTable(item);
-        if (table.columns.empty())
-            return;
-        html << "<table class=\"cross\">\n<caption>" << htmlText(crossTableCaption(m_options.split))
-             << "</caption>\n<tr><th>" << htmlText(splitTitle(m_options.split))
-             << "</th><th>Ответили на вопрос</th>";
-        for (const CrossColumn &column : table.columns)
-            html << "<th>" << htmlText(column.heading) << "</th>";
-        html << "</tr>\n";
-        const auto line = [&](const QString &name, const ItemTally &counts, bool bold) {
-            html << (bold ? "<tr class=\"total\"><th>" : "<tr><td>") << htmlText(name)
-                 << (bold ? "</th>" : "</td>") << "<td class=\"n\">" << number(counts.respondents)
-                 << "</td>";
-            for (const CrossColumn &column : table.columns) {
-                const double value = column.value(counts);
-                html << "<td class=\"n\">";
-                if (!table.percentages)
-                    html << (counts.option(column.option).entryCount > 0
-                                 ? m_locale.toString(value, 'f', 2)
-                                 : QStringLiteral("—"));
-                else
-                    html << number(int(value)) << " ("
-                         << percent(share(int(value), counts.respondents)) << ")";
-                html << "</td>";
-            }
-            html << "</tr>\n";
-        };
+        std::vector<std::pair<QString, const ItemTally *>> parts;
         for (const auto &[key, part] : groups)
-            line(m_tally->groupName(key), part.item(item.item), false);
-        line(QStringLiteral("Всего"), total, true);
-        html << "</table>\n";
+            parts.emplace_back(m_tally->groupName(key), &part.item(item.item));
+        const std::vector<Table> tables = crossTables(item, m_options.split, parts, total);
+        if (tables.empty())
+            return;
+        html << "<p class=\"cross\">" << htmlText(crossTableCaption(m_options.split)) << "</p>\n";
+        for (const Table &table : tables)
+            writeTable(html, table, "cross");
     }
 
     void writeComments(Html &html, const CommentGroups &comments) const
@@ -377,7 +403,7 @@ private:
                  << " комментариев с другими текстами здесь не показаны.</p>\n";
     }
 
-    QString bar(double fraction, const char *colour = Palette[0]) const
+    static QString bar(double fraction, const char *colour = Palette[0])
     {
         const int width = qRound(std::clamp(fraction, 0.0, 1.0) * BarWidth);
         return QStringLiteral("<svg class=\"bar\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\" "
@@ -389,62 +415,72 @@ private:
             .arg(QLatin1String(colour));
     }
 
-    void writeBars(Html &html, const CodebookItem &item, const ItemTally &counts) const
+    // A choice or check boxes: a bar per category, «затрудняюсь ответить»
+    // after them in grey, what is counted apart as its count alone.
+    void writeBars(Html &html, const Table &table) const
     {
-        html << "<table class=\"bars\">\n<tr><th>Вариант ответа</th><th></th><th>Число</th>"
-                "<th>% от ответивших на вопрос</th></tr>\n";
-        for (const CodebookOption &option : item.options) {
-            const int ticked = counts.option(option.option).ticked;
-            if (option.why) {
-                // A comment on the choice: its count, not a bar of its own.
-                html << "<tr><td class=\"label\">" << htmlText(oneLine(option.label))
-                     << "</td><td colspan=\"3\">комментариев к выбору: " << number(ticked)
+        html << "<table class=\"bars\">\n<thead><tr><th>" << htmlText(table.corner)
+             << "</th><th></th><th>" << htmlText(table.columns.at(0).heading) << "</th><th>"
+             << htmlText(table.columns.at(0).shareHeading) << "</th></tr></thead>\n<tbody>\n";
+        for (const TableRow &row : table.rows) {
+            const TableValue &value = row.values.at(0);
+            html << "<tr" << rowClass(row.role) << "><td class=\"label\">" << htmlText(row.label)
+                 << "</td>";
+            if (row.role == TableRow::Aside) {
+                html << "<td colspan=\"3\">" << htmlText(row.aside) << ": " << number(value.count)
                      << "</td></tr>\n";
                 continue;
             }
-            const double fraction = share(ticked, counts.respondents);
-            html << "<tr><td class=\"label\">" << htmlText(oneLine(option.label)) << "</td><td>"
-                 << bar(fraction) << "</td><td class=\"n\">" << number(ticked)
-                 << "</td><td class=\"n\">" << percent(fraction) << "</td></tr>\n";
+            html << "<td>"
+                 << bar(value.share(), row.role == TableRow::CannotSay ? CannotSayColour : Palette[0])
+                 << "</td><td class=\"n\">" << number(value.count) << "</td><td class=\"n\">"
+                 << percent(value.share()) << "</td></tr>\n";
         }
-        html << "</table>\n";
+        html << "</tbody>\n</table>\n";
+        writeNotes(html, table);
     }
 
-    void writeRanking(Html &html, const CodebookItem &item, const ItemTally &counts) const
+    // A ranking: per option its mean rank and the share that put it first.
+    void writeRanking(Html &html, const Table &table) const
     {
-        html << "<table class=\"bars\">\n<tr><th>Вариант</th><th>Средний ранг</th>"
-                "<th colspan=\"2\">На первом месте (% от ответивших на вопрос)</th></tr>\n";
-        for (const CodebookOption &option : item.options) {
-            const OptionTally &count = counts.option(option.option);
-            html << "<tr><td class=\"label\">" << htmlText(oneLine(option.label)) << "</td>";
-            if (option.control != CodebookOption::DropDown) {
-                html << "<td colspan=\"3\">отмечено: " << number(count.ticked) << "</td></tr>\n";
+        html << "<table class=\"bars\">\n<thead><tr><th>Вариант</th><th>Средний ранг</th>"
+                "<th colspan=\"2\">На первом месте (% от ответивших на вопрос)</th></tr></thead>\n"
+                "<tbody>\n";
+        for (const TableRow &row : table.rows) {
+            html << "<tr" << rowClass(row.role) << "><td class=\"label\">" << htmlText(row.label)
+                 << "</td>";
+            if (row.role == TableRow::Aside) {
+                html << "<td colspan=\"3\">" << htmlText(row.aside) << ": "
+                     << cell(row.values.at(0)) << "</td></tr>\n";
                 continue;
             }
-            const int first = count.entries.empty() ? 0 : count.entries[0];
-            const double fraction = share(first, counts.respondents);
-            html << "<td class=\"n\">"
-                 << (count.entryCount > 0 ? m_locale.toString(count.meanEntry(), 'f', 2)
-                                          : QStringLiteral("—"))
-                 << "</td><td>" << bar(fraction) << "</td><td class=\"n\">" << number(first) << " ("
-                 << percent(fraction) << ")</td></tr>\n";
+            const TableValue &first = row.values.front();
+            html << "<td class=\"n\">" << cell(row.values.back()) << "</td><td>"
+                 << bar(first.share()) << "</td><td class=\"n\">" << cell(first)
+                 << "</td></tr>\n";
         }
-        html << "</table>\n";
+        html << "</tbody>\n</table>\n";
     }
 
-    void writeMatrix(Html &html, const CodebookItem &item, const ItemTally &counts) const
+    // A matrix: a stacked bar per list, its entries in the scale's colours,
+    // then its table.
+    void writeMatrix(Html &html, const Table &table) const
     {
-        const int entries = int(item.entries.size());
+        const auto colour = [](size_t e, const TableColumn &column) {
+            return column.cannotSay ? CannotSayColour : Palette[e % 16];
+        };
         html << "<div class=\"legend\">";
-        for (int e = 0; e < entries; ++e)
-            html << "<span><i style=\"background:" << Palette[e % 16] << "\"></i>"
-                 << htmlText(item.entries.at(e)) << "</span>";
+        for (size_t e = 0; e < table.columns.size(); ++e) {
+            const TableColumn &column = table.columns[e];
+            if (!column.mean)
+                html << "<span><i style=\"background:" << colour(e, column) << "\"></i>"
+                     << htmlText(column.heading) << "</span>";
+        }
         html << "</div>\n<table class=\"bars\">\n";
-        for (const CodebookOption &option : item.options) {
-            const OptionTally &count = counts.option(option.option);
-            html << "<tr><td class=\"label\">" << htmlText(oneLine(option.label)) << "</td><td>";
-            if (option.control != CodebookOption::DropDown) {
-                html << "отмечено: " << number(count.ticked) << "</td></tr>\n";
+        for (const TableRow &row : table.rows) {
+            html << "<tr><td class=\"label\">" << htmlText(row.label) << "</td><td>";
+            if (row.role == TableRow::Aside) {
+                html << htmlText(row.aside) << ": " << cell(row.values.at(0)) << "</td></tr>\n";
                 continue;
             }
             html << QStringLiteral("<svg class=\"bar\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 "
@@ -453,36 +489,26 @@ private:
                         .arg(BarWidth)
                         .arg(BarHeight);
             double x = 0;
-            for (int e = 0; e < entries; ++e) {
-                const double width = share(count.entries[e], counts.respondents) * BarWidth;
+            for (size_t e = 0; e < table.columns.size(); ++e) {
+                const TableColumn &column = table.columns[e];
+                const TableValue &value = row.values.at(e);
+                if (column.mean)
+                    continue;
+                const double width = value.share() * BarWidth;
                 if (width > 0)
                     html << QStringLiteral("<rect x=\"%1\" width=\"%2\" height=\"%3\" fill=\"%4\">"
                                            "<title>%5: %6</title></rect>")
                                 .arg(x, 0, 'f', 1)
                                 .arg(width, 0, 'f', 1)
                                 .arg(BarHeight)
-                                .arg(QLatin1String(Palette[e % 16]), htmlText(item.entries.at(e)),
-                                     number(count.entries[e]));
+                                .arg(QLatin1String(colour(e, column)), htmlText(column.heading),
+                                     number(value.count));
                 x += width;
             }
             html << "</svg></td></tr>\n";
         }
-        html << "</table>\n<table class=\"matrix\">\n<tr><th>Вариант (число и % от ответивших "
-                "на вопрос)</th>";
-        for (int e = 0; e < entries; ++e)
-            html << "<th>" << htmlText(item.entries.at(e)) << "</th>";
-        html << "</tr>\n";
-        for (const CodebookOption &option : item.options) {
-            if (option.control != CodebookOption::DropDown)
-                continue;
-            const OptionTally &count = counts.option(option.option);
-            html << "<tr><td>" << htmlText(oneLine(option.label)) << "</td>";
-            for (int e = 0; e < entries; ++e)
-                html << "<td class=\"n\">" << number(count.entries[e]) << " ("
-                     << percent(share(count.entries[e], counts.respondents)) << ")</td>";
-            html << "</tr>\n";
-        }
         html << "</table>\n";
+        writeTable(html, table, "matrix");
     }
 
     QString m_path;

@@ -111,6 +111,31 @@ QString percentText(double fraction)
            + QLatin1Char('%');
 }
 
+bool isCannotSay(const QString &text)
+{
+    return oneLine(text).compare(QStringLiteral("затрудняюсь ответить"), Qt::CaseInsensitive) == 0;
+}
+
+int cannotSayEntry(const CodebookItem &item)
+{
+    for (int n = 0; n < item.entries.size(); ++n) {
+        if (isCannotSay(item.entries.at(n)))
+            return n + 1;
+    }
+    return 0;
+}
+
+int cannotSayOption(const CodebookItem &item)
+{
+    if (item.kind != '1' || !item.entries.isEmpty())
+        return 0;
+    for (const CodebookOption &option : item.options) {
+        if (!option.why && isCannotSay(option.label))
+            return option.option;
+    }
+    return 0;
+}
+
 QString territoryTitle(const Codebook &codebook, int territory)
 {
     return QStringLiteral("%1. %2").arg(territory).arg(codebook.territoryName(territory));
@@ -119,17 +144,6 @@ QString territoryTitle(const Codebook &codebook, int territory)
 QString questionnaireTitle(const CodebookQuestionnaire &questionnaire)
 {
     return QStringLiteral("q%1 %2").arg(questionnaire.code).arg(questionnaire.caption);
-}
-
-int cannotSayEntry(const CodebookItem &item)
-{
-    for (int n = 0; n < item.entries.size(); ++n) {
-        if (item.entries.at(n).trimmed().compare(QStringLiteral("затрудняюсь ответить"),
-                                                 Qt::CaseInsensitive)
-            == 0)
-            return n + 1;
-    }
-    return 0;
 }
 
 } // namespace collect

@@ -32,6 +32,14 @@ QString statusText(Status status);
 // "ошибка", "предупреждение", "примечание": a finding's severity in Russian.
 QString severityText(Finding::Severity severity);
 
+// «затрудняюсь ответить»: the one text that is an answer but no point of a
+// scale: counted, in the base, apart from the categories and out of every mean.
+bool isCannotSay(const QString &text);
+// The 1-based entry of the item's lists that is «затрудняюсь ответить», else 0.
+int cannotSayEntry(const CodebookItem &item);
+// The option of a single choice (kind 1) that is «затрудняюсь ответить», else 0.
+int cannotSayOption(const CodebookItem &item);
+
 // "50,0 %": a share as the report shows it, a non-breaking blank before the sign.
 QString percentText(double fraction);
 
@@ -40,8 +48,5 @@ QString territoryTitle(const Codebook &codebook, int territory);
 
 // "q28 Социальный опыт 6кл Родитель"
 QString questionnaireTitle(const CodebookQuestionnaire &questionnaire);
-
-// Where an item's scale carries "затрудняюсь ответить", its 1-based entry, else 0.
-int cannotSayEntry(const CodebookItem &item);
 
 } // namespace collect

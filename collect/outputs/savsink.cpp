@@ -160,6 +160,9 @@ private:
                                                       READSTAT_MEASURE_NOMINAL,
                                                       READSTAT_MEASURE_ORDINAL};
         readstat_variable_set_measure(variable, measures[column.measure]);
+        // Its users' means and valid percents leave «затрудняюсь ответить» out.
+        if (column.cannotSay > 0)
+            readstat_variable_add_missing_double_value(variable, column.cannotSay);
         if (!column.values.empty()) {
             readstat_label_set_t *labels =
                 readstat_add_label_set(writer, READSTAT_TYPE_DOUBLE,

@@ -124,23 +124,6 @@ QString splitTitle(const Split &split)
                                         : QStringLiteral("Папка %1").arg(split.level);
 }
 
-CrossTable crossTable(const CodebookItem &item)
-{
-    CrossTable table;
-    const ItemShape shape = shapeOf(item);
-    if (shape == ItemShape::Comment)
-        return table;
-    table.percentages = shape != ItemShape::Entries;
-    for (const CodebookOption &option : item.options) {
-        if (shape == ItemShape::Entries && option.control == CodebookOption::DropDown)
-            table.columns.push_back(
-                {oneLine(option.label) + QStringLiteral(" (среднее)"), option.option, true});
-        else if (shape != ItemShape::Entries && !option.why)
-            table.columns.push_back({oneLine(option.label), option.option, false});
-    }
-    return table;
-}
-
 QString surveyTitle(const QString &region, const Tally &tally)
 {
     const QString name = region.isEmpty() ? tally.topFolder() : region;

@@ -94,29 +94,6 @@ QString schoolOf(const QStringList &folders, int level);
 // "Папка 2" or "Территория": what a split's groups are, for headings.
 QString splitTitle(const Split &split);
 
-// The columns of an item's cross-table: per category its count (the table
-// then adds row percentages), or for a list item per row its mean entry.
-struct CrossColumn
-{
-    QString heading;
-    int option = 0;
-    bool mean = false;
-
-    double value(const ItemTally &counts) const
-    {
-        const OptionTally &count = counts.option(option);
-        return mean ? count.meanEntry() : count.ticked;
-    }
-};
-
-struct CrossTable
-{
-    std::vector<CrossColumn> columns; // none for a closing comment
-    bool percentages = true;
-};
-
-CrossTable crossTable(const CodebookItem &item);
-
 // "Кемеровская область: анкетирование": the region from --region or the top folder.
 QString surveyTitle(const QString &region, const Tally &tally);
 // The school years from the one of the earliest date to that of the latest: "2015/2016".

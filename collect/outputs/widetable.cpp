@@ -131,6 +131,7 @@ void WideTable::addItem(const CodebookItem &item)
                     if (!value.why)
                         column.values.emplace_back(value.option, oneLine(value.label));
                 }
+                column.cannotSay = cannotSayOption(item);
             }
             at.first = choice;
         } else if (shape != ItemShape::Comment && !option.why) {
@@ -140,6 +141,7 @@ void WideTable::addItem(const CodebookItem &item)
                 column.measure = WideColumn::Ordinal;
                 for (int e = 0; e < item.entries.size(); ++e)
                     column.values.emplace_back(e + 1, oneLine(item.entries.at(e)));
+                column.cannotSay = cannotSayEntry(item);
             } else {
                 column.values = {{0, QStringLiteral("не отмечен")}, {1, QStringLiteral("отмечен")}};
                 m_ticksOf[size_t(item.item - 1)].push_back(at.first);

@@ -70,6 +70,7 @@ struct WideColumn
     Type type = Number;
     Measure measure = Nominal;
     std::vector<std::pair<int, QString>> values; // value labels, in order
+    int cannotSay = 0; // the value of «затрудняюсь ответить», user-missing in the .sav; 0 none
     const CodebookItem *item = nullptr;          // null for a respondent's own column
     const CodebookOption *option = nullptr;      // null for the variable of a single choice
 };

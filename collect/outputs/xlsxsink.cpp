@@ -12,6 +12,7 @@
 #include "outputs/recordspool.h"
 #include "outputs/respondentspool.h"
 #include "outputs/rowsheet.h"
+#include "outputs/tables.h"
 #include "outputs/tally.h"
 #include "outputs/widetable.h"
 #include "outputs/writeerror.h"
@@ -196,54 +197,102 @@ private:
         worksheet_write_string(sheet, row, lxw_col_t(column), cellText(value).constData(), format);
     }
 
-    // A table of respondents by the rows' names and the questionnaires, with totals.
-    lxw_row_t writeCounts(lxw_worksheet *sheet, lxw_row_t row, const QString &corner,
-                          const std::vector<std::pair<QString, std::map<int, int>>> &rows,
-                          const std::vector<int> &codes)
+    // Where writeTable put a table: its rows of categories (those a chart
+    // shows) and the columns of their counts.
+    struct Placed
     {
-        text(sheet, row, 0, corner, m_workbook.formats.header);
-        for (size_t n = 0; n < codes.size(); ++n) {
-            const CodebookQuestionnaire *questionnaire = m_codebook->questionnaire(codes[n]);
-            text(sheet, row, int(n + 1),
-                 questionnaire ? questionnaireTitle(*questionnaire)
-                               : QStringLiteral("q%1").arg(codes[n]),
-                 m_workbook.formats.header);
-        }
-        text(sheet, row, int(codes.size() + 1), QStringLiteral("Всего"), m_workbook.formats.header);
-        ++row;
-        std::map<int, int> totals;
-        int all = 0;
-        for (const auto &[name, counts] : rows) {
-            text(sheet, row, 0, name);
-            int total = 0;
-            for (size_t n = 0; n < codes.size(); ++n) {
-                const auto found = counts.find(codes[n]);
-                const int count = found == counts.end() ? 0 : found->second;
-                worksheet_write_number(sheet, row, lxw_col_t(n + 1), count, nullptr);
-                total += count;
-                totals[codes[n]] += count;
+        lxw_row_t heading = 0;
+        lxw_row_t firstCategory = 0, lastCategory = 0; // none when last < first
+        int firstCount = 1, counts = 0;
+        int width = 0;     // its columns
+        lxw_row_t end = 0; // the row after the table and its notes
+    };
+
+    static lxw_format *formatOf(const TableRow &row, const Formats &formats)
+    {
+        return row.role == TableRow::Total ? formats.bold : nullptr;
+    }
+
+    // A table as the model has it: a heading row, then per row its label, its
+    // base, the counts, their shares and the means; an aside row's count
+    // beside its label; the notes below.
+    Placed writeTable(lxw_worksheet *sheet, lxw_row_t row, const Table &table)
+    {
+        const Formats &formats = m_workbook.formats;
+        Placed placed;
+        if (!table.title.isEmpty())
+            text(sheet, row++, 0, table.title, formats.bold);
+        placed.heading = row;
+        const bool shares = table.hasShares();
+        int column = 0;
+        text(sheet, row, column++, table.corner, formats.header);
+        if (!table.baseHeading.isEmpty())
+            text(sheet, row, column++, table.baseHeading, formats.header);
+        placed.firstCount = column;
+        std::vector<int> countAt(table.columns.size(), -1), shareAt(table.columns.size(), -1),
+            meanAt(table.columns.size(), -1);
+        for (size_t c = 0; c < table.columns.size(); ++c) {
+            if (!table.columns[c].mean) {
+                countAt[c] = column;
+                text(sheet, row, column++, table.columns[c].heading, formats.header);
+                ++placed.counts;
             }
-            worksheet_write_number(sheet, row, lxw_col_t(codes.size() + 1), total,
-                                   m_workbook.formats.bold);
-            all += total;
+        }
+        for (size_t c = 0; shares && c < table.columns.size(); ++c) {
+            if (!table.columns[c].mean) {
+                shareAt[c] = column;
+                text(sheet, row, column++, table.columns[c].shareHeading, formats.header);
+            }
+        }
+        for (size_t c = 0; c < table.columns.size(); ++c) {
+            if (table.columns[c].mean) {
+                meanAt[c] = column;
+                text(sheet, row, column++, table.columns[c].heading, formats.header);
+            }
+        }
+        placed.width = column;
+        ++row;
+        placed.firstCategory = row;
+        placed.lastCategory = row - 1;
+        for (const TableRow &line : table.rows) {
+            lxw_format *format = formatOf(line, formats);
+            if (line.role == TableRow::Aside) {
+                text(sheet, row, 0, line.label + QStringLiteral(" (") + line.aside
+                                        + QLatin1Char(')'));
+                worksheet_write_number(sheet, row++, lxw_col_t(placed.firstCount),
+                                       line.values.at(0).count, nullptr);
+                continue;
+            }
+            if (line.role == TableRow::Category || line.role == TableRow::CannotSay)
+                placed.lastCategory = row;
+            text(sheet, row, 0, line.label, format ? format : formats.wrap);
+            if (!table.baseHeading.isEmpty())
+                worksheet_write_number(sheet, row, 1, line.base, format);
+            for (size_t c = 0; c < line.values.size(); ++c) {
+                const TableValue &value = line.values[c];
+                if (value.kind == TableValue::Count) {
+                    worksheet_write_number(sheet, row, lxw_col_t(countAt[c]), value.count, format);
+                    if (shareAt[c] >= 0 && value.base > 0)
+                        worksheet_write_number(sheet, row, lxw_col_t(shareAt[c]), value.share(),
+                                               formats.percent);
+                } else if (value.kind == TableValue::Mean && value.meanBase > 0) {
+                    worksheet_write_number(sheet, row, lxw_col_t(meanAt[c]), value.mean,
+                                           formats.decimal);
+                }
+            }
             ++row;
         }
-        text(sheet, row, 0, QStringLiteral("Всего"), m_workbook.formats.bold);
-        for (size_t n = 0; n < codes.size(); ++n)
-            worksheet_write_number(sheet, row, lxw_col_t(n + 1), totals[codes[n]],
-                                   m_workbook.formats.bold);
-        worksheet_write_number(sheet, row, lxw_col_t(codes.size() + 1), all,
-                               m_workbook.formats.bold);
-        return row + 2;
+        for (const QString &note : table.notes)
+            text(sheet, row++, 0, note);
+        placed.end = row;
+        return placed;
     }
 
     void writeSummary(lxw_worksheet *sheet, const Summary &summary)
     {
         worksheet_set_column(sheet, 0, 0, 34, nullptr);
-        std::vector<int> codes;
-        for (const auto &[code, count] : summary.respondentsByQuestionnaire())
-            codes.push_back(code);
-        worksheet_set_column(sheet, 1, lxw_col_t(codes.size() + 1), 14, nullptr);
+        const std::map<int, int> byCode = summary.respondentsByQuestionnaire();
+        worksheet_set_column(sheet, 1, lxw_col_t(byCode.size() + 1), 14, nullptr);
 
         lxw_row_t row = 0;
         text(sheet, row++, 0, surveyTitle(m_options.region, *m_tally), m_workbook.formats.title);
@@ -257,18 +306,24 @@ private:
         std::vector<std::pair<QString, std::map<int, int>>> territories;
         for (const auto &[territory, counts] : summary.respondentsByTerritory())
             territories.emplace_back(territoryTitle(*m_codebook, territory), counts);
-        row = writeCounts(sheet, row, QStringLiteral("Территория"), territories, codes);
+        row = writeTable(sheet, row,
+                         countsTable(QStringLiteral("Территория"), *m_codebook, territories,
+                                     byCode))
+                  .end
+              + 1;
 
         text(sheet, row++, 0, schoolsTitle(m_options.schoolLevel), m_workbook.formats.title);
-        const std::vector<std::pair<QString, std::map<int, int>>>
-            schools(m_tally->schools().begin(), m_tally->schools().end());
-        row = writeCounts(sheet, row, QStringLiteral("Школа"), schools, codes);
+        std::vector<std::pair<QString, std::map<int, int>>> schools;
+        for (const auto &[school, counts] : m_tally->schools())
+            schools.emplace_back(school.isEmpty() ? QStringLiteral("(без папки)") : school,
+                                 counts);
+        row = writeTable(sheet, row,
+                         countsTable(QStringLiteral("Школа"), *m_codebook, schools, byCode))
+                  .end
+              + 1;
 
         text(sheet, row++, 0, QStringLiteral("Файлы"), m_workbook.formats.title);
-        for (const auto &[name, count] : summary.fileCounts()) {
-            worksheet_write_string(sheet, row, 0, name, nullptr);
-            worksheet_write_number(sheet, row++, 1, count, nullptr);
-        }
+        writeTable(sheet, row, filesTable(summary));
     }
 
     // With excluded, a last column marks the respondents --exclude leaves out.
@@ -435,103 +490,32 @@ private:
         worksheet_write_number(sheet, row++, 1, tally.respondents, nullptr);
         worksheet_write_string(sheet, row++, 0,
                                "Проценты — от ответивших на вопрос; у вопроса с несколькими "
-                               "ответами их сумма больше 100 %",
+                               "ответами их сумма больше 100 %. «Затрудняюсь ответить» входит в "
+                               "число ответивших, но не в средние",
                                nullptr);
         ++row;
         for (const CodebookItem &item : questionnaire.items) {
             const ItemTally &counts = tally.item(item.item);
-            const ItemShape shape = shapeOf(item);
             const lxw_row_t top = row;
             row = writeItemTitle(sheet, row, item);
             worksheet_write_string(sheet, row, 0, "Ответили на вопрос", nullptr);
             worksheet_write_number(sheet, row++, 1, counts.respondents, nullptr);
-            int columns = 0;
-            if (shape == ItemShape::Comment) {
+            const Table table = frequencyTable(item, counts);
+            if (table.columns.empty()) {
                 row = std::max(row, top + 2) + 1;
                 continue;
             }
-            worksheet_write_string(sheet, row, 0, "Вариант ответа", m_workbook.formats.header);
-            if (shape != ItemShape::Entries) {
-                worksheet_write_string(sheet, row, 1, "Число", m_workbook.formats.header);
-                worksheet_write_string(sheet, row, 2, "% от ответивших на вопрос",
-                                       m_workbook.formats.header);
-                columns = 3;
-            } else {
-                // Per entry its count, then its percent.
-                const int entries = item.entries.size();
-                for (int e = 0; e < entries; ++e) {
-                    text(sheet, row, 1 + e, item.entries.at(e), m_workbook.formats.header);
-                    text(sheet, row, 1 + entries + e, item.entries.at(e) + QStringLiteral(", %"),
-                         m_workbook.formats.header);
-                }
-                columns = 1 + 2 * entries;
-                if (item.kind == '4') {
-                    worksheet_write_string(sheet, row, lxw_col_t(columns++), "Средний ранг",
-                                           m_workbook.formats.header);
-                    worksheet_write_string(sheet, row, lxw_col_t(columns++), "Первое место, %",
-                                           m_workbook.formats.header);
-                }
-            }
-            ++row;
-            const lxw_row_t firstOption = row;
-            // The categories: a "Почему?" and, in a list item, a free-text
-            // row follow as counts of their own.
-            std::vector<const CodebookOption *> aside;
-            for (const CodebookOption &option : item.options) {
-                const bool category = shape == ItemShape::Entries
-                                          ? option.control == CodebookOption::DropDown
-                                          : !option.why;
-                if (!category) {
-                    aside.push_back(&option);
-                    continue;
-                }
-                const OptionTally &count = counts.option(option.option);
-                text(sheet, row, 0, oneLine(option.label), m_workbook.formats.wrap);
-                if (shape != ItemShape::Entries) {
-                    worksheet_write_number(sheet, row, 1, count.ticked, nullptr);
-                    worksheet_write_number(sheet, row, 2, share(count.ticked, counts.respondents),
-                                           m_workbook.formats.percent);
-                } else {
-                    const int entries = item.entries.size();
-                    for (int e = 0; e < entries; ++e) {
-                        worksheet_write_number(sheet, row, lxw_col_t(1 + e), count.entries[e],
-                                               nullptr);
-                        worksheet_write_number(sheet, row, lxw_col_t(1 + entries + e),
-                                               share(count.entries[e], counts.respondents),
-                                               m_workbook.formats.percent);
-                    }
-                    if (item.kind == '4') {
-                        worksheet_write_number(sheet, row, lxw_col_t(1 + 2 * entries),
-                                               count.meanEntry(), m_workbook.formats.decimal);
-                        worksheet_write_number(sheet, row, lxw_col_t(2 + 2 * entries),
-                                               share(count.entries.empty() ? 0 : count.entries[0],
-                                                     counts.respondents),
-                                               m_workbook.formats.percent);
-                    }
-                }
-                ++row;
-            }
-            const lxw_row_t lastOption = row - 1;
-            for (const CodebookOption *option : aside) {
-                text(sheet, row, 0,
-                     oneLine(option->label)
-                         + (option->why ? QStringLiteral(" (комментарии к выбору)")
-                                        : QStringLiteral(" (отмечено)")));
-                worksheet_write_number(sheet, row++, 1, counts.option(option->option).ticked,
-                                       nullptr);
-            }
-            const int categories = int(lastOption + 1 - firstOption);
+            const Placed placed = writeTable(sheet, row, table);
+            const int categories = int(placed.lastCategory + 1 - placed.firstCategory);
             const int chartRows = std::max(14, categories * 2 + 4);
             if (categories > 0)
-                insertChart(sheet, sheetName, item, firstOption, lastOption, top, columns,
-                            categories);
-            row = std::max(row, top + lxw_row_t(chartRows)) + 1;
+                insertChart(sheet, sheetName, item, placed, top, categories);
+            row = std::max(placed.end, top + lxw_row_t(chartRows)) + 1;
         }
     }
 
     void insertChart(lxw_worksheet *sheet, const QByteArray &sheetName, const CodebookItem &item,
-                     lxw_row_t firstOption, lxw_row_t lastOption, lxw_row_t top, int columns,
-                     int categories)
+                     const Placed &placed, lxw_row_t top, int categories)
     {
         const bool dropDown = !item.entries.isEmpty();
         lxw_chart *chart = nullptr;
@@ -543,22 +527,19 @@ private:
         const QByteArray title = cellText(itemName(item));
         chart_title_set_name(chart, title.constData());
         const char *sheetC = sheetName.constData();
-        if (!dropDown) {
+        const lxw_row_t first = placed.firstCategory, last = placed.lastCategory;
+        for (int c = 0; c < placed.counts; ++c) {
+            const lxw_col_t column = lxw_col_t(placed.firstCount + c);
             lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
-            chart_series_set_categories(series, sheetC, firstOption, 0, lastOption, 0);
-            chart_series_set_values(series, sheetC, firstOption, 1, lastOption, 1);
-            chart_series_set_labels(series);
-            chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
-        } else {
-            for (int e = 0; e < item.entries.size(); ++e) {
-                lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
-                chart_series_set_categories(series, sheetC, firstOption, 0, lastOption, 0);
-                chart_series_set_values(series, sheetC, firstOption, lxw_col_t(1 + e), lastOption,
-                                        lxw_col_t(1 + e));
-                chart_series_set_name_range(series, sheetC, firstOption - 1, lxw_col_t(1 + e));
-            }
-            chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
+            chart_series_set_categories(series, sheetC, first, 0, last, 0);
+            chart_series_set_values(series, sheetC, first, column, last, column);
+            if (dropDown)
+                chart_series_set_name_range(series, sheetC, placed.heading, column);
+            else
+                chart_series_set_labels(series);
         }
+        chart_legend_set_position(chart, dropDown ? LXW_CHART_LEGEND_BOTTOM
+                                                  : LXW_CHART_LEGEND_NONE);
         // Options read from the top down, as in the table.
         chart_axis_set_reverse(chart->y_axis);
         chart_axis_set_min(chart->x_axis, 0);
@@ -566,11 +547,11 @@ private:
         options.x_offset = 10;
         options.x_scale = 1.6;
         options.y_scale = std::max(1.0, (categories * 2 + 4) * 20.0 / 288.0);
-        worksheet_insert_chart_opt(sheet, top, lxw_col_t(columns + 1), chart, &options);
+        worksheet_insert_chart_opt(sheet, top, lxw_col_t(placed.width + 1), chart, &options);
     }
 
-    // Per item one table of the groups by the answers: counts, then row
-    // percentages, and the region's total as the last row.
+    // Per item the groups by the answers, the region's total last: one
+    // table, or one per list of a matrix or a ranking.
     void writeCrossTables(lxw_worksheet *sheet, const CodebookQuestionnaire &questionnaire)
     {
         const QuestionnaireTally none(questionnaire);
@@ -586,45 +567,16 @@ private:
              m_workbook.formats.title);
         ++row;
         for (const CodebookItem &item : questionnaire.items) {
-            const CrossTable table = crossTable(item);
-            if (table.columns.empty())
+            std::vector<std::pair<QString, const ItemTally *>> parts;
+            for (const auto &[key, part] : groups)
+                parts.emplace_back(m_tally->groupName(key), &part.item(item.item));
+            const std::vector<Table> tables =
+                crossTables(item, m_options.split, parts, total.item(item.item));
+            if (tables.empty())
                 continue;
             row = writeItemTitle(sheet, row, item);
-            text(sheet, row, 0, splitTitle(m_options.split), m_workbook.formats.header);
-            text(sheet, row, 1, QStringLiteral("Ответили на вопрос"), m_workbook.formats.header);
-            const int n = int(table.columns.size());
-            for (int c = 0; c < n; ++c) {
-                text(sheet, row, 2 + c, table.columns[size_t(c)].heading,
-                     m_workbook.formats.header);
-                if (table.percentages)
-                    text(sheet, row, 2 + n + c,
-                         table.columns[size_t(c)].heading + QStringLiteral(", % строки"),
-                         m_workbook.formats.header);
-            }
-            ++row;
-            const auto line = [&](const QString &name, const ItemTally &counts, lxw_format *f) {
-                text(sheet, row, 0, name, f);
-                worksheet_write_number(sheet, row, 1, counts.respondents, f);
-                for (int c = 0; c < n; ++c) {
-                    const CrossColumn &column = table.columns[size_t(c)];
-                    const double value = column.value(counts);
-                    if (!table.percentages) {
-                        if (counts.option(column.option).entryCount > 0)
-                            worksheet_write_number(sheet, row, lxw_col_t(2 + c), value,
-                                                   m_workbook.formats.decimal);
-                        continue;
-                    }
-                    worksheet_write_number(sheet, row, lxw_col_t(2 + c), value, f);
-                    worksheet_write_number(sheet, row, lxw_col_t(2 + n + c),
-                                           share(int(value), counts.respondents),
-                                           m_workbook.formats.percent);
-                }
-                ++row;
-            };
-            for (const auto &[key, part] : groups)
-                line(m_tally->groupName(key), part.item(item.item), nullptr);
-            line(QStringLiteral("Всего"), total.item(item.item), m_workbook.formats.bold);
-            ++row;
+            for (const Table &table : tables)
+                row = writeTable(sheet, row, table).end + 1;
         }
     }
 
@@ -645,6 +597,9 @@ private:
                 QStringList values;
                 for (const auto &[value, label] : column.values)
                     values += QStringLiteral("%1 = %2").arg(value).arg(label);
+                if (column.cannotSay > 0)
+                    values +=
+                        QStringLiteral("%1 — пропущенное значение в .sav").arg(column.cannotSay);
                 if (column.type == WideColumn::Text && column.item)
                     values += QStringLiteral("текст ответа");
                 sheet.text(row, 6, values.join(QStringLiteral("; ")), m_workbook.formats.wrap);

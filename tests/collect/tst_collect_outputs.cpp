@@ -393,7 +393,30 @@ void TestCollectOutputs::workbookFrequencies_data()
                               {"скорее нет, чем да", "0", "0"},
                               {"нет", "0", "0"},
                               {"затрудняюсь ответить", "0", "0"},
-                              {"Почему? (комментарии к выбору)", "1"}};
+                              {"Почему? (комментариев к выбору)", "1"}};
+    // A matrix: the entries' counts, their shares and the mean, «затрудняюсь
+    // ответить» in the base but out of the mean (row 5: 1 and 6 give 1, not 3.5).
+    QTest::newRow("matrix")
+        << "q10 частоты"
+        << "Вопрос 25. Оцените, пожалуйста, важность каждой из предложенных характеристик "
+           "качественного дополнительного образования:"
+        << QList<QStringList>{
+               {"Ответили на вопрос", "2"},
+               {"Вариант ответа", "очень важно", "важно", "в зависимости от ситуации", "не важно",
+                "совершенно не важно", "затрудняюсь ответить", "очень важно, %", "важно, %",
+                "в зависимости от ситуации, %", "не важно, %", "совершенно не важно, %",
+                "затрудняюсь ответить, %", "Среднее"},
+               {"профессионализм  педагогов", "0", "2", "0", "0", "0", "0", "0", "1", "0", "0",
+                "0", "0", "2"},
+               {"хорошая мат.-тех. база (оборуд.помещения, оснащенность материалами, "
+                "инструментами, комп.техникой, обеспеч. качеств.интернет-связью и др.)",
+                "0", "0", "2", "0", "0", "0", "0", "0", "1", "0", "0", "0", "3"},
+               {"соблюдение санитарно-гигиенических условий", "0", "0", "0", "2", "0", "0", "0",
+                "0", "0", "1", "0", "0", "4"},
+               {"возможность развития талантов и способностей", "0", "0", "0", "0", "2", "0", "0",
+                "0", "0", "0", "1", "0", "5"},
+               {"возможность подготовки к успешному взаимодействию с социальной средой", "1", "0",
+                "0", "0", "0", "1", "0.5", "0", "0", "0", "0", "0.5", "1"}};
     // The а part answered by one of the two respondents: its base is that one.
     QTest::newRow("а part answered by some")
         << "q10 частоты"
@@ -529,12 +552,17 @@ void TestCollectOutputs::spss_data()
         << "GET FILE='q28.sav'.\nFREQUENCIES i1.\n"
         << QStringList{"Valid,Да,1,50.0%,50.0%,50.0%",
                        ",В зависимости от ситуации,1,50.0%,50.0%,100.0%", "Total,,2,100.0%,,"};
-    // "затрудняюсь ответить" is in the base, as in the workbook and the report.
+    // «затрудняюсь ответить» is user-missing: out of the valid percents and
+    // the mean, which is that of the other answer alone, as in the workbook.
     QTest::newRow("scale of questionnaire 10")
         << "GET FILE='q10.sav'.\nDISPLAY DICTIONARY /VARIABLES=i28_5.\nFREQUENCIES i28_5.\n"
-        << QStringList{",6,затрудняюсь ответить", ",1,очень важно", ",4,не важно",
-                       "Valid,очень важно,1,50.0%,50.0%,50.0%",
-                       ",затрудняюсь ответить,1,50.0%,50.0%,100.0%"};
+           "DESCRIPTIVES i28_5.\n"
+        << QStringList{",6[a],затрудняюсь ответить", "Footnote: a. User-missing value",
+                       ",1,очень важно", ",4,не важно", "Ordinal,Input,8,Right,F8.0,F8.0,6",
+                       "Valid,очень важно,1,50.0%,100.0%,100.0%",
+                       "Missing,затрудняюсь ответить,1,50.0%,,",
+                       // DESCRIPTIVES: N 1 and the mean 1.00, not 3.50 with it
+                       "предложенных ха\",1,1.00,"};
     QTest::newRow("single choice beside its reason, and the а part answered by some")
         << "GET FILE='q10.sav'.\nFREQUENCIES i33 i9_1.\nLIST VARIABLES=i33_7_text.\n"
         << QStringList{"Valid,да,2,100.0%,100.0%,100.0%", "Valid,отмечен,1,50.0%,100.0%,100.0%",
@@ -669,7 +697,9 @@ void TestCollectOutputs::reportTables_data()
                                                QString("0 (0,0") + nbsp + "%)",
                                                QString("0 (0,0") + nbsp + "%)",
                                                QString("0 (0,0") + nbsp + "%)",
-                                               QString("1 (50,0") + nbsp + "%)"};
+                                               QString("1 (50,0") + nbsp + "%)",
+                                               // «затрудняюсь ответить» in the base, not the mean
+                                               "1,00"};
 }
 
 void TestCollectOutputs::reportTables()
