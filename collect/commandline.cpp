@@ -1,6 +1,6 @@
 #include "commandline.h"
 
-#include "outputs/widetable.h"
+#include "outputs/schools.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -57,9 +57,11 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
                                    QStringLiteral("писать в непустую папку OUTDIR, заменяя "
                                                   "прежние результаты"));
     const QCommandLineOption by(QStringLiteral("by"),
-                                QStringLiteral("territory или folder_N: таблицы сопряжённости "
-                                               "каждого вопроса по территориям или по папкам "
-                                               "уровня N в отчёте и рабочей книге"),
+                                QStringLiteral("territory, school_year или folder_N: таблицы "
+                                               "сопряжённости каждого вопроса по территориям, "
+                                               "учебным годам или папкам уровня N в отчёте и "
+                                               "рабочей книге; territory,school_year — ещё и "
+                                               "учебные годы рядом с изменением"),
                                 QStringLiteral("SPLIT"));
     const QCommandLineOption schoolLevel(QStringLiteral("school-level"),
                                          QStringLiteral("уровень папок школы (folder_N) в таблице "
@@ -77,6 +79,10 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption to(QStringLiteral("to"),
                                 QStringLiteral("брать только анкеты с датой не позже DATE"),
                                 QStringLiteral("DATE"));
+    const QCommandLineOption schoolYear(QStringLiteral("school-year"),
+                                        QStringLiteral("брать только анкеты учебного года YEAR "
+                                                       "(2016/2017: с 01.09.2016 по 31.08.2017)"),
+                                        QStringLiteral("YEAR"));
     const QCommandLineOption exclude(QStringLiteral("exclude"),
                                      QStringLiteral("не учитывать в частотах отчёта и книги "
                                                     "респондентов с этими отметками качества, "
@@ -88,7 +94,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
                                                  "заполнить (по умолчанию 3)"),
                                   QStringLiteral("SECONDS"), QStringLiteral("3"));
     parser.addOptions({output, formatsOption, dialect, strict, force, by, schoolLevel, region, from,
-                       to, exclude, pace});
+                       to, schoolYear, exclude, pace});
     if (!parser.parse(arguments))
         return failed(parser.errorText());
     if (parser.isSet(version)) {
@@ -117,18 +123,11 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         return failed(QStringLiteral("неизвестный диалект CSV «%1»: excel или rfc4180")
                           .arg(parser.value(dialect)));
     if (parser.isSet(by)) {
-        const QString split = parser.value(by).toLower();
-        bool level = false;
-        options.split.level =
-            split.startsWith(QLatin1String("folder_")) ? split.mid(7).toInt(&level) : 0;
-        if (split == QLatin1String("territory"))
-            options.split.by = Split::Territory;
-        else if (level && options.split.level >= 1 && options.split.level <= FolderLevels)
-            options.split.by = Split::Folder;
-        else
-            return failed(QStringLiteral("--by знает territory и folder_1 … folder_%1, а не «%2»")
-                              .arg(FolderLevels)
-                              .arg(parser.value(by)));
+        QString error;
+        const std::optional<Split> split = parseSplit(parser.value(by), &error);
+        if (!split)
+            return failed(error);
+        options.split = *split;
     }
     if (parser.isSet(schoolLevel)) {
         bool number = false;
@@ -148,6 +147,17 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         if (!date->isValid())
             return failed(QStringLiteral("--%1: дата дд.мм.гггг или гггг-мм-дд, а не «%2»")
                               .arg(option->names().constFirst(), text));
+    }
+    if (parser.isSet(schoolYear)) {
+        const QString text = parser.value(schoolYear).trimmed();
+        const int year = schoolYearOfText(text);
+        if (year == 0)
+            return failed(QStringLiteral("--school-year: учебный год вида 2016/2017, а не «%1»")
+                              .arg(text));
+        if (parser.isSet(from) || parser.isSet(to))
+            return failed(QStringLiteral("--school-year уже задаёт период: --from и --to к нему "
+                                         "не нужны"));
+        period = schoolYearPeriod(year);
     }
     if (period.from.isValid() && period.to.isValid() && period.from > period.to)
         return failed(QStringLiteral("--from %1 позже --to %2: в такой период не попадёт ни "

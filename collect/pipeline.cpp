@@ -378,6 +378,11 @@ ListedFile listedFile(const CheckedFile &file)
 
 } // namespace
 
+Period schoolYearPeriod(int year)
+{
+    return {QDate(year, 9, 1), QDate(year + 1, 8, 31)};
+}
+
 RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                         const Codebook &codebook, std::vector<std::unique_ptr<Sink>> &sinks,
                         OutputFiles &files, const RunObserver &observer, const Period &period,
@@ -477,8 +482,16 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
             duplicates.classify(*file, checked.keys);
             if (file->isRespondent() && !period.contains(file->header.date))
                 file->status = Status::OutsidePeriod;
-            if (file->isRespondent())
+            if (file->isRespondent()) {
                 file->respondent = identifiers.unique(checked.identifier);
+                if (schoolYearOf(file->header.date) == 0)
+                    file->findings += Finding{
+                        1, Rule::HeaderSchoolYear,
+                        QStringLiteral("дата анкеты %1 не попадает ни в один учебный год "
+                                       "анкетирования (раньше 2000 года или позже сегодняшнего "
+                                       "дня): учебный год не указан")
+                            .arg(file->header.date.toString(QStringLiteral("dd.MM.yyyy")))};
+            }
             file->findings += cutTextFindings(*file, written);
             constexpr int Named = 5; // rejected files named on the terminal
             if (file->status == Status::Rejected && outcome.firstRejected.size() < Named)

@@ -45,6 +45,9 @@ struct Period
     }
 };
 
+// The school year that begins in the year: 1 September to 31 August.
+Period schoolYearPeriod(int year);
+
 // How far a run has come.
 struct Progress
 {

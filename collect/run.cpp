@@ -203,7 +203,8 @@ RunResult run(const RunRequest &request, const RunObserver &observer)
                                     : QStringLiteral("Сбор остановлен: результаты не записаны.\n");
         return result;
     }
-    result.text = summaryText(outcome.summary, codebook) + qualitySummaryText(outcome.quality)
+    result.text = summaryText(outcome.summary, codebook, request.output.schoolLevel)
+                  + qualitySummaryText(outcome.quality)
                   + nextSteps(outcome, outDir, outputsOf(request.formats));
     result.errors = outcome.errors;
     if (outcome.inputUnreadable || outcome.outputFailed)

@@ -107,6 +107,16 @@ struct CheckedFile
     }
 };
 
+// The school year of a date, 1 September to 31 August, by the year it
+// begins in: 2014 for 14.03.2015. 0 for a date that no school year of a
+// survey holds, before 2000 or after today: a workstation's clock, not a
+// year to guess.
+int schoolYearOf(const QDate &date);
+// "2014/2015"; empty for 0.
+QString schoolYearText(int year);
+// The year "2014/2015" begins in; 0 for another text.
+int schoolYearOfText(const QString &text);
+
 // "accepted", "warnings", "rejected", "copy", "unreadable", "no_results": as
 // the outputs write it.
 QString statusName(Status status);

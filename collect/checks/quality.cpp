@@ -252,7 +252,7 @@ Placement placementOf(const QString &provenance, int schoolLevel)
     const QString school = schoolOf(folders, schoolLevel);
     if (school.isEmpty() || depth < schoolLevel)
         return {};
-    return {school, folders.mid(0, depth).join(QStringLiteral(" / ")) != school};
+    return {school, folders.mid(0, depth).join(QLatin1Char('/')) != school};
 }
 
 struct QualityCheck::Spool
@@ -350,12 +350,9 @@ void QualityCheck::add(const CheckedFile &file)
         kept.folder = int(m_folders.size());
         m_folderIds.insert(folder, kept.folder);
         m_folders += folder;
-        const Placement placement = placementOf(file.source.provenance, m_options.schoolLevel);
-        if (!placement.school.isEmpty() && !m_schoolIds.contains(placement.school))
-            m_schoolIds.insert(placement.school, int(m_schoolIds.size()));
-        m_folderSchool.push_back(m_schoolIds.value(placement.school, -1));
-        m_folderWorkstation.push_back(placement.workstation);
+        m_folderProvenances += file.source.provenance;
     }
+    m_schoolTree.add(file.source);
 
     quint64 items = 0; // at most 47 items
     for (const Answer &answer : file.answers) {
@@ -448,6 +445,15 @@ void QualityCheck::straightline(const CheckedFile &file, const Questionnaire &q,
 
 QualityResults QualityCheck::results(int threads)
 {
+    // Each folder's school at the level that every respondent's folders give.
+    const int level = m_schoolTree.level(m_options.schoolLevel);
+    for (const QString &provenance : m_folderProvenances) {
+        const Placement placement = placementOf(provenance, level);
+        if (!placement.school.isEmpty() && !m_schoolIds.contains(placement.school))
+            m_schoolIds.insert(placement.school, int(m_schoolIds.size()));
+        m_folderSchool.push_back(m_schoolIds.value(placement.school, -1));
+        m_folderWorkstation.push_back(placement.workstation);
+    }
     QualityResults results;
     results.secondsPerItem = m_options.secondsPerItem;
     results.exclude = m_options.exclude;
@@ -773,7 +779,7 @@ QualityResults QualityCheck::results(int threads)
     });
 
     if (m_spool && m_spool->ok) {
-        auto kept = std::make_shared<Tally>(m_codebook, m_options.split, m_options.schoolLevel);
+        auto kept = std::make_shared<Tally>(m_codebook, m_options.split);
         for (int code : m_spool->respondents.codes()) {
             m_spool->respondents.read(code, [&](const CheckedFile &file) {
                 const RespondentQuality *r = results.of(file.index);

@@ -55,8 +55,9 @@ struct QualityOptions
 {
     int secondsPerItem = 3; // the least time in which anyone reads and answers an item
     quint8 exclude = 0;     // flags whose respondents stay out of the tallies
-    // The tallies without them are split and count schools as the outputs' own.
+    // The tallies without them are split as the outputs' own.
     Split split;
+    // --school-level, 0 for the level the respondents' folders give (SchoolTree).
     int schoolLevel = 0;
 };
 
@@ -230,8 +231,10 @@ private:
     std::vector<Kept> m_kept;
     QStringList m_folders;
     QHash<QString, int> m_folderIds;
-    // Of each folder: its school's number, -1 outside any school's folder,
-    // and whether it is a workstation's.
+    QStringList m_folderProvenances; // by folder
+    SchoolTree m_schoolTree;         // of the respondents, as the outputs' own
+    // Of each folder, once the level of the schools is known: its school's
+    // number, -1 outside any school's folder, and whether it is a workstation's.
     std::vector<int> m_folderSchool;
     std::vector<bool> m_folderWorkstation;
     QHash<QString, int> m_schoolIds;

@@ -37,6 +37,30 @@ QString severityName(Finding::Severity severity)
     return QString();
 }
 
+int schoolYearOf(const QDate &date)
+{
+    if (!date.isValid() || date < QDate(2000, 1, 1) || date > QDate::currentDate())
+        return 0;
+    return date.month() >= 9 ? date.year() : date.year() - 1;
+}
+
+QString schoolYearText(int year)
+{
+    return year > 0 ? QStringLiteral("%1/%2").arg(year).arg(year + 1) : QString();
+}
+
+int schoolYearOfText(const QString &text)
+{
+    const QStringList years = text.trimmed().split(QLatin1Char('/'));
+    bool first = false, second = false;
+    const int year = years.value(0).toInt(&first);
+    const int next = years.value(1).toInt(&second);
+    return years.size() == 2 && first && second && next == year + 1 && year >= 2000
+                   && year <= 9998
+               ? year
+               : 0;
+}
+
 void Summary::count(const CheckedFile &file)
 {
     if (file.status != Status::WithoutResults)
@@ -71,6 +95,8 @@ void Summary::count(const CheckedFile &file)
         if (!latest.isValid() || date > latest)
             latest = date;
         ++respondents[{file.header.questionnaireCode, file.header.territory}];
+        ++schoolYears[schoolYearOf(date)];
+        schools.add(file.source);
         if (file.identicalTo >= 0)
             ++identical;
     }

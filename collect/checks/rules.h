@@ -38,6 +38,7 @@ enum class Rule : quint8 {
     HeaderCode,
     HeaderAgeGroup,
     HeaderTerritory,
+    HeaderSchoolYear,
     // The answer lines.
     AnswerFields,
     AnswerItem,
@@ -55,6 +56,7 @@ enum class Rule : quint8 {
     ItemSingleChoice,
     // Copies and respondents who answered alike.
     FileCopy,
+    FileCutCopy,
     FileIdentical,
     // The quality flags.
     QualityNearDuplicate,

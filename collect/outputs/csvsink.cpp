@@ -108,14 +108,16 @@ public:
         if (!file.isRespondent())
             return;
         const size_t before = rows.respondents.bytes().size();
-        respondentRow(file, rows.respondents);
-        rows.respondentRows.push_back({int(rows.respondents.bytes().size() - before), file.index});
+        const int schoolAt = respondentRow(file, rows.respondents);
+        rows.respondentRows.push_back({int(rows.respondents.bytes().size() - before), file.index,
+                                       schoolAt, file.source.provenance});
         answerRows(file, rows.answers);
         const auto [wide, added] = rows.wide.try_emplace(file.header.questionnaireCode, m_dialect);
         const size_t wideBefore = wide->second.bytes().size();
-        wideRow(file, wide->second);
+        const int wideSchoolAt = wideRow(file, wide->second);
         rows.wideRows[file.header.questionnaireCode].push_back(
-            {int(wide->second.bytes().size() - wideBefore), file.index});
+            {int(wide->second.bytes().size() - wideBefore), file.index, wideSchoolAt,
+             file.source.provenance});
     }
 
 private:
@@ -134,20 +136,25 @@ private:
         out.endRow();
     }
 
-    void respondentRow(const CheckedFile &file, CsvRows &out) const
+    // The row without its school, which goes in at the bytes returned once
+    // the level of the schools is known.
+    int respondentRow(const CheckedFile &file, CsvRows &out) const
     {
         const Header &header = file.header;
         const CodebookQuestionnaire &questionnaire =
             *m_codebook.questionnaire(header.questionnaireCode);
+        const size_t begin = out.bytes().size();
         out.text(file.respondent);
         out.number(file.index + 1);
         out.text(file.source.path);
         out.text(file.source.provenance);
         for (const QString &folder : folderLevels(file.source.provenance))
             out.text(folder);
+        const int schoolAt = int(out.bytes().size() - begin);
         out.text(file.source.name);
         out.text(statusName(file.status));
         out.text(isoDate(header.date));
+        out.text(schoolYearText(schoolYearOf(header.date)));
         out.number(header.questionnaireCode);
         out.text(questionnaire.caption);
         out.number(header.ageGroupCode);
@@ -156,6 +163,7 @@ private:
         out.text(m_codebook.territoryName(header.territory));
         optionalNumber(out, file.identicalTo);
         out.endRow();
+        return schoolAt;
     }
 
     // One row per answer, keyed as respondents.csv and answers-codebook.csv
@@ -178,15 +186,23 @@ private:
         }
     }
 
-    void wideRow(const CheckedFile &file, CsvRows &out) const
+    // The row without its school, which goes in at the bytes returned, and
+    // without the quality columns that end it: both are known once every
+    // respondent is (heldrows.h).
+    int wideRow(const CheckedFile &file, CsvRows &out) const
     {
-        // The quality columns that end the row are appended once the flags
-        // are known (heldrows.h).
         const WideTable &wide = layout(file.header.questionnaireCode).wide;
         std::vector<WideCell> cells;
-        wide.fill(file, nullptr, cells);
+        wide.fill(file, nullptr, 0, cells);
         cells.resize(size_t(wide.qualityColumn()));
-        for (const WideCell &cell : cells) {
+        const size_t begin = out.bytes().size();
+        int schoolAt = 0;
+        for (int n = 0; n < int(cells.size()); ++n) {
+            if (n == wide.schoolColumn()) {
+                schoolAt = int(out.bytes().size() - begin);
+                continue;
+            }
+            const WideCell &cell = cells[size_t(n)];
             switch (cell.kind) {
             case WideCell::Blank:
                 out.blank();
@@ -203,6 +219,7 @@ private:
             }
         }
         out.endRow();
+        return schoolAt;
     }
 
     const Codebook &m_codebook;
@@ -244,7 +261,8 @@ public:
         for (int level = 1; level <= FolderLevels; ++level)
             respondentColumns += folderVariable(level);
         m_respondents.row(respondentColumns
-                          + QStringList{"name", "status", "date", "questionnaire",
+                          + QStringList{"school", "name", "status", "date", "school_year",
+                                        "questionnaire",
                                         "questionnaire_caption", "age_group", "age_group_text",
                                         "territory", "territory_name", "identical_to_file"}
                           + HeldRows::columns());
@@ -280,19 +298,13 @@ public:
         return true;
     }
 
-    // Quality: the respondents' rows, held back until now, get their flag
-    // columns; the flags' findings follow the other findings.
+    // Quality: kept for the respondents' rows, held back until the end; the
+    // flags' findings follow the other findings.
     bool addQuality(const QualityResults &quality) override
     {
         if (!allAdded())
             return false;
-        if (!m_respondentRows.release(quality, m_options.csvDialect, m_respondents))
-            return fail(m_respondentRows.error());
-        for (auto &[code, held] : m_wideRows) {
-            if (!held.release(quality, m_options.csvDialect, *m_wide.at(code)))
-                return fail(held.error());
-        }
-        m_qualityAdded = true;
+        m_quality = &quality;
         CsvRows findings(m_options.csvDialect);
         for (const QualityFinding &finding : quality.findings) {
             findings.number(finding.fileIndex + 1);
@@ -307,14 +319,19 @@ public:
         return true;
     }
 
-    bool finish(const Summary &) override
+    // The respondents' rows get their school, at the level decided by every
+    // respondent's folders, and their flags.
+    bool finish(const Summary &summary) override
     {
-        if (!m_qualityAdded && !addQuality(QualityResults()))
+        const QualityResults none;
+        if (!m_quality && !addQuality(none))
             return false;
-        submit();
-        while (!m_jobs.empty()) {
-            if (!writeFirstJob())
-                return false;
+        const int level = summary.schools.level(m_options.schoolLevel);
+        if (!m_respondentRows.release(*m_quality, level, m_options.csvDialect, m_respondents))
+            return fail(m_respondentRows.error());
+        for (auto &[code, held] : m_wideRows) {
+            if (!held.release(*m_quality, level, m_options.csvDialect, *m_wide.at(code)))
+                return fail(held.error());
         }
         bool ok = true;
         for (CsvFile *csv : {&m_answers, &m_respondents, &m_files, &m_findings}) {
@@ -492,7 +509,7 @@ private:
     // Quality: the rows of the respondents and wide tables until the flags are known.
     HeldRows m_respondentRows;
     std::map<int, HeldRows> m_wideRows;
-    bool m_qualityAdded = false;
+    const QualityResults *m_quality = nullptr; // given before finish, alive until the run ends
     std::map<int, std::unique_ptr<CsvFile>> m_wide;
     std::vector<CheckedFile> m_batch;
     qint64 m_batchBytes = 0;

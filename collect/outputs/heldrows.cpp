@@ -1,5 +1,6 @@
 #include "outputs/heldrows.h"
 
+#include "outputs/schools.h"
 #include "outputs/writeerror.h"
 
 #include <QDir>
@@ -30,14 +31,30 @@ bool HeldRows::hold(const std::string &rows, const std::vector<HeldRow> &marks)
         m_error = cannotWrite(m_file.fileName(), fileErrorReason(m_file));
         return false;
     }
-    m_rows.insert(m_rows.end(), marks.begin(), marks.end());
+    for (const HeldRow &mark : marks) {
+        int id = int(m_folders.size());
+        const auto known = m_folderIds.constFind(mark.provenance);
+        if (known != m_folderIds.cend()) {
+            id = *known;
+        } else {
+            m_folderIds.insert(mark.provenance, id);
+            m_folders += mark.provenance;
+        }
+        m_rows.push_back({mark.bytes, mark.fileIndex, mark.schoolAt, id});
+    }
     return true;
 }
 
-bool HeldRows::release(const QualityResults &quality, CsvDialect dialect, CsvFile &table)
+bool HeldRows::release(const QualityResults &quality, int schoolLevel, CsvDialect dialect,
+                       CsvFile &table)
 {
     if (m_rows.empty())
         return true;
+    // Each folder's school once, encoded as its field.
+    std::vector<QByteArray> schools;
+    const CsvRows encoder(dialect);
+    for (const QString &provenance : m_folders)
+        schools.push_back(encoder.encoded(schoolOf(folderLevels(provenance), schoolLevel)));
     if (!m_file.flush() || !m_file.seek(0)) {
         m_error = cannotWrite(m_file.fileName(), fileErrorReason(m_file));
         return false;
@@ -53,7 +70,7 @@ bool HeldRows::release(const QualityResults &quality, CsvDialect dialect, CsvFil
     auto respondent = quality.respondents.cbegin();
     int lastIndex = -1;
     std::optional<CsvRows> rows;
-    for (const HeldRow &held : m_rows) {
+    for (const Held &held : m_rows) {
         if (end - begin < held.bytes) {
             std::copy(buffer.begin() + begin, buffer.begin() + end, buffer.begin());
             end -= begin;
@@ -68,7 +85,8 @@ bool HeldRows::release(const QualityResults &quality, CsvDialect dialect, CsvFil
         }
         const char *row = buffer.data() + begin;
         if (end - begin < held.bytes || held.bytes < 2 || row[held.bytes - 2] != '\r'
-            || row[held.bytes - 1] != '\n') {
+            || row[held.bytes - 1] != '\n' || held.schoolAt < 1
+            || held.schoolAt + 2 >= held.bytes) {
             m_error = cannotWrite(m_file.fileName(), fileErrorReason(m_file));
             return false;
         }
@@ -84,8 +102,12 @@ bool HeldRows::release(const QualityResults &quality, CsvDialect dialect, CsvFil
                 : nullptr;
         if (!rows)
             rows.emplace(dialect);
-        // The row held, as it is, is the first field of the row written.
-        rows->encodedField(QByteArray::fromRawData(row, held.bytes - 2));
+        // The row held, as it is, is the first field of the row written,
+        // and its rest after the school (past its separator) the next.
+        rows->encodedField(QByteArray::fromRawData(row, held.schoolAt));
+        rows->encodedField(schools[size_t(held.folders)]);
+        rows->encodedField(
+            QByteArray::fromRawData(row + held.schoolAt + 1, held.bytes - 3 - held.schoolAt));
         rows->text(qualityFlagsText(flagged ? flagged->flags : 0));
         putQualityValues(flagged, *rows);
         rows->endRow();

@@ -157,7 +157,7 @@ public:
     bool begin(const Codebook &codebook) override
     {
         m_codebook = &codebook;
-        m_tally = std::make_unique<Tally>(codebook, m_options.split, m_options.schoolLevel);
+        m_tally = std::make_unique<Tally>(codebook, m_options.split);
         const QString error = probeWritable(m_path);
         return error.isEmpty() || fail(error);
     }
@@ -196,7 +196,7 @@ public:
                 "<title>"
              << htmlText(title) << "</title>\n<style>" << Style << "</style>\n</head>\n<body>\n<h1>"
              << htmlText(title) << "</h1>\n<p class=\"period\">Период анкетирования: "
-             << htmlText(surveyPeriod(summary.earliest, summary.latest))
+             << htmlText(surveyPeriod(summary))
              << ". Дата сводки: " << QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
              << ".</p>\n";
         writeSummary(html, summary);
@@ -232,6 +232,12 @@ private:
         case TableValue::Mean:
             return value.meanBase > 0 ? m_locale.toString(value.mean, 'f', 2)
                                       : QStringLiteral("—");
+        case TableValue::Change: {
+            const QString sign = value.mean > 0 ? QStringLiteral("+") : QString();
+            return value.ofShare ? sign + m_locale.toString(value.mean * 100, 'f', 1)
+                                       + QStringLiteral("\u00A0п.\u00A0п.")
+                                 : sign + m_locale.toString(value.mean, 'f', 2);
+        }
         }
         return QString();
     }
@@ -247,6 +253,8 @@ private:
             return " class=\"aside\"";
         case TableRow::Total:
             return " class=\"total\"";
+        case TableRow::Group:
+            return " class=\"group\"";
         }
         return "";
     }
@@ -266,7 +274,13 @@ private:
             html << (column.cannotSay ? "<th class=\"cannot-say\">" : "<th>")
                  << htmlText(column.heading) << "</th>";
         html << "</tr></thead>\n<tbody>\n";
+        const int width = int(table.columns.size()) + (table.baseHeading.isEmpty() ? 1 : 2);
         for (const TableRow &row : table.rows) {
+            if (row.role == TableRow::Group) {
+                html << "<tr class=\"group\"><th colspan=\"" << QString::number(width) << "\">"
+                     << htmlText(row.label) << "</th></tr>\n";
+                continue;
+            }
             const bool total = row.role == TableRow::Total;
             html << "<tr" << rowClass(row.role) << ">" << (total ? "<th>" : "<td>")
                  << htmlText(row.label) << (total ? "</th>" : "</td>");
@@ -298,7 +312,8 @@ private:
         for (const auto &[territory, counts] : summary.respondentsByTerritory())
             territories.emplace_back(territoryTitle(*m_codebook, territory), counts);
         std::vector<std::pair<QString, std::map<int, int>>> schools;
-        for (const auto &[school, counts] : m_tally->schools())
+        const int level = summary.schools.level(m_options.schoolLevel);
+        for (const auto &[school, counts] : m_tally->schools(level))
             schools.emplace_back(school.isEmpty() ? QStringLiteral("(без папки)") : school,
                                  counts);
         html << "<h2 id=\"summary\">Сводка</h2>\n<h3>Респонденты по территориям и анкетам</h3>\n";
@@ -306,9 +321,10 @@ private:
                    "summary");
         html << "<h3>Файлы</h3>\n";
         writeTable(html, filesTable(summary), "files");
-        html << "<h3>" << htmlText(schoolsTitle(m_options.schoolLevel)) << "</h3>\n";
-        writeTable(html, countsTable(QStringLiteral("Школа"), *m_codebook, schools, byCode),
-                   "schools");
+        html << "<h3>" << htmlText(schoolsTitle(level)) << "</h3>\n";
+        Table schoolTable = countsTable(QStringLiteral("Школа"), *m_codebook, schools, byCode);
+        schoolTable.notes = summary.schools.warnings(m_options.schoolLevel);
+        writeTable(html, schoolTable, "schools");
         html << "<h3>Анкеты</h3>\n<ul>\n";
         for (const auto &[code, tally] : shownTally().questionnaires())
             html << "<li><a href=\"#q" << QString::number(code) << "\">"
@@ -336,7 +352,7 @@ private:
                 html << "<p>" << htmlText(oneLine(item.wording)) << "</p>\n";
             writeChart(html, item, tally.item(item.item));
             if (!groups.empty())
-                writeCrossTables(html, item, groups, tally.item(item.item));
+                writeCrossTables(html, questionnaire.code, item, groups, tally.item(item.item));
             const auto comments = m_comments.find({questionnaire.code, item.item});
             if (comments != m_comments.end())
                 writeComments(html, comments->second);
@@ -367,7 +383,7 @@ private:
 
     // Groups by answers, the region's total as the last row: a table for
     // the item, or for each list of a matrix or a ranking.
-    void writeCrossTables(Html &html, const CodebookItem &item,
+    void writeCrossTables(Html &html, int code, const CodebookItem &item,
                           const std::map<GroupKey, QuestionnaireTally> &groups,
                           const ItemTally &total) const
     {
@@ -380,6 +396,11 @@ private:
         html << "<p class=\"cross\">" << htmlText(crossTableCaption(m_options.split)) << "</p>\n";
         for (const Table &table : tables)
             writeTable(html, table, "cross");
+        if (m_options.split.byYear) {
+            html << "<p class=\"cross\">" << htmlText(yearTableCaption(m_options.split))
+                 << "</p>\n";
+            writeTable(html, yearTable(item, code, shownTally()), "years");
+        }
     }
 
     void writeComments(Html &html, const CommentGroups &comments) const
@@ -472,7 +493,7 @@ private:
         html << "<div class=\"legend\">";
         for (size_t e = 0; e < table.columns.size(); ++e) {
             const TableColumn &column = table.columns[e];
-            if (!column.mean)
+            if (column.figure == TableColumn::Counts)
                 html << "<span><i style=\"background:" << colour(e, column) << "\"></i>"
                      << htmlText(column.heading) << "</span>";
         }
@@ -492,7 +513,7 @@ private:
             for (size_t e = 0; e < table.columns.size(); ++e) {
                 const TableColumn &column = table.columns[e];
                 const TableValue &value = row.values.at(e);
-                if (column.mean)
+                if (column.figure != TableColumn::Counts)
                     continue;
                 const double width = value.share() * BarWidth;
                 if (width > 0)

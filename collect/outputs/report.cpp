@@ -45,7 +45,7 @@ void ProgressBar::clear()
     m_drawn = false;
 }
 
-QString summaryText(const Summary &summary, const Codebook &codebook)
+QString summaryText(const Summary &summary, const Codebook &codebook, int schoolLevel)
 {
     QString text;
     text += QStringLiteral("Найдено файлов: %1\n").arg(summary.found);
@@ -64,14 +64,15 @@ QString summaryText(const Summary &summary, const Codebook &codebook)
                     .arg(summary.identical);
     text += QLatin1Char('\n');
     if (summary.earliest.isValid()) {
-        text += QStringLiteral("Период анкетирования: %1\n")
-                    .arg(surveyPeriod(summary.earliest, summary.latest));
-        const QStringList years = schoolYears(summary.earliest, summary.latest);
+        text += QStringLiteral("Период анкетирования: %1\n").arg(surveyPeriod(summary));
+        const QStringList years = schoolYears(summary);
         if (years.size() > 1)
-            text += QStringLiteral("Внимание: анкеты разных учебных лет (%1); чтобы взять одну "
-                                   "волну, укажите --from и --to\n")
+            text += QStringLiteral("Внимание: анкеты разных учебных лет (%1); чтобы взять один "
+                                   "год, укажите --school-year (или --from и --to)\n")
                         .arg(years.join(QStringLiteral(", ")));
     }
+    for (const QString &warning : summary.schools.warnings(schoolLevel))
+        text += QStringLiteral("Внимание: %1\n").arg(warning);
 
     std::map<int, std::map<int, int>> byCode;
     for (const auto &[key, count] : summary.respondents)

@@ -29,7 +29,8 @@ private:
 };
 
 // The summary at the end of a run: files by status, respondents by
-// questionnaire and territory.
-QString summaryText(const Summary &summary, const Codebook &codebook);
+// questionnaire and territory, and what the folders say of the schools'
+// level (--school-level, 0 for the default).
+QString summaryText(const Summary &summary, const Codebook &codebook, int schoolLevel);
 
 } // namespace collect

@@ -47,7 +47,12 @@ void Formats::make(lxw_workbook *workbook)
     title = workbook_add_format(workbook);
     format_set_bold(title);
     format_set_font_size(title, 13);
-    for (lxw_format *format : {bold, header, wrap, percent, date, decimal, title})
+    pointsChange = workbook_add_format(workbook);
+    format_set_num_format(pointsChange, "+0.0%;-0.0%;0.0%");
+    meanChange = workbook_add_format(workbook);
+    format_set_num_format(meanChange, "+0.00;-0.00;0.00");
+    for (lxw_format *format :
+         {bold, header, wrap, percent, date, decimal, title, pointsChange, meanChange})
         lxw_format_get_xf_index(format);
 }
 

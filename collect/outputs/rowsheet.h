@@ -35,6 +35,8 @@ struct Formats
     lxw_format *date = nullptr;
     lxw_format *decimal = nullptr;
     lxw_format *title = nullptr;
+    lxw_format *pointsChange = nullptr; // "+12.5%": a share's change
+    lxw_format *meanChange = nullptr;   // "+0.50": a mean's
 };
 
 // The workbook being written. Each sheet is written by one thread at a time;

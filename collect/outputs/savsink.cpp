@@ -63,7 +63,8 @@ class SavSink : public Sink
 public:
     explicit SavSink(const OutputOptions &options)
         : m_directory(options.directory),
-          m_files(options.files)
+          m_files(options.files),
+          m_schoolLevel(options.schoolLevel)
     {}
 
     bool begin(const Codebook &codebook) override
@@ -77,15 +78,19 @@ public:
     {
         if (!file.isRespondent())
             return true;
-        // The widths of the respondent's own texts; those of the answers the spool keeps.
+        // The widths of the respondent's own texts; those of the answers the
+        // spool keeps. Its school's at each level, one of which the end of
+        // the run chooses.
         std::vector<int> &widths = m_widths[file.header.questionnaireCode];
-        widths.resize(2 + FolderLevels);
+        widths.resize(2 + 2 * FolderLevels);
         widths[0] = std::max(widths[0], int(file.respondent.toUtf8().size()));
         widths[1] = std::max(widths[1], int(file.source.path.toUtf8().size()));
         const QStringList folders = folderLevels(file.source.provenance);
-        for (size_t level = 0; level < size_t(FolderLevels); ++level)
-            widths[level + 2] =
-                std::max(widths[level + 2], int(folders.at(qsizetype(level)).toUtf8().size()));
+        for (size_t level = 0; level < size_t(FolderLevels); ++level) {
+            int &folder = widths[level + 2], &school = widths[level + 2 + FolderLevels];
+            folder = std::max(folder, int(folders.at(qsizetype(level)).toUtf8().size()));
+            school = std::max(school, int(schoolOf(folders, int(level) + 1).toUtf8().size()));
+        }
         return m_respondents.add(file) || fail(m_respondents.error());
     }
 
@@ -97,8 +102,9 @@ public:
         return true;
     }
 
-    bool finish(const Summary &) override
+    bool finish(const Summary &summary) override
     {
+        m_schoolLevel = summary.schools.level(m_schoolLevel);
         QStringList errors;
         for (int code : m_respondents.codes()) {
             const CodebookQuestionnaire *questionnaire = m_codebook->questionnaire(code);
@@ -128,6 +134,10 @@ private:
             return widths[0];
         if (column.name == QLatin1String("file"))
             return widths[1];
+        if (column.name == QLatin1String("school"))
+            return widths[size_t(std::clamp(m_schoolLevel, 1, FolderLevels)) + 1 + FolderLevels];
+        if (column.name == QLatin1String("school_year"))
+            return int(QByteArrayLiteral("2014/2015").size());
         if (column.name == QLatin1String("quality_flags")) {
             quint8 every = 0;
             for (QualityFlag flag : QualityFlags)
@@ -204,7 +214,8 @@ private:
             if (status != READSTAT_OK)
                 return;
             readstat_begin_row(writer);
-            wide.fill(respondent, m_quality ? m_quality->of(respondent.index) : nullptr, cells);
+            wide.fill(respondent, m_quality ? m_quality->of(respondent.index) : nullptr,
+                      m_schoolLevel, cells);
             for (size_t n = 0; n < cells.size() && status == READSTAT_OK; ++n) {
                 const WideCell &cell = cells[n];
                 readstat_variable_t *variable = variables[n];
@@ -283,7 +294,8 @@ private:
     OutputFiles *m_files;
     const Codebook *m_codebook = nullptr;
     RespondentSpool m_respondents;
-    std::map<int, std::vector<int>> m_widths;  // per questionnaire: respondent, file, folders
+    int m_schoolLevel; // --school-level, then the level the run decided
+    std::map<int, std::vector<int>> m_widths; // per questionnaire: respondent, file, folders, schools
     const QualityResults *m_quality = nullptr; // given before finish, alive until the run ends
 };
 

@@ -6,6 +6,8 @@
 
 #include "checks/checkedfile.h"
 #include "outputs/codebook.h"
+#include "outputs/schools.h"
+#include "outputs/split.h"
 
 #include <QDate>
 #include <QDir>
@@ -33,6 +35,8 @@ struct Summary
     int outsidePeriod = 0;
     QDate earliest, latest;                         // of the respondents' questionnaires
     std::map<std::pair<int, int>, int> respondents; // (questionnaire code, territory) → count
+    std::map<int, int> schoolYears; // respondents by school year (schoolYearOf), 0 for none
+    SchoolTree schools;             // the depths of the respondents' folders
 
     int respondentCount() const { return accepted + withWarnings; }
     void count(const CheckedFile &file);
@@ -51,14 +55,6 @@ enum class CsvDialect {
 };
 
 class OutputFiles;
-
-// What the cross-tables of the report and the workbook split the respondents by.
-struct Split
-{
-    enum By { None, Territory, Folder };
-    By by = None;
-    int level = 0; // folder_N for By::Folder
-};
 
 // What every sink may need from the command line.
 struct OutputOptions

@@ -5,6 +5,7 @@
 #include "checks/quality.h"
 #include "checks/rules.h"
 #include "outputs/outputs.h"
+#include "outputs/schools.h"
 #include "outputs/writeerror.h"
 #include "sheet/systemerror.h"
 
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <sqlite3.h>
@@ -47,8 +49,9 @@ CREATE TABLE files (file_id INTEGER PRIMARY KEY, path TEXT NOT NULL, provenance 
 CREATE TABLE findings (file_id INTEGER NOT NULL, line INTEGER NOT NULL, rule TEXT NOT NULL,
     severity TEXT NOT NULL, text TEXT NOT NULL);
 CREATE TABLE respondents (respondent TEXT NOT NULL, file_id INTEGER NOT NULL,
-    code INTEGER NOT NULL, date TEXT NOT NULL, age_group INTEGER NOT NULL,
-    territory INTEGER NOT NULL);
+    code INTEGER NOT NULL, date TEXT NOT NULL, school_year TEXT, age_group INTEGER NOT NULL,
+    territory INTEGER NOT NULL, folder_1 TEXT, folder_2 TEXT, folder_3 TEXT, folder_4 TEXT,
+    school TEXT);
 CREATE TABLE answers (respondent TEXT NOT NULL, file_id INTEGER NOT NULL, item INTEGER NOT NULL,
     option INTEGER NOT NULL, value TEXT NOT NULL, entry INTEGER, line INTEGER NOT NULL,
     PRIMARY KEY (file_id, item, option)) WITHOUT ROWID;
@@ -235,7 +238,8 @@ class SqliteSink final : public Sink
 {
 public:
     explicit SqliteSink(const OutputOptions &options)
-        : m_path(options.directory.filePath(QStringLiteral("results.sqlite")))
+        : m_path(options.directory.filePath(QStringLiteral("results.sqlite"))),
+          m_schoolLevel(options.schoolLevel)
     {}
 
     ~SqliteSink() override
@@ -262,7 +266,7 @@ public:
             || !exec(Schema))
             return false;
         if (!prepare(m_files, "files", 9) || !prepare(m_findings, "findings", 5)
-            || !prepare(m_respondents, "respondents", 6) || !prepare(m_answers, "answers", 7))
+            || !prepare(m_respondents, "respondents", 8 + FolderLevels) || !prepare(m_answers, "answers", 7))
             return false;
         return writeCodebook(codebook);
     }
@@ -297,13 +301,25 @@ public:
         if (!file.isRespondent())
             return true;
         const Header &header = file.header;
-        if (!m_respondents.add(respondent)
-                 .add(file.index + 1)
-                 .add(header.questionnaireCode)
-                 .add(dateText(header.date))
-                 .add(header.ageGroupCode)
-                 .add(header.territory)
-                 .endRow())
+        m_respondents.add(respondent)
+            .add(file.index + 1)
+            .add(header.questionnaireCode)
+            .add(dateText(header.date));
+        if (const int year = schoolYearOf(header.date); year > 0)
+            m_respondents.add(schoolYearText(year));
+        else
+            m_respondents.addNull();
+        m_respondents.add(header.ageGroupCode).add(header.territory);
+        // The school once the level of the schools is known.
+        const QStringList folders = folderLevels(file.source.provenance);
+        m_folders.insert(folders);
+        for (const QString &folder : folders) {
+            if (folder.isEmpty())
+                m_respondents.addNull();
+            else
+                m_respondents.add(folder);
+        }
+        if (!m_respondents.addNull().endRow())
             return failed();
         for (const Answer &answer : file.answers) {
             m_answers.add(respondent).add(file.index + 1).add(answer.item).add(answer.option);
@@ -372,9 +388,9 @@ public:
                     "CREATE UNIQUE INDEX respondents_by_identifier ON respondents (respondent);");
     }
 
-    bool finish(const Summary &) override
+    bool finish(const Summary &summary) override
     {
-        if (!m_findings.flush())
+        if (!m_findings.flush() || !setSchools(summary.schools.level(m_schoolLevel)))
             return failed();
         if (!exec("COMMIT;"))
             return false;
@@ -386,6 +402,41 @@ public:
     }
 
 private:
+    // Each respondent's school, by its folders, in one pass over the table.
+    bool setSchools(int level)
+    {
+        if (!exec("CREATE TEMPORARY TABLE schools (folder_1 TEXT, folder_2 TEXT, folder_3 TEXT, "
+                  "folder_4 TEXT, school TEXT);"))
+            return false;
+        RowBatch schools;
+        if (!schools.prepare(m_db, "schools", FolderLevels + 1))
+            return false;
+        for (const QStringList &folders : m_folders) {
+            for (const QString &folder : folders) {
+                if (folder.isEmpty())
+                    schools.addNull();
+                else
+                    schools.add(folder);
+            }
+            if (const QString school = schoolOf(folders, level); school.isEmpty())
+                schools.addNull();
+            else
+                schools.add(school);
+            if (!schools.endRow())
+                return false;
+        }
+        if (!schools.flush())
+            return false;
+        schools.finalize();
+        return exec("CREATE INDEX temp.schools_by_folders ON schools (folder_1, folder_2, "
+                       "folder_3, folder_4);"
+                       "UPDATE respondents SET school = (SELECT s.school FROM schools s WHERE "
+                       "s.folder_1 IS respondents.folder_1 AND s.folder_2 IS respondents.folder_2 "
+                       "AND s.folder_3 IS respondents.folder_3 AND s.folder_4 IS "
+                       "respondents.folder_4);"
+                       "DROP TABLE temp.schools;");
+    }
+
     // Texts that repeat from file to file, in UTF-8 once.
     const QByteArray &statusNameUtf8(Status status)
     {
@@ -501,6 +552,8 @@ private:
     QString m_path;
     sqlite3 *m_db = nullptr;
     RowBatch m_files, m_findings, m_respondents, m_answers;
+    std::set<QStringList> m_folders; // of the respondents, each once
+    int m_schoolLevel;               // --school-level
     std::map<Status, QByteArray> m_statusTexts;
     std::map<Finding::Severity, QByteArray> m_severityTexts;
     std::map<QDate, QByteArray> m_dateTexts;

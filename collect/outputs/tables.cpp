@@ -3,6 +3,9 @@
 #include "outputs/outputtexts.h"
 #include "outputs/widetable.h"
 
+#include <functional>
+#include <set>
+
 namespace collect {
 
 namespace {
@@ -49,6 +52,11 @@ ChoiceOptions choiceOptions(const CodebookItem &item)
     return options;
 }
 
+QString meanHeading(const CodebookItem &item)
+{
+    return item.kind == '4' ? QStringLiteral("Средний ранг") : QStringLiteral("Среднее");
+}
+
 // The entries of an item's lists as columns, «затрудняюсь ответить» marked;
 // the mean last: of the ratings, or the ranks of a ranking.
 std::vector<TableColumn> entryColumns(const CodebookItem &item, const QString &shareSuffix)
@@ -57,11 +65,9 @@ std::vector<TableColumn> entryColumns(const CodebookItem &item, const QString &s
     const int cannotSay = cannotSayEntry(item);
     for (int e = 0; e < item.entries.size(); ++e) {
         const QString heading = oneLine(item.entries.at(e));
-        columns.push_back({heading, heading + shareSuffix, e + 1 == cannotSay, false});
+        columns.push_back({heading, heading + shareSuffix, e + 1 == cannotSay, TableColumn::Counts});
     }
-    columns.push_back({item.kind == '4' ? QStringLiteral("Средний ранг")
-                                        : QStringLiteral("Среднее"),
-                       QString(), false, true});
+    columns.push_back({meanHeading(item), QString(), false, TableColumn::Means});
     return columns;
 }
 
@@ -121,7 +127,8 @@ Table frequencyTable(const CodebookItem &item, const ItemTally &counts)
     case ItemShape::Choice:
     case ItemShape::Ticks: {
         table.columns.push_back(
-            {QStringLiteral("Число"), QStringLiteral("% от ответивших на вопрос"), false, false});
+            {QStringLiteral("Число"), QStringLiteral("% от ответивших на вопрос"), false,
+             TableColumn::Counts});
         const ChoiceOptions options = choiceOptions(item);
         for (const CodebookOption *option : options.categories)
             table.rows.push_back({oneLine(option->label), TableRow::Category, -1,
@@ -187,7 +194,7 @@ std::vector<Table> crossTables(const CodebookItem &item, const Split &split,
         for (const CodebookOption *option : columns) {
             const QString heading = oneLine(option->label);
             table.columns.push_back({heading, heading + QStringLiteral(", % строки"),
-                                     option == options.cannotSay, false});
+                                     option == options.cannotSay, TableColumn::Counts});
         }
         rowsOf(table, [&](const ItemTally &counts) {
             std::vector<TableValue> values;
@@ -215,6 +222,95 @@ std::vector<Table> crossTables(const CodebookItem &item, const Split &split,
     return tables;
 }
 
+Table yearTable(const CodebookItem &item, const Split &split, const std::vector<GroupYears> &groups,
+                const std::vector<int> &years)
+{
+    Table table;
+    const ItemShape shape = shapeOf(item);
+    if (shape == ItemShape::Comment || years.empty())
+        return table;
+    table.corner = splitTitle(split);
+    const bool means = shape == ItemShape::Entries;
+    for (int year : years) {
+        const QString name = year > 0 ? schoolYearText(year) : QStringLiteral("год не указан");
+        table.columns.push_back(
+            {means ? meanHeading(item) + QStringLiteral(", ") + name : name,
+             name + QStringLiteral(", %"), false,
+             means ? TableColumn::Means : TableColumn::Counts});
+    }
+    table.columns.push_back({QStringLiteral("Изменение"), QString(), false, TableColumn::Changes});
+    // The rows of a group: its categories or its lists, each a figure per year.
+    std::vector<std::pair<QString, std::function<TableValue(const ItemTally &)>>> lines;
+    const int cannotSay = cannotSayEntry(item);
+    if (means) {
+        for (const CodebookOption &option : item.options) {
+            if (option.control == CodebookOption::DropDown)
+                lines.emplace_back(oneLine(option.label), [&option, cannotSay](const ItemTally &t) {
+                    return meanOf(t.option(option.option), cannotSay);
+                });
+        }
+    } else {
+        const ChoiceOptions options = choiceOptions(item);
+        std::vector<const CodebookOption *> shown = options.categories;
+        if (options.cannotSay)
+            shown.push_back(options.cannotSay);
+        for (const CodebookOption *option : shown)
+            lines.emplace_back(oneLine(option->label), [option](const ItemTally &t) {
+                return counted(t.option(option->option).ticked, t.respondents);
+            });
+    }
+    const auto change = [means](const TableValue &first, const TableValue &last) {
+        TableValue value;
+        value.ofShare = !means;
+        const bool known = means ? first.meanBase > 0 && last.meanBase > 0
+                                 : first.base > 0 && last.base > 0;
+        if (known) {
+            value.kind = TableValue::Change;
+            value.mean = means ? last.mean - first.mean : last.share() - first.share();
+        }
+        return value;
+    };
+    for (const GroupYears &group : groups) {
+        table.rows.push_back({group.name, TableRow::Group, -1, {}, QString()});
+        for (const auto &[label, figure] : lines) {
+            TableRow row{label, TableRow::Category, -1, {}, QString()};
+            for (int year : years) {
+                const auto found = group.years.find(year);
+                row.values.push_back(found == group.years.end() ? TableValue{}
+                                                                : figure(*found->second));
+            }
+            row.values.push_back(change(row.values.front(), row.values.at(years.size() - 1)));
+            table.rows.push_back(std::move(row));
+        }
+    }
+    table.notes += means ? QStringLiteral("Изменение — разность средних последнего и первого "
+                                          "учебного года.")
+                         : QStringLiteral("Изменение — разность долей последнего и первого "
+                                          "учебного года, в процентных пунктах.");
+    if (cannotSay > 0 || cannotSayOption(item) > 0)
+        table.notes += QStringLiteral("«Затрудняюсь ответить» входит в число ответивших, но не "
+                                      "в средние.");
+    return table;
+}
+
+Table yearTable(const CodebookItem &item, int code, const Tally &tally)
+{
+    std::vector<GroupYears> groups;
+    std::set<int> years;
+    for (const auto &[key, part] : tally.groupYears(code)) {
+        const QString name = tally.groupName(key.first);
+        if (groups.empty() || groups.back().name != name)
+            groups.push_back({name, {}});
+        groups.back().years[key.second] = &part.item(item.item);
+        years.insert(key.second);
+    }
+    GroupYears total{QStringLiteral("Всего"), {}};
+    for (const auto &[year, part] : tally.yearTotals(code))
+        total.years[year] = &part.item(item.item);
+    groups.push_back(total);
+    return yearTable(item, tally.split(), groups, std::vector<int>(years.begin(), years.end()));
+}
+
 Table countsTable(const QString &corner, const Codebook &codebook,
                   const std::vector<std::pair<QString, std::map<int, int>>> &rows,
                   const std::map<int, int> &byQuestionnaire)
@@ -225,9 +321,9 @@ Table countsTable(const QString &corner, const Codebook &codebook,
         const CodebookQuestionnaire *questionnaire = codebook.questionnaire(code);
         table.columns.push_back({questionnaire ? questionnaireTitle(*questionnaire)
                                                : QStringLiteral("q%1").arg(code),
-                                 QString(), false, false});
+                                 QString(), false, TableColumn::Counts});
     }
-    table.columns.push_back({QStringLiteral("Всего"), QString(), false, false});
+    table.columns.push_back({QStringLiteral("Всего"), QString(), false, TableColumn::Counts});
     std::map<int, int> totals;
     int all = 0;
     for (const auto &[name, counts] : rows) {
@@ -256,7 +352,7 @@ Table filesTable(const Summary &summary)
 {
     Table table;
     table.corner = QStringLiteral("Файлы");
-    table.columns.push_back({QStringLiteral("Число"), QString(), false, false});
+    table.columns.push_back({QStringLiteral("Число"), QString(), false, TableColumn::Counts});
     for (const auto &[name, count] : summary.fileCounts())
         table.rows.push_back(
             {QString::fromUtf8(name), TableRow::Category, -1, {counted(count, 0)}, QString()});

@@ -17,15 +17,17 @@
 
 namespace collect {
 
-// One figure of a table: a count with its share of a base, or a mean.
+// One figure of a table: a count with its share of a base, a mean, or the
+// change of a share or a mean from the first school year to the last.
 struct TableValue
 {
-    enum Kind { Empty, Count, Mean };
+    enum Kind { Empty, Count, Mean, Change };
     Kind kind = Empty;
     int count = 0;
     int base = 0;     // of the count's share; 0 shows no share
-    double mean = 0;  // for a Mean
+    double mean = 0;  // a Mean, or a Change: of the share (a fraction) or of the mean
     int meanBase = 0; // the answers the mean is of; 0: no mean (shown as a dash)
+    bool ofShare = false; // a Change of a share, in percentage points
 
     double share() const { return collect::share(count, base); }
 };
@@ -37,7 +39,8 @@ struct TableColumn
     // «затрудняюсь ответить»: counted and in the base, shown after the
     // categories and left out of the mean beside them.
     bool cannotSay = false;
-    bool mean = false; // its values are means
+    enum Figure { Counts, Means, Changes };
+    Figure figure = Counts; // what its values are
 };
 
 struct TableRow
@@ -47,6 +50,7 @@ struct TableRow
         CannotSay, // «затрудняюсь ответить» among the options: in the base, shown apart
         Aside,     // counted apart, not a category: a "Почему?", a list item's free-text row
         Total,     // the region's total, or a table's last row
+        Group,     // a heading over the rows that follow, without figures
     };
     QString label;
     Role role = Category;
@@ -87,6 +91,20 @@ Table frequencyTable(const CodebookItem &item, const ItemTally &counts);
 std::vector<Table> crossTables(const CodebookItem &item, const Split &split,
                                const std::vector<std::pair<QString, const ItemTally *>> &groups,
                                const ItemTally &total);
+
+// The groups of a split school year by school year: per group its
+// categories' shares (or its lists' means) in each year side by side and the
+// change from the first year to the last; the region's total last. None
+// for a closing comment.
+struct GroupYears
+{
+    QString name;
+    std::map<int, const ItemTally *> years; // by schoolYearOf
+};
+Table yearTable(const CodebookItem &item, const Split &split, const std::vector<GroupYears> &groups,
+                const std::vector<int> &years);
+// The same from a tally split by year (split.byYear), for the item of the questionnaire.
+Table yearTable(const CodebookItem &item, int code, const Tally &tally);
 
 // Respondents by rows (territories, schools) and questionnaires, with totals.
 Table countsTable(const QString &corner, const Codebook &codebook,

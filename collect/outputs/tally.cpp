@@ -52,10 +52,9 @@ void QuestionnaireTally::add(const CheckedFile &file)
     }
 }
 
-Tally::Tally(const Codebook &codebook, const Split &split, int schoolLevel)
+Tally::Tally(const Codebook &codebook, const Split &split)
     : m_codebook(codebook),
-      m_split(split),
-      m_schoolLevel(schoolLevel)
+      m_split(split)
 {}
 
 void Tally::add(const CheckedFile &file)
@@ -68,13 +67,18 @@ void Tally::add(const CheckedFile &file)
         return;
     m_total.try_emplace(code, *questionnaire).first->second.add(file);
     const QStringList folders = folderLevels(file.source.provenance);
+    const int year = schoolYearOf(file.header.date);
     if (m_split.by != Split::None) {
-        const GroupKey key = m_split.by == Split::Territory
-                                 ? GroupKey{file.header.territory, QString()}
-                                 : GroupKey{0, folders.value(m_split.level - 1)};
+        const GroupKey key = m_split.by == Split::Territory  ? GroupKey{file.header.territory, {}}
+                             : m_split.by == Split::SchoolYear ? GroupKey{year, {}}
+                                                               : GroupKey{0, folders.value(m_split.level - 1)};
         m_groups[code].try_emplace(key, *questionnaire).first->second.add(file);
+        if (m_split.byYear) {
+            m_groupYears[code].try_emplace({key, year}, *questionnaire).first->second.add(file);
+            m_yearTotals[code].try_emplace(year, *questionnaire).first->second.add(file);
+        }
     }
-    ++m_schools[schoolOf(folders, m_schoolLevel)][code];
+    ++m_folders[folders][code];
     // The input is the path before the folders below it and the name.
     const Source &source = file.source;
     const QString input =
@@ -102,26 +106,44 @@ const std::map<GroupKey, QuestionnaireTally> &Tally::groups(int code) const
     return found == m_groups.end() ? none : found->second;
 }
 
+const std::map<GroupYear, QuestionnaireTally> &Tally::groupYears(int code) const
+{
+    static const std::map<GroupYear, QuestionnaireTally> none;
+    const auto found = m_groupYears.find(code);
+    return found == m_groupYears.end() ? none : found->second;
+}
+
+const std::map<int, QuestionnaireTally> &Tally::yearTotals(int code) const
+{
+    static const std::map<int, QuestionnaireTally> none;
+    const auto found = m_yearTotals.find(code);
+    return found == m_yearTotals.end() ? none : found->second;
+}
+
 QString Tally::groupName(const GroupKey &key) const
 {
-    if (m_split.by == Split::Territory)
+    switch (m_split.by) {
+    case Split::Territory:
         return territoryTitle(m_codebook, key.first);
+    case Split::SchoolYear:
+        return key.first > 0 ? schoolYearText(key.first)
+                             : QStringLiteral("(учебный год не указан)");
+    case Split::Folder:
+    case Split::None:
+        break;
+    }
     return key.second.isEmpty() ? QStringLiteral("(без папки)") : key.second;
 }
 
-QString schoolOf(const QStringList &folders, int level)
+std::map<QString, std::map<int, int>> Tally::schools(int level) const
 {
-    int depth = 0; // folders in use
-    while (depth < folders.size() && !folders.at(depth).isEmpty())
-        ++depth;
-    const int at = level > 0 ? std::min(level, depth) : std::max(depth - 1, 1);
-    return folders.mid(0, std::min(at, depth)).join(QStringLiteral(" / "));
-}
-
-QString splitTitle(const Split &split)
-{
-    return split.by == Split::Territory ? QStringLiteral("Территория")
-                                        : QStringLiteral("Папка %1").arg(split.level);
+    std::map<QString, std::map<int, int>> schools;
+    for (const auto &[folders, counts] : m_folders) {
+        std::map<int, int> &school = schools[schoolOf(folders, level)];
+        for (const auto &[code, count] : counts)
+            school[code] += count;
+    }
+    return schools;
 }
 
 QString surveyTitle(const QString &region, const Tally &tally)
@@ -131,27 +153,24 @@ QString surveyTitle(const QString &region, const Tally &tally)
                           : QStringLiteral("Результаты анкетирования: %1").arg(name);
 }
 
-QStringList schoolYears(const QDate &earliest, const QDate &latest)
+QStringList schoolYears(const Summary &summary)
 {
     QStringList years;
-    if (!earliest.isValid())
-        return years;
-    // A school year begins on the first of September.
-    const auto yearOf = [](const QDate &date) {
-        return date.month() >= 9 ? date.year() : date.year() - 1;
-    };
-    for (int year = yearOf(earliest); year <= yearOf(latest); ++year)
-        years += QStringLiteral("%1/%2").arg(year).arg(year + 1);
+    for (const auto &[year, respondents] : summary.schoolYears) {
+        if (year > 0)
+            years += schoolYearText(year);
+    }
     return years;
 }
 
-QString surveyPeriod(const QDate &earliest, const QDate &latest)
+QString surveyPeriod(const Summary &summary)
 {
-    if (!earliest.isValid())
+    if (!summary.earliest.isValid())
         return QStringLiteral("нет анкет");
     const QString format = QStringLiteral("dd.MM.yyyy");
-    QString period = earliest.toString(format) + QStringLiteral(" — ") + latest.toString(format);
-    const QStringList years = schoolYears(earliest, latest);
+    QString period = summary.earliest.toString(format) + QStringLiteral(" — ")
+                     + summary.latest.toString(format);
+    const QStringList years = schoolYears(summary);
     if (years.size() > 1)
         period += QStringLiteral(", анкеты %1 учебных лет: %2")
                       .arg(years.size())
@@ -161,16 +180,7 @@ QString surveyPeriod(const QDate &earliest, const QDate &latest)
 
 QString schoolsTitle(int schoolLevel)
 {
-    return schoolLevel > 0 ? QStringLiteral("Респонденты по школам (папка %1)").arg(schoolLevel)
-                           : QStringLiteral("Респонденты по школам (папка над папкой с файлами)");
-}
-
-QString crossTableCaption(const Split &split)
-{
-    return (split.by == Split::Territory ? QStringLiteral("по территориям")
-                                         : QStringLiteral("по папкам уровня %1").arg(split.level))
-           + QStringLiteral(": ответившие на вопрос, число и % строки; у оценок и рангов — "
-                            "среднее");
+    return QStringLiteral("Респонденты по школам (папка %1)").arg(schoolLevel);
 }
 
 } // namespace collect

@@ -47,15 +47,19 @@ private:
     std::vector<bool> m_why; // per (item, option): a "Почему?" beside a single choice
 };
 
-// A group of respondents: a territory (its number) or a folder (its name).
+// A group of respondents: a territory or a school year (its number) or a
+// folder (its name).
 using GroupKey = std::pair<int, QString>;
+// A group in one school year (schoolYearOf).
+using GroupYear = std::pair<GroupKey, int>;
 
-// A tally per questionnaire, and optionally per questionnaire and group;
-// respondents by school; the input they come from.
+// A tally per questionnaire, and optionally per questionnaire and group, and
+// per group and school year; respondents by their folders; the input they
+// come from.
 class Tally
 {
 public:
-    Tally(const Codebook &codebook, const Split &split, int schoolLevel);
+    Tally(const Codebook &codebook, const Split &split);
 
     void add(const CheckedFile &file); // respondents only; others are ignored
 
@@ -64,12 +68,16 @@ public:
     // Groups with respondents of the questionnaire, each with its tally;
     // empty unless split.
     const std::map<GroupKey, QuestionnaireTally> &groups(int code) const;
-    // "2. Белово г.", "Школа 5", "(без папки)"
+    // With split.byYear, the groups school year by school year, and the
+    // region by school year.
+    const std::map<GroupYear, QuestionnaireTally> &groupYears(int code) const;
+    const std::map<int, QuestionnaireTally> &yearTotals(int code) const;
+    // "2. Белово г.", "Школа 5", "2016/2017", "(без папки)"
     QString groupName(const GroupKey &key) const;
     const Split &split() const { return m_split; }
 
-    // School (its folders down to its level, " / " between them) → questionnaire code → count.
-    const std::map<QString, std::map<int, int>> &schools() const { return m_schools; }
+    // School (schoolOf at the level) → questionnaire code → count.
+    std::map<QString, std::map<int, int>> schools(int level) const;
     // The name of the folder or archive given as the input that holds every
     // respondent; empty when they come from several.
     QString topFolder() const { return m_severalInputs ? QString() : m_topFolder; }
@@ -77,33 +85,26 @@ public:
 private:
     const Codebook &m_codebook;
     Split m_split;
-    int m_schoolLevel;
     std::map<int, QuestionnaireTally> m_total;
     std::map<int, std::map<GroupKey, QuestionnaireTally>> m_groups;
-    std::map<QString, std::map<int, int>> m_schools;
+    std::map<int, std::map<GroupYear, QuestionnaireTally>> m_groupYears;
+    std::map<int, std::map<int, QuestionnaireTally>> m_yearTotals;
+    // The level of the schools is known once every respondent is: counted
+    // by their folders until then.
+    std::map<QStringList, std::map<int, int>> m_folders;
     QString m_input; // as the first respondent's path gives it
     QString m_topFolder;
     bool m_severalInputs = false;
 };
 
-// The school of a respondent's folders: the folder at the level (1-based),
-// by default the one above the folder that holds the file; with the folders
-// above it, " / " between them. Empty for a file outside any folder.
-QString schoolOf(const QStringList &folders, int level);
-
-// "Папка 2" or "Территория": what a split's groups are, for headings.
-QString splitTitle(const Split &split);
-
 // "Кемеровская область: анкетирование": the region from --region or the top folder.
 QString surveyTitle(const QString &region, const Tally &tally);
-// The school years from the one of the earliest date to that of the latest: "2015/2016".
-QStringList schoolYears(const QDate &earliest, const QDate &latest);
+// The school years of the respondents' questionnaires: "2015/2016".
+QStringList schoolYears(const Summary &summary);
 // "14.03.2016 — 01.04.2017, анкеты 2 учебных лет: 2015/2016, 2016/2017"
-QString surveyPeriod(const QDate &earliest, const QDate &latest);
-// "Респонденты по школам (папка 2)" or "… (папка над папкой с файлами)"
+QString surveyPeriod(const Summary &summary);
+// "Респонденты по школам (папка 2)"
 QString schoolsTitle(int schoolLevel);
-// "по территориям: число ответивших и % строки"
-QString crossTableCaption(const Split &split);
 
 // Share of a base, as a fraction; 0 for an empty base.
 inline double share(int count, int base)

@@ -1,7 +1,6 @@
 #include "outputs/widetable.h"
 
 #include "checks/quality.h"
-#include "inputs/inputs.h"
 #include "outputs/outputtexts.h"
 
 namespace collect {
@@ -38,30 +37,6 @@ void nameVariables(CodebookItem &item)
     }
 }
 
-QStringList folderLevels(const QString &provenance)
-{
-    QStringList folders;
-    bool inArchive = false; // the part before was an archive's name
-    for (const QString &part : provenance.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        // "школа-5.zip/школа-5/ПК 1" is the folders "школа-5", "ПК 1".
-        const bool repeated = inArchive && part == folders.last();
-        inArchive = isArchiveName(part);
-        if (repeated)
-            continue;
-        folders += inArchive ? part.left(part.lastIndexOf(QLatin1Char('.'))) : part;
-    }
-    while (folders.size() > FolderLevels)
-        folders[FolderLevels - 1] += QLatin1Char('/') + folders.takeAt(FolderLevels);
-    while (folders.size() < FolderLevels)
-        folders += QString();
-    return folders;
-}
-
-QString folderVariable(int level)
-{
-    return QStringLiteral("folder_%1").arg(level);
-}
-
 WideTable::WideTable(const CodebookQuestionnaire &questionnaire, const Codebook &codebook)
     : m_questionnaire(&questionnaire)
 {
@@ -81,7 +56,11 @@ WideTable::WideTable(const CodebookQuestionnaire &questionnaire, const Codebook 
     for (int level = 1; level <= FolderLevels; ++level)
         own(folderVariable(level).toLatin1().constData(), QStringLiteral("Папка %1").arg(level),
             WideColumn::Text, WideColumn::Nominal);
+    m_schoolColumn = int(m_columns.size());
+    own("school", QStringLiteral("Школа (папки до её уровня)"), WideColumn::Text,
+        WideColumn::Nominal);
     own("date", QStringLiteral("Дата анкетирования"), WideColumn::Date, WideColumn::Scale);
+    own("school_year", QStringLiteral("Учебный год"), WideColumn::Text, WideColumn::Nominal);
     own("age_group", QStringLiteral("Возрастная группа"), WideColumn::Number, WideColumn::Nominal);
     for (int code : questionnaire.ageGroupCodes)
         m_columns.back().values.emplace_back(code, questionnaire.ageGroupLabel(code));
@@ -163,7 +142,7 @@ QStringList WideTable::names() const
 }
 
 void WideTable::fill(const CheckedFile &respondent, const RespondentQuality *quality,
-                     std::vector<WideCell> &cells) const
+                     int schoolLevel, std::vector<WideCell> &cells) const
 {
     cells.assign(m_columns.size(), WideCell());
     const auto number = [&cells](int column, qint64 value) {
@@ -178,13 +157,20 @@ void WideTable::fill(const CheckedFile &respondent, const RespondentQuality *qua
     text(column++, respondent.respondent);
     number(column++, respondent.index + 1);
     text(column++, respondent.source.path);
-    for (const QString &folder : folderLevels(respondent.source.provenance)) {
+    const QStringList folders = folderLevels(respondent.source.provenance);
+    for (const QString &folder : folders) {
         if (!folder.isEmpty())
             text(column, folder);
         ++column;
     }
+    if (const QString school = schoolOf(folders, schoolLevel); !school.isEmpty())
+        text(column, school);
+    ++column;
     cells[size_t(column)].kind = WideCell::Date;
     cells[size_t(column++)].date = respondent.header.date;
+    if (const int year = schoolYearOf(respondent.header.date); year > 0)
+        text(column, schoolYearText(year));
+    ++column;
     number(column++, respondent.header.ageGroupCode);
     number(column++, respondent.header.territory);
     Q_ASSERT(column == m_respondentColumns);

@@ -18,9 +18,13 @@
 //   (kinds 3, 4)             rating, the rank); a free-text row is a tick and
 //                            its text
 //   closing comment (kind 7) its text iN_K_text alone
+//
+// The respondent's own: respondent, file_id, file, folder_1 … folder_4,
+// school, date, school_year, age_group, territory.
 
 #include "checks/checkedfile.h"
 #include "outputs/codebook.h"
+#include "outputs/schools.h"
 
 #include <QDate>
 #include <QString>
@@ -39,17 +43,6 @@ ItemShape shapeOf(const CodebookItem &item);
 
 // Sets each option's variable and text variable by the item's shape.
 void nameVariables(CodebookItem &item);
-
-// The folders between an input and a file as levels folder_1 … folder_N: an
-// archive counts as the folder of its name without the extension, which its
-// own top folder of the same name does not repeat; folders deeper than the
-// last level are kept in it, joined by "/". Always FolderLevels entries,
-// blank where the tree is shallower.
-constexpr int FolderLevels = 4;
-QStringList folderLevels(const QString &provenance);
-
-// "folder_2"
-QString folderVariable(int level);
 
 struct WideCell
 {
@@ -86,10 +79,13 @@ public:
 
     // The first of the quality columns, which end the row.
     int qualityColumn() const { return m_qualityColumn; }
+    // The school's column, known only at the level decided once every
+    // respondent is (SchoolTree).
+    int schoolColumn() const { return m_schoolColumn; }
 
-    // One cell per column for the respondent, with its quality flags (none
-    // when null); cells is reused from row to row.
-    void fill(const CheckedFile &respondent, const RespondentQuality *quality,
+    // One cell per column for the respondent, its school at the level and
+    // its quality flags (none when null); cells is reused from row to row.
+    void fill(const CheckedFile &respondent, const RespondentQuality *quality, int schoolLevel,
               std::vector<WideCell> &cells) const;
 
 private:
@@ -99,6 +95,7 @@ private:
     std::vector<WideColumn> m_columns;
     int m_respondentColumns = 0;
     int m_qualityColumn = 0;
+    int m_schoolColumn = 0;
     // Per (item, option): the column of its number (tick, entry, choice) and of its text.
     std::vector<std::pair<int, int>> m_columnOf;
     std::vector<std::vector<int>> m_ticksOf; // per item: columns that an answered item sets to 0

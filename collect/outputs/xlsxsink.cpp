@@ -70,7 +70,7 @@ public:
     bool begin(const Codebook &codebook) override
     {
         m_codebook = &codebook;
-        m_tally = std::make_unique<Tally>(codebook, m_options.split, m_options.schoolLevel);
+        m_tally = std::make_unique<Tally>(codebook, m_options.split);
         const QString error = probeWritable(m_path);
         return error.isEmpty() || fail(error);
     }
@@ -160,7 +160,10 @@ public:
         pool.start([&] { errors[0] = writeFindings(findings); });
         pool.start([&] { errors[1] = writeComments(comments, tables); });
         for (size_t n = 0; n < tables.size(); ++n)
-            pool.start([&, n] { errors[n + 2] = writeData(*data[n], *tables[n], excluding); });
+            pool.start([&, n] {
+                errors[n + 2] = writeData(*data[n], *tables[n], excluding,
+                                          summary.schools.level(m_options.schoolLevel));
+            });
         for (size_t n = 0; n < tables.size(); ++n) {
             writeFrequencies(frequencies[n], tables[n]->questionnaire());
             if (!crossTables.empty())
@@ -232,20 +235,20 @@ private:
         std::vector<int> countAt(table.columns.size(), -1), shareAt(table.columns.size(), -1),
             meanAt(table.columns.size(), -1);
         for (size_t c = 0; c < table.columns.size(); ++c) {
-            if (!table.columns[c].mean) {
+            if (table.columns[c].figure == TableColumn::Counts) {
                 countAt[c] = column;
                 text(sheet, row, column++, table.columns[c].heading, formats.header);
                 ++placed.counts;
             }
         }
         for (size_t c = 0; shares && c < table.columns.size(); ++c) {
-            if (!table.columns[c].mean) {
+            if (table.columns[c].figure == TableColumn::Counts) {
                 shareAt[c] = column;
                 text(sheet, row, column++, table.columns[c].shareHeading, formats.header);
             }
         }
         for (size_t c = 0; c < table.columns.size(); ++c) {
-            if (table.columns[c].mean) {
+            if (table.columns[c].figure != TableColumn::Counts) {
                 meanAt[c] = column;
                 text(sheet, row, column++, table.columns[c].heading, formats.header);
             }
@@ -256,6 +259,10 @@ private:
         placed.lastCategory = row - 1;
         for (const TableRow &line : table.rows) {
             lxw_format *format = formatOf(line, formats);
+            if (line.role == TableRow::Group) {
+                text(sheet, row++, 0, line.label, formats.bold);
+                continue;
+            }
             if (line.role == TableRow::Aside) {
                 text(sheet, row, 0, line.label + QStringLiteral(" (") + line.aside
                                         + QLatin1Char(')'));
@@ -278,6 +285,10 @@ private:
                 } else if (value.kind == TableValue::Mean && value.meanBase > 0) {
                     worksheet_write_number(sheet, row, lxw_col_t(meanAt[c]), value.mean,
                                            formats.decimal);
+                } else if (value.kind == TableValue::Change) {
+                    worksheet_write_number(sheet, row, lxw_col_t(meanAt[c]), value.mean,
+                                           value.ofShare ? formats.pointsChange
+                                                         : formats.meanChange);
                 }
             }
             ++row;
@@ -297,7 +308,7 @@ private:
         lxw_row_t row = 0;
         text(sheet, row++, 0, surveyTitle(m_options.region, *m_tally), m_workbook.formats.title);
         text(sheet, row, 0, QStringLiteral("Период анкетирования"));
-        text(sheet, row++, 1, surveyPeriod(summary.earliest, summary.latest));
+        text(sheet, row++, 1, surveyPeriod(summary));
         text(sheet, row, 0, QStringLiteral("Дата сводки"));
         text(sheet, row++, 1, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
         ++row;
@@ -312,15 +323,15 @@ private:
                   .end
               + 1;
 
-        text(sheet, row++, 0, schoolsTitle(m_options.schoolLevel), m_workbook.formats.title);
+        const int level = summary.schools.level(m_options.schoolLevel);
+        text(sheet, row++, 0, schoolsTitle(level), m_workbook.formats.title);
         std::vector<std::pair<QString, std::map<int, int>>> schools;
-        for (const auto &[school, counts] : m_tally->schools())
+        for (const auto &[school, counts] : m_tally->schools(level))
             schools.emplace_back(school.isEmpty() ? QStringLiteral("(без папки)") : school,
                                  counts);
-        row = writeTable(sheet, row,
-                         countsTable(QStringLiteral("Школа"), *m_codebook, schools, byCode))
-                  .end
-              + 1;
+        Table schoolTable = countsTable(QStringLiteral("Школа"), *m_codebook, schools, byCode);
+        schoolTable.notes = summary.schools.warnings(m_options.schoolLevel);
+        row = writeTable(sheet, row, schoolTable).end + 1;
 
         text(sheet, row++, 0, QStringLiteral("Файлы"), m_workbook.formats.title);
         writeTable(sheet, row, filesTable(summary));
@@ -385,14 +396,14 @@ private:
     }
 
     // A questionnaire's data sheet: a respondent a row.
-    QString writeData(RowSheet &sheet, const WideTable &wide, bool excluding)
+    QString writeData(RowSheet &sheet, const WideTable &wide, bool excluding, int schoolLevel)
     {
         std::vector<WideCell> cells;
         const bool read =
             m_respondents.read(wide.questionnaire().code, [&](const CheckedFile &respondent) {
                 const RespondentQuality *quality =
                     m_quality ? m_quality->of(respondent.index) : nullptr;
-                wide.fill(respondent, quality, cells);
+                wide.fill(respondent, quality, schoolLevel, cells);
                 const lxw_row_t row = writeRow(sheet, cells);
                 if (excluding)
                     sheet.number(row, int(cells.size()), quality && quality->excluded ? 1 : 0);
@@ -577,6 +588,11 @@ private:
             row = writeItemTitle(sheet, row, item);
             for (const Table &table : tables)
                 row = writeTable(sheet, row, table).end + 1;
+            if (m_options.split.byYear) {
+                text(sheet, row++, 0, yearTableCaption(m_options.split));
+                row = writeTable(sheet, row, yearTable(item, questionnaire.code, shownTally())).end
+                      + 1;
+            }
         }
     }
 

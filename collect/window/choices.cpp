@@ -2,7 +2,7 @@
 
 #include "checks/quality.h"
 #include "outputs/formats.h"
-#include "outputs/widetable.h"
+#include "outputs/split.h"
 
 #include <QDir>
 #include <QSettings>
@@ -50,11 +50,11 @@ QStringList valuesOf(const std::vector<Choice> &choices)
 
 std::vector<Choice> splitChoices()
 {
-    std::vector<Choice> choices{{QString(), QStringLiteral("не строить")},
-                                {QStringLiteral("territory"), QStringLiteral("по территориям")}};
-    for (int level = 1; level <= FolderLevels; ++level)
-        choices.push_back({QStringLiteral("folder_%1").arg(level),
-                           QStringLiteral("по папкам уровня %1").arg(level)});
+    std::vector<Choice> choices;
+    for (const Split &split : offeredSplits())
+        choices.push_back({splitName(split), split.by == Split::None
+                                                 ? QStringLiteral("не строить")
+                                                 : splitChoiceText(split)});
     return choices;
 }
 

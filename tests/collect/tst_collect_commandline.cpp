@@ -30,9 +30,7 @@ QString partOf(const RunRequest &request, const QString &part)
         return request.output.csvDialect == CsvDialect::Rfc4180 ? "rfc4180" : "excel";
     if (part == "by") {
         const Split &split = request.output.split;
-        return split.by == Split::None        ? "none"
-               : split.by == Split::Territory ? "territory"
-                                              : QString("folder_%1").arg(split.level);
+        return split.by == Split::None ? "none" : splitName(split);
     }
     if (part == "schoolLevel")
         return QString::number(request.output.schoolLevel);
@@ -108,6 +106,15 @@ void TestCollectCommandLine::goodValues_data()
                                               << "folder_1";
     QTest::newRow("split by the last level") << QStringList{"in", "--by", "FOLDER_4"} + out << "by"
                                              << "folder_4";
+    QTest::newRow("split by school year") << QStringList{"in", "--by", "School_Year"} + out
+                                          << "by"
+                                          << "school_year";
+    QTest::newRow("territories by school year side by side")
+        << QStringList{"in", "--by", "territory, school_year"} + out << "by"
+        << "territory,school_year";
+    QTest::newRow("a school year") << QStringList{"in", "--school-year", "2016/2017"} + out
+                                   << "period"
+                                   << "2016-09-01..2017-08-31";
     QTest::newRow("school level by default") << QStringList{"in"} + out << "schoolLevel"
                                              << "0";
     QTest::newRow("school level 4")
@@ -170,15 +177,26 @@ void TestCollectCommandLine::badValues_data()
         << QStringList{"in", "-o"} << "Отсутствует значение после «-o».";
     QTest::newRow("a dialect unknown") << QStringList{"in", "--csv-dialect", "tsv"} + out
                                        << "неизвестный диалект CSV «tsv»: excel или rfc4180";
-    QTest::newRow("a split by something else")
-        << QStringList{"in", "--by", "school"} + out
-        << "--by знает territory и folder_1 … folder_4, а не «school»";
-    QTest::newRow("a split by level 0")
-        << QStringList{"in", "--by", "folder_0"} + out
-        << "--by знает territory и folder_1 … folder_4, а не «folder_0»";
-    QTest::newRow("a split beyond the last level")
-        << QStringList{"in", "--by", "folder_5"} + out
-        << "--by знает territory и folder_1 … folder_4, а не «folder_5»";
+    const QString splits = "--by знает territory, school_year и folder_1 … folder_4, а также "
+                           "territory,school_year или folder_N,school_year, а не «%1»";
+    QTest::newRow("a split by something else") << QStringList{"in", "--by", "school"} + out
+                                               << splits.arg("school");
+    QTest::newRow("a split by level 0") << QStringList{"in", "--by", "folder_0"} + out
+                                        << splits.arg("folder_0");
+    QTest::newRow("a split beyond the last level") << QStringList{"in", "--by", "folder_5"} + out
+                                                   << splits.arg("folder_5");
+    QTest::newRow("the year beside the year")
+        << QStringList{"in", "--by", "school_year,school_year"} + out
+        << splits.arg("school_year,school_year");
+    QTest::newRow("three dimensions")
+        << QStringList{"in", "--by", "territory,school_year,folder_1"} + out
+        << splits.arg("territory,school_year,folder_1");
+    QTest::newRow("a school year of two years")
+        << QStringList{"in", "--school-year", "2016/2018"} + out
+        << "--school-year: учебный год вида 2016/2017, а не «2016/2018»";
+    QTest::newRow("a school year beside a period")
+        << QStringList{"in", "--school-year", "2016/2017", "--from", "01.09.2016"} + out
+        << "--school-year уже задаёт период: --from и --to к нему не нужны";
     QTest::newRow("a school level of 0") << QStringList{"in", "--school-level", "0"} + out
                                          << "--school-level: число от 1 до 4, а не «0»";
     QTest::newRow("a school level beyond the last")
@@ -231,6 +249,7 @@ void TestCollectCommandLine::helpAndVersion()
     for (const char *option :
          {"-o, --output <OUTDIR>", "--formats <LIST>", "--csv-dialect <DIALECT>", "--strict",
           "--force", "--by <SPLIT>", "--school-level <N>", "--region <NAME>", "--from <DATE>",
+          "--school-year <YEAR>",
           "--to <DATE>", "--exclude <FLAGS>", "--pace <SECONDS>", "INPUT"})
         QVERIFY2(help.shown.contains(option), option);
     QCOMPARE(parseCommandLine({"anketa-collect", "-h"}).shown, help.shown);

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void labelsTellVariablesApart();
     void folderLevels_data();
     void folderLevels();
+    void schoolLevel_data();
+    void schoolLevel();
 
 private:
     Codebook m_codebook;
@@ -56,9 +58,9 @@ void TestCollectLayout::columns()
     QFETCH(QStringList, names);
     const WideTable wide(*m_codebook.questionnaire(code), m_codebook);
     const QStringList all = wide.names();
-    QCOMPARE(all.mid(0, 10),
+    QCOMPARE(all.mid(0, 12),
              QStringList({"respondent", "file_id", "file", "folder_1", "folder_2", "folder_3",
-                          "folder_4", "date", "age_group", "territory"}));
+                          "folder_4", "school", "date", "school_year", "age_group", "territory"}));
     // The quality flags end every row.
     QCOMPARE(wide.qualityColumn(), all.size() - 11);
     QCOMPARE(all.mid(wide.qualityColumn()),
@@ -67,7 +69,7 @@ void TestCollectLayout::columns()
                           "quality_straight_percent", "quality_incomplete", "quality_items_present",
                           "quality_territory", "quality_pace"}));
     if (code == 28) {
-        QCOMPARE(all.mid(10, wide.qualityColumn() - 10), names);
+        QCOMPARE(all.mid(12, wide.qualityColumn() - 12), names);
         return;
     }
     const int at = int(all.indexOf(names.first()));
@@ -126,6 +128,64 @@ void TestCollectLayout::folderLevels()
     QFETCH(QString, provenance);
     QFETCH(QStringList, levels);
     QCOMPARE(collect::folderLevels(provenance), levels);
+}
+
+void TestCollectLayout::schoolLevel_data()
+{
+    QTest::addColumn<QStringList>("provenances"); // of the respondents' files
+    QTest::addColumn<int>("requested");            // --school-level, 0 for none
+    QTest::addColumn<QStringList>("schools");      // of each file, in order
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("one depth: the folder above the workstations'")
+        << QStringList{"Белово/Школа 1/ПК 1", "Белово/Школа 1/ПК 2", "Новокузнецк/Школа 1/ПК 1"}
+        << 0 << QStringList{"Белово/Школа 1", "Белово/Школа 1", "Новокузнецк/Школа 1"}
+        << QStringList();
+    QTest::newRow("a school with and one without workstation folders: one level")
+        << QStringList{"Белово/Школа 1/ПК 1", "Белово/Школа 2", "Белово/Школа 5.zip/Школа 5"}
+        << 0 << QStringList{"Белово/Школа 1", "Белово/Школа 2", "Белово/Школа 5"}
+        << QStringList{"файлы лежат на разной глубине папок (2, 3): школой считается папка "
+                       "уровня 2 (folder_2), над папками с файлами в самых глубоких; если школа "
+                       "на другом уровне, укажите --school-level"};
+    QTest::newRow("a file above the schools: no school, and said")
+        << QStringList{"Белово/Школа 1/ПК 1", "Белово"} << 0
+        << QStringList{"Белово/Школа 1", ""}
+        << QStringList{"файлы лежат на разной глубине папок (1, 3): школой считается папка "
+                       "уровня 2 (folder_2), над папками с файлами в самых глубоких; если школа "
+                       "на другом уровне, укажите --school-level",
+                       "файлов выше уровня школы (папка уровня 2): 1, у них школа не указана; "
+                       "первый: in/Белово/1.dat"};
+    QTest::newRow("the level given, a tree too shallow for it")
+        << QStringList{"Белово/Школа 1/ПК 1", "Белово/Школа 2"} << 3
+        << QStringList{"Белово/Школа 1/ПК 1", ""}
+        << QStringList{"файлов выше уровня школы (папка уровня 3): 1, у них школа не указана; "
+                       "первый: in/Белово/Школа 2/1.dat"};
+    QTest::newRow("files one folder deep: that folder")
+        << QStringList{"Школа 1", "Школа 2"} << 0 << QStringList{"Школа 1", "Школа 2"}
+        << QStringList();
+}
+
+void TestCollectLayout::schoolLevel()
+{
+    QFETCH(QStringList, provenances);
+    QFETCH(int, requested);
+    QFETCH(QStringList, schools);
+    QFETCH(QStringList, warnings);
+    SchoolTree tree;
+    std::vector<Source> sources;
+    for (const QString &provenance : provenances) {
+        Source source;
+        source.provenance = provenance;
+        source.name = "1.dat";
+        source.path = "in/" + provenance + "/1.dat";
+        tree.add(source);
+        sources.push_back(source);
+    }
+    QStringList found;
+    for (const Source &source : sources)
+        found += schoolOf(source, tree.level(requested));
+    QCOMPARE(found, schools);
+    QCOMPARE(tree.warnings(requested), warnings);
 }
 
 QTEST_GUILESS_MAIN(TestCollectLayout)

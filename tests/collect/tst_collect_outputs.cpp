@@ -539,9 +539,9 @@ void TestCollectOutputs::spss_data()
         << "GET FILE='q28.sav'.\nDISPLAY DICTIONARY /VARIABLES=i1 i45_1_text territory "
            "folder_2.\n"
         << QStringList{"folder_2,5,Папка 2,Nominal,Input,8,Left,A",
-                       QString("i1,11,Вопрос 1. Имеет хорошие и прочные знания по всем ")
+                       QString("i1,13,Вопрос 1. Имеет хорошие и прочные знания по всем ")
                            + "предметам,Nominal,Input,8,Right,F8.0,F8.0",
-                       "i45_1_text,55,Замечания и предложения Комментарий: (текст),Nominal",
+                       "i45_1_text,57,Замечания и предложения Комментарий: (текст),Nominal",
                        ",40,ККРМОРФ",
                        "Вопрос 1. Имеет хорошие и прочные знания по всем предметам,1,Да",
                        ",2,\"Скорее да, чем нет\"",
@@ -839,8 +839,8 @@ void TestCollectOutputs::crossTables()
     QVERIFY2(at >= 0, "no cross-table in the report");
     QCOMPARE(reportRows.mid(at, 4), item1);
     // Respondents by school: the folder above the one that holds the files.
-    QVERIFY(reportRows.contains(QStringList({"01 Анжеро-Судженск г. / Школа 2", "1", "1"})));
-    QVERIFY(reportRows.contains(QStringList({"02 Белово г. / Школа 3", "1", "1"})));
+    QVERIFY(reportRows.contains(QStringList({"01 Анжеро-Судженск г./Школа 2", "1", "1"})));
+    QVERIFY(reportRows.contains(QStringList({"02 Белово г./Школа 3", "1", "1"})));
     // The title names the region; equal comments are one line with their count.
     QStringList comments;
     for (const QJsonValue comment : report.value(QStringLiteral("comments")).toArray())
@@ -884,7 +884,7 @@ void TestCollectOutputs::crossTables()
              QStringLiteral("Результаты анкетирования: Кемеровская область"));
     QCOMPARE(summary.value(1).mid(0, 2),
              QStringList({"Период анкетирования", "14.03.2017 — 14.03.2017"}));
-    QVERIFY(summary.contains(QStringList({"01 Анжеро-Судженск г. / Школа 1", "1", "1"})));
+    QVERIFY(summary.contains(QStringList({"01 Анжеро-Судженск г./Школа 1", "1", "1"})));
 
     // By the schools' folders instead.
     QCOMPARE(collect({QStringLiteral("split-in"), QStringLiteral("-o"), QStringLiteral("split-2"),
@@ -931,7 +931,7 @@ void TestCollectOutputs::waves()
     QVERIFY2(all.out.contains(QStringLiteral(
                  "Период анкетирования: 14.03.2016 — 14.03.2017, анкеты 2 учебных лет: "
                  "2015/2016, 2016/2017\nВнимание: анкеты разных учебных лет (2015/2016, "
-                 "2016/2017); чтобы взять одну волну, укажите --from и --to\n")),
+                 "2016/2017); чтобы взять один год, укажите --school-year (или --from и --to)\n")),
              qPrintable(all.out));
     QVERIFY(all.out.contains(QStringLiteral("Респондентов: 3")));
 
@@ -970,10 +970,12 @@ void TestCollectOutputs::badLayoutOptions_data()
            "ни одна анкета\n";
     QTest::newRow("a split by something else")
         << QStringList{"--by", "school"}
-        << "anketa-collect: --by знает territory и folder_1 … folder_4, а не «school»\n";
+        << "anketa-collect: --by знает territory, school_year и folder_1 … folder_4, а также "
+           "territory,school_year или folder_N,school_year, а не «school»\n";
     QTest::newRow("a folder level beyond the last")
         << QStringList{"--by", "folder_5"}
-        << "anketa-collect: --by знает territory и folder_1 … folder_4, а не «folder_5»\n";
+        << "anketa-collect: --by знает territory, school_year и folder_1 … folder_4, а также "
+           "territory,school_year или folder_N,school_year, а не «folder_5»\n";
     QTest::newRow("a school level that is not a number")
         << QStringList{"--school-level", "два"}
         << "anketa-collect: --school-level: число от 1 до 4, а не «два»\n";
@@ -1049,7 +1051,7 @@ void TestCollectOutputs::hostileFolderName()
     QVERIFY(
         QString::fromUtf8(wide.readAll())
             .contains(QStringLiteral("hostile-in/=СУММ(1;2) \"\"школа\"\"\nновая/50000001.dat\";"
-                                     "\"'=СУММ(1;2) \"\"школа\"\"\nновая\";;;;2017-03-14;")));
+                                     "\"'=СУММ(1;2) \"\"школа\"\"\nновая\";;;;\"'=СУММ(1;2) \"\"школа\"\"\nновая\";2017-03-14;")));
     const QJsonObject workbook =
         read(QStringLiteral("workbook"), m_dir.filePath(QStringLiteral("hostile/results.xlsx")));
     const QJsonArray row = workbook.value(QStringLiteral("sheets"))

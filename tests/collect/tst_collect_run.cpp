@@ -414,9 +414,10 @@ void TestCollectRun::databaseAndTables()
         QCOMPARE(wide10.size(), 2);
         const QStringList &header = wide10.first();
         const QStringList &row = wide10.at(1);
-        QCOMPARE(header.mid(0, 10),
+        QCOMPARE(header.mid(0, 12),
                  QStringList({"respondent", "file_id", "file", "folder_1", "folder_2", "folder_3",
-                              "folder_4", "date", "age_group", "territory"}));
+                              "folder_4", "school", "date", "school_year", "age_group",
+                              "territory"}));
         const auto cell = [&](const char *variable) {
             return row.value(header.indexOf(variable), "no such column");
         };
@@ -439,7 +440,7 @@ void TestCollectRun::databaseAndTables()
         QCOMPARE(wide28.size(), 2);
         const QStringList &header28 = wide28.first();
         // One variable per statement, the comment and the 11 quality columns.
-        QCOMPARE(header28.size(), 10 + 44 + 1 + 11);
+        QCOMPARE(header28.size(), 12 + 44 + 1 + 11);
         QCOMPARE(wide28.at(1).value(header28.indexOf("i1")), "1");
         QCOMPARE(wide28.at(1).value(header28.indexOf("i45_1_text"), "no such column"), "");
 
@@ -452,7 +453,8 @@ void TestCollectRun::databaseAndTables()
                       QString("использование современных образовательных технологий, "
                               "методов обучения и воспитания"),
                       QString("1=очень важно; 2=важно; 3=в зависимости от ситуации; "
-                              "4=не важно; 5=совершенно не важно; 6=затрудняюсь ответить")}));
+                              "4=не важно; 5=совершенно не важно; 6=затрудняюсь ответить; "
+                                "6 — пропущенное значение в .sav")}));
     }
 }
 
