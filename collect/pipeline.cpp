@@ -307,7 +307,10 @@ private:
     QualityCheck &m_check;
 };
 
-CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
+// The file read and checked, with the keys that tell its copies; those of
+// its line ends from its bytes, once it has any.
+CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook,
+                         Duplicates::Keys &keys)
 {
     CheckedFile file;
     file.index = index;
@@ -351,6 +354,7 @@ CheckedFile readAndCheck(FoundFile &found, int index, const Codebook &codebook)
         rejectTooLarge(file);
     else
         checkFile(bytes, codebook, file);
+    keys = Duplicates::keysOf(file, bytes);
     return file;
 }
 
@@ -420,8 +424,7 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                         done.file.index = found.index;
                         continue;
                     }
-                    done.file = readAndCheck(found.file, found.index, codebook);
-                    done.keys = Duplicates::keysOf(done.file);
+                    done.file = readAndCheck(found.file, found.index, codebook, done.keys);
                     if (done.file.isRespondent())
                         done.identifier = respondentIdentifier(done.file);
                 }
@@ -526,6 +529,7 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     }
     scanner->wait();
     checkers.waitForDone();
+    outcome.cutCopiesCounted = duplicates.cutCopiesCounted();
     if (observer.progress && !observer.stopped())
         observer.progress({outcome.summary.found, outcome.summary.found,
                            outcome.summary.respondentCount(), false});

@@ -26,6 +26,7 @@ struct RunOutcome
     QStringList firstRejected;    // the first few rejected files, by path
     QStringList withoutResults;   // folders and archives without result files, by path
     int incomplete = 0;           // respondents who left an item that the screens ask for
+    int cutCopiesCounted = 0;     // whole files counted by a cut copy found before them
     bool inputUnreadable = false; // some input unreadable or without result files
     bool nothingRead = false;     // no input could be read at all: no output written
     bool outputFailed = false;    // no output written, the earlier ones kept

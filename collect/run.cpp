@@ -126,6 +126,12 @@ QString nextSteps(const RunOutcome &outcome, const QString &outDir, quint8 writt
             QStringLiteral("Неполных анкет (учтены, пропущены вопросы): %1%2\n")
                 .arg(QString::number(outcome.incomplete),
                      pointed ? QStringLiteral(" (какие вопросы, %1)").arg(findings) : QString());
+    if (outcome.cutCopiesCounted > 0)
+        text += QStringLiteral("Оборванных при копировании копий, найденных раньше целых файлов "
+                               "и учтённых вместо них: %1%2. Уберите их из входных папок и "
+                               "соберите заново\n")
+                    .arg(QString::number(outcome.cutCopiesCounted),
+                         pointed ? QStringLiteral(" (какие, %1)").arg(findings) : QString());
     if (!outcome.withoutResults.isEmpty())
         text += QStringLiteral("Нет ни одного файла результатов в: %1\n")
                     .arg(names(outcome.withoutResults));

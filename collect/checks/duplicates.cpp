@@ -3,10 +3,12 @@
 #include "checks/rules.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace collect {
 
@@ -104,12 +106,40 @@ Duplicates::Key Duplicates::nameKey(const QString &normalized, const QByteArray 
     return keyOf(hash.result());
 }
 
-Duplicates::Keys Duplicates::keysOf(const CheckedFile &file)
+namespace {
+
+// FNV-1a of 64 bits: a key at every line end in one pass over the bytes.
+constexpr quint64 FnvBasis = 14695981039346656037ull, FnvPrime = 1099511628211ull;
+
+quint64 fnv(quint64 hash, QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        hash = (hash ^ quint8(c)) * FnvPrime;
+    return hash;
+}
+
+} // namespace
+
+Duplicates::Keys Duplicates::keysOf(const CheckedFile &file, const QByteArray &bytes)
 {
     Keys keys;
     if (file.digest.isEmpty())
         return keys;
     const QString normalized = normalizedName(file.source.name);
+    // More lines than any questionnaire holds make no respondent, nor a copy
+    // of one: their keys would only cost memory.
+    constexpr size_t MaxLines = 4096;
+    quint64 hash = fnv(FnvBasis, normalized.toUtf8() + '\0');
+    qsizetype start = 0;
+    for (qsizetype end = bytes.indexOf('\n'); end >= 0; end = bytes.indexOf('\n', start)) {
+        if (keys.lineEnds.size() == MaxLines) {
+            keys.lineEnds.clear();
+            break;
+        }
+        hash = fnv(hash, QByteArrayView(bytes).sliced(start, end + 1 - start));
+        keys.lineEnds.push_back(hash);
+        start = end + 1;
+    }
     keys.nameAndBytes = nameKey(normalized, file.digest);
     keys.hasText = !file.textDigest.isEmpty();
     if (keys.hasText)
@@ -130,6 +160,90 @@ int firstWith(QHash<Duplicates::Key, int> &files, const Duplicates::Key &key, in
 }
 
 } // namespace
+
+bool Duplicates::cutCopy(CheckedFile &file, const Keys &keys)
+{
+    if (keys.lineEnds.empty())
+        return false;
+    // Names that share this hash only add candidates: the line keys hold the name.
+    std::vector<Named> &named = m_byName[quint64(qHash(normalizedName(file.source.name)))];
+    const int lines = int(keys.lineEnds.size());
+    // The line keys of an earlier respondent, read back from the spool.
+    const auto keyAt = [this](const Named &whole, int line) -> std::optional<quint64> {
+        quint64 key = 0;
+        if (m_spoolFailed || !m_lineEnds.seek(whole.spooled + qint64(line - 1) * 8)
+            || m_lineEnds.read(reinterpret_cast<char *>(&key), 8) != 8)
+            return std::nullopt;
+        return key;
+    };
+    bool cut = false;
+    for (const Named &earlier : named) {
+        if (earlier.respondent && earlier.lines > lines
+            && keyAt(earlier, lines) == keys.lineEnds.back()) {
+            file.status = Status::Copy;
+            file.copyOf = earlier.index;
+            file.answers.clear();
+            file.findings = {Finding{0, Rule::FileCopy,
+                                     QStringLiteral("копия файла № %1, оборванная при копировании "
+                                                    "(то же имя, его первые строки: %2 из %3): "
+                                                    "цела в %4, учтён один раз")
+                                         .arg(earlier.index + 1)
+                                         .arg(lines)
+                                         .arg(earlier.lines)
+                                         .arg(earlier.path)}};
+            cut = true;
+            break;
+        }
+    }
+    // The whole file after its cut copy. The respondent was counted as the
+    // copy came, and stays counted once: the whole file is its copy, and
+    // says how to count all of its answers.
+    for (const Named &earlier : named) {
+        if (cut || !file.isRespondent() || earlier.lines >= lines
+            || keys.lineEnds.at(size_t(earlier.lines - 1)) != earlier.lastKey)
+            continue;
+        if (!earlier.respondent) {
+            file.findings += Finding{0, Rule::FileCutCopy,
+                                     QStringLiteral("файл № %1 (%2) — этот же файл, оборванный "
+                                                    "при копировании; этот цел")
+                                         .arg(earlier.index + 1)
+                                         .arg(earlier.path)};
+            continue;
+        }
+        file.status = Status::Copy;
+        file.copyOf = earlier.index;
+        file.answers.clear();
+        file.findings = {Finding{0, Rule::FileCopy,
+                                 QStringLiteral("этот файл цел, но раньше найдена его копия, "
+                                                "оборванная при копировании: файл № %1 (%2), "
+                                                "первые %3 строк из %4; учтена она, без ответов "
+                                                "после обрыва. Уберите её из входных папок и "
+                                                "соберите заново, чтобы учесть все ответы")
+                                     .arg(earlier.index + 1)
+                                     .arg(earlier.path)
+                                     .arg(earlier.lines)
+                                     .arg(lines)}};
+        ++m_cutFirst;
+        cut = true;
+        break;
+    }
+    Named entry{file.index, lines, keys.lineEnds.back(), file.isRespondent(), -1,
+                file.source.path};
+    if (entry.respondent && !m_spoolFailed) {
+        if (!m_lineEnds.isOpen()) {
+            m_lineEnds.setFileTemplate(QDir::tempPath() + QStringLiteral("/anketa-collect-XXXXXX"));
+            m_spoolFailed = !m_lineEnds.open();
+        }
+        entry.spooled = m_lineEnds.size();
+        const qint64 bytes = qint64(keys.lineEnds.size() * sizeof(quint64));
+        m_spoolFailed = m_spoolFailed || !m_lineEnds.seek(entry.spooled)
+                        || m_lineEnds.write(reinterpret_cast<const char *>(keys.lineEnds.data()),
+                                            bytes)
+                               != bytes;
+    }
+    named.push_back(std::move(entry));
+    return cut;
+}
 
 void Duplicates::classify(CheckedFile &file, const Keys &keys)
 {
@@ -155,7 +269,7 @@ void Duplicates::classify(CheckedFile &file, const Keys &keys)
                                               .arg(file.copyOf + 1)}};
         return;
     }
-    if (!file.isRespondent())
+    if (cutCopy(file, keys) || !file.isRespondent())
         return;
     const int same = firstWith(m_byText, keyOf(file.textDigest), file.index);
     if (same != file.index) {

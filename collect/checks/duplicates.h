@@ -11,6 +11,9 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QTemporaryFile>
+
+#include <vector>
 
 namespace collect {
 
@@ -60,15 +63,34 @@ public:
         Key nameAndBytes{};
         Key nameAndText{};
         bool hasText = false;
+        // Of the name with the bytes up to each line end in turn: a copy cut
+        // short while copying has the keys of its complete lines in common
+        // with the whole file.
+        std::vector<quint64> lineEnds;
     };
-    static Keys keysOf(const CheckedFile &file);
+    static Keys keysOf(const CheckedFile &file, const QByteArray &bytes = {});
 
-    // Marks the file as a copy of an earlier one or as identical to an
-    // earlier respondent; files are given in input order.
+    // Marks the file as a copy of an earlier one (the same, re-saved, or
+    // cut short while copying) or as identical to an earlier respondent;
+    // files are given in input order. A whole file that comes after its cut
+    // copy is told so in a note of its own.
     void classify(CheckedFile &file, const Keys &keys);
     void classify(CheckedFile &file) { classify(file, keysOf(file)); }
+    // Whole files that came after their cut copy, which was counted instead.
+    int cutCopiesCounted() const { return m_cutFirst; }
 
 private:
+    // A file of the name seen before.
+    struct Named
+    {
+        int index = 0;
+        int lines = 0;       // complete lines
+        quint64 lastKey = 0; // at the end of its last complete line
+        bool respondent = false;
+        qint64 spooled = -1; // where a respondent's line keys begin in the spool
+        QString path;
+    };
+    bool cutCopy(CheckedFile &file, const Keys &keys);
     static Key keyOf(const QByteArray &digest);
     static Key nameKey(const QString &normalized, const QByteArray &digest);
 
@@ -76,6 +98,13 @@ private:
     QHash<Key, int> m_byNameAndBytes; // → first file
     QHash<Key, int> m_byNameAndText;  // → first file
     QHash<Key, int> m_byText;         // → first respondent's file
+    // Files by their name as the copy names read, with what tells a cut copy.
+    QHash<quint64, std::vector<Named>> m_byName;
+    // The line keys of every respondent, on disk: only those of a name that
+    // comes again are read back.
+    QTemporaryFile m_lineEnds;
+    bool m_spoolFailed = false;
+    int m_cutFirst = 0;
 };
 
 } // namespace collect
