@@ -56,13 +56,27 @@ void Formats::make(lxw_workbook *workbook)
         lxw_format_get_xf_index(format);
 }
 
+void setUpPrinting(lxw_worksheet *sheet, Printed printed, bool headingRow)
+{
+    constexpr uint8_t A4 = 9;
+    worksheet_set_paper(sheet, A4);
+    worksheet_set_landscape(sheet);
+    worksheet_set_footer(sheet, "&C&P / &N");
+    if (headingRow)
+        worksheet_repeat_rows(sheet, 0, 0);
+    if (printed == Printed::FitWidth)
+        worksheet_fit_to_pages(sheet, 1, 0);
+    else
+        worksheet_repeat_columns(sheet, 0, 0);
+}
+
 RowSheet::RowSheet(Workbook &workbook, const QString &name, QStringList headers,
-                   std::vector<double> widths, QStringList labels)
+                   std::vector<double> widths, Printed printed)
     : m_workbook(workbook),
       m_name(name),
       m_headers(std::move(headers)),
-      m_labels(std::move(labels)),
-      m_widths(std::move(widths))
+      m_widths(std::move(widths)),
+      m_printed(printed)
 {
     open();
 }
@@ -107,14 +121,9 @@ void RowSheet::open()
     for (int column = 0; column < m_headers.size(); ++column)
         worksheet_write_string(m_sheet, 0, lxw_col_t(column),
                                cellText(m_headers.at(column)).constData(), formats.header);
-    if (!m_labels.isEmpty()) {
-        worksheet_set_row(m_sheet, 1, 60, nullptr);
-        for (int column = 0; column < m_labels.size(); ++column)
-            worksheet_write_string(m_sheet, 1, lxw_col_t(column),
-                                   cellText(m_labels.at(column)).constData(), formats.header);
-    }
-    worksheet_freeze_panes(m_sheet, headingRows(), m_labels.isEmpty() ? 0 : 1);
-    m_row = headingRows();
+    worksheet_freeze_panes(m_sheet, 1, m_printed == Printed::Wide ? 1 : 0);
+    setUpPrinting(m_sheet, m_printed, true);
+    m_row = 1;
 }
 
 // The autofilter sits on the last heading row, over the rows written.
@@ -122,7 +131,7 @@ void RowSheet::filter()
 {
     if (m_headers.isEmpty())
         return;
-    worksheet_autofilter(m_sheet, headingRows() - 1, 0, std::max(m_row, headingRows()) - 1,
+    worksheet_autofilter(m_sheet, 0, 0, std::max<lxw_row_t>(m_row, 1) - 1,
                          lxw_col_t(m_headers.size() - 1));
 }
 

@@ -48,13 +48,20 @@ struct Workbook
     std::mutex adding;
 };
 
-// A sheet written row by row under one or two heading rows, with frozen
-// headings and an autofilter, that goes on in a sheet "name (2)" when full.
+// How a sheet prints: landscape on A4, its pages numbered, its heading row
+// repeated on every page; a sheet of tables fitted to the page's width, a
+// table of data as wide as it is, its first column repeated beside it.
+enum class Printed { FitWidth, Wide };
+void setUpPrinting(lxw_worksheet *sheet, Printed printed, bool headingRow);
+
+// A sheet written row by row under one heading row, the variables' or the
+// columns' names, so that a reader's defaults take it as a table; frozen
+// headings and an autofilter; it goes on in a sheet "name (2)" when full.
 class RowSheet
 {
 public:
     RowSheet(Workbook &workbook, const QString &name, QStringList headers,
-             std::vector<double> widths, QStringList labels = {});
+             std::vector<double> widths, Printed printed = Printed::FitWidth);
 
     // The row to write next, in a new sheet when this one is full.
     lxw_row_t next();
@@ -67,15 +74,14 @@ public:
     void close() { filter(); }
 
 private:
-    lxw_row_t headingRows() const { return m_labels.isEmpty() ? 1 : 2; }
     void open();
     void filter();
 
     Workbook &m_workbook;
     QString m_name;
     QStringList m_headers;
-    QStringList m_labels;
     std::vector<double> m_widths;
+    Printed m_printed;
     lxw_worksheet *m_sheet = nullptr;
     lxw_row_t m_row = 0;
     int m_part = 1;

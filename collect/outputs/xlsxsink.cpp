@@ -140,6 +140,11 @@ public:
                     workbook_add_worksheet(m_workbook.book,
                                            crossTableSheetName(code).toUtf8().constData()));
         }
+        setUpPrinting(summarySheet, Printed::FitWidth, false);
+        for (const std::vector<lxw_worksheet *> &sheets : {frequencies, crossTables}) {
+            for (lxw_worksheet *sheet : sheets)
+                setUpPrinting(sheet, Printed::FitWidth, false);
+        }
         RowSheet comments(m_workbook, QStringLiteral("Комментарии"),
                           {QStringLiteral("Анкета"), QStringLiteral("Вопрос"),
                            QStringLiteral("Вариант ответа"), QStringLiteral("Территория"),
@@ -226,6 +231,12 @@ private:
         if (!table.title.isEmpty())
             text(sheet, row++, 0, table.title, formats.bold);
         placed.heading = row;
+        // A heading row as high as its longest heading needs in its column,
+        // so that no heading is cut: «довольно высокий» beside «довольно низкий».
+        qsizetype longest = 0;
+        for (const TableColumn &heading : table.columns)
+            longest = std::max({longest, heading.heading.size(), heading.shareHeading.size()});
+        worksheet_set_row(sheet, row, 15.0 * std::clamp(int(longest + 9) / 10, 1, 8), nullptr);
         const bool shares = table.hasShares();
         int column = 0;
         text(sheet, row, column++, table.corner, formats.header);
@@ -337,27 +348,40 @@ private:
         writeTable(sheet, row, filesTable(summary));
     }
 
-    // With excluded, a last column marks the respondents --exclude leaves out.
+    // A single choice, a matrix's rating, a territory and an age group
+    // shown as their texts, so that a pivot table shows words; the codes are
+    // the CSV's and the .sav's. Ranks and ticks stay numbers.
+    static bool shownAsText(const WideColumn &column)
+    {
+        if (column.values.empty())
+            return false;
+        if (!column.option)
+            return true;
+        return column.option->control == CodebookOption::DropDown && column.item->kind != '4';
+    }
+
+    // The variables' names head the columns, their labels are in the
+    // codebook. With excluded, a last column marks the respondents --exclude
+    // leaves out.
     std::unique_ptr<RowSheet> dataSheet(const WideTable &wide, bool excluded)
     {
-        QStringList names, labels;
+        QStringList names;
         std::vector<double> widths;
         for (const WideColumn &column : wide.columns()) {
             names += column.name;
-            labels += column.label;
-            widths.push_back(column.type == WideColumn::Text ? (column.item ? 30 : 24)
-                             : column.item                   ? 10
-                                                             : 12);
+            widths.push_back(column.type == WideColumn::Text || shownAsText(column)
+                                 ? (column.item ? 30 : 24)
+                             : column.item ? 10
+                                           : 12);
         }
         if (excluded) {
             names += QStringLiteral("excluded");
-            labels += QStringLiteral("Не учтён в частотах (--exclude)");
             widths.push_back(12);
         }
         return std::make_unique<RowSheet>(m_workbook,
                                           QStringLiteral("q%1 данные")
                                               .arg(wide.questionnaire().code),
-                                          names, widths, labels);
+                                          names, widths, Printed::Wide);
     }
 
     // The tallies the frequencies show: with --exclude those of the respondents kept.
@@ -373,7 +397,23 @@ private:
         return tally ? *tally : none;
     }
 
-    static lxw_row_t writeRow(RowSheet &sheet, const std::vector<WideCell> &cells)
+    // Per column, the texts its codes are shown as; empty for a column of numbers.
+    using ShownTexts = std::vector<std::map<qint64, QString>>;
+    static ShownTexts shownTexts(const WideTable &wide)
+    {
+        ShownTexts texts;
+        for (const WideColumn &column : wide.columns()) {
+            std::map<qint64, QString> &shown = texts.emplace_back();
+            if (shownAsText(column)) {
+                for (const auto &[value, label] : column.values)
+                    shown.emplace(value, label);
+            }
+        }
+        return texts;
+    }
+
+    static lxw_row_t writeRow(RowSheet &sheet, const std::vector<WideCell> &cells,
+                              const ShownTexts &texts)
     {
         const lxw_row_t row = sheet.next();
         for (int n = 0; n < int(cells.size()); ++n) {
@@ -381,9 +421,15 @@ private:
             switch (cell.kind) {
             case WideCell::Blank:
                 break;
-            case WideCell::Number:
-                sheet.number(row, n, double(cell.number));
+            case WideCell::Number: {
+                const std::map<qint64, QString> &shown = texts[size_t(n)];
+                const auto text = shown.find(cell.number);
+                if (text != shown.end())
+                    sheet.text(row, n, text->second);
+                else
+                    sheet.number(row, n, double(cell.number));
                 break;
+            }
             case WideCell::Text:
                 sheet.text(row, n, cell.text);
                 break;
@@ -399,12 +445,13 @@ private:
     QString writeData(RowSheet &sheet, const WideTable &wide, bool excluding, int schoolLevel)
     {
         std::vector<WideCell> cells;
+        const ShownTexts texts = shownTexts(wide);
         const bool read =
             m_respondents.read(wide.questionnaire().code, [&](const CheckedFile &respondent) {
                 const RespondentQuality *quality =
                     m_quality ? m_quality->of(respondent.index) : nullptr;
                 wide.fill(respondent, quality, schoolLevel, cells);
-                const lxw_row_t row = writeRow(sheet, cells);
+                const lxw_row_t row = writeRow(sheet, cells, texts);
                 if (excluding)
                     sheet.number(row, int(cells.size()), quality && quality->excluded ? 1 : 0);
             });

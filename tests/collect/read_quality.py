@@ -36,7 +36,6 @@ result["wide"] = dict(zip(map(os.path.basename, wide["file"]), wide["quality_fla
 workbook = openpyxl.load_workbook(os.path.join(out, "results.xlsx"), read_only=True)
 rows = workbook["q28 данные"].iter_rows(values_only=True)
 header = next(rows)
-next(rows)  # the labels
 rows = list(rows)
 respondent, flags, excluded = (header.index(name) for name in
                                ("respondent", "quality_flags", "excluded"))

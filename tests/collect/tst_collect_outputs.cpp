@@ -298,21 +298,24 @@ void TestCollectOutputs::workbookCells_data()
     QTest::newRow("files rejected") << "Свод" << "" << "Отклонено" << "1" << "1" << "n";
     QTest::newRow("copies") << "Свод" << "" << "Копии" << "1" << "1" << "n";
 
-    QTest::newRow("data date") << "q28 данные" << "territory" << "1" << "date" << "14.03.2017" << "d";
-    QTest::newRow("data folders") << "q28 данные" << "territory" << "1" << "folder_2" << "Школа 1" << "s";
-    QTest::newRow("data folder below the tree") << "q28 данные" << "territory" << "1" << "folder_3" << "" << "s";
-    QTest::newRow("data single choice") << "q28 данные" << "territory" << "2" << "i1" << "3" << "n";
-    QTest::newRow("data formula stays text") << "q28 данные" << "territory" << "1" << "i45_1_text" << Formula << "s";
-    QTest::newRow("data markup stays text") << "q28 данные" << "territory" << "2" << "i45_1_text" << Markup << "s";
-    QTest::newRow("data label of a single choice") << "q28 данные" << "territory" << "Территория" << "i1" << "Вопрос 1. Имеет хорошие и прочные знания по всем предметам" << "s";
-    QTest::newRow("data label of the а part") << "q10 данные" << "territory" << "Территория" << "i9_5" << "Вопрос 9а. другое — - такое взаимодействие необходимо, так как: Выскажите Ваше мнение о необходимости взаимодействия общего и дополнительного образования в реализации профильного обучения" << "s";
-    QTest::newRow("data label of the б part") << "q10 данные" << "territory" << "Территория" << "i10_5" << "Вопрос 9б. другое — - такое взаимодействие не нужно, так как: Выскажите Ваше мнение о необходимости взаимодействия общего и дополнительного образования в реализации профильного обучения" << "s";
+    // One heading row, the variables' names; a choice and a territory as their texts.
+    QTest::newRow("data date") << "q28 данные" << "territory" << "Анжеро-Судженск г." << "date" << "14.03.2017" << "d";
+    QTest::newRow("data school year") << "q28 данные" << "territory" << "Анжеро-Судженск г." << "school_year" << "2016/2017" << "s";
+    QTest::newRow("data folders") << "q28 данные" << "territory" << "Анжеро-Судженск г." << "folder_2" << "Школа 1" << "s";
+    QTest::newRow("data school") << "q28 данные" << "territory" << "Анжеро-Судженск г." << "school" << "01 Анжеро-Судженск г." << "s";
+    QTest::newRow("data folder below the tree") << "q28 данные" << "territory" << "Анжеро-Судженск г." << "folder_3" << "" << "s";
+    QTest::newRow("data single choice as its text") << "q28 данные" << "territory" << "Белово г." << "i1" << "В зависимости от ситуации" << "s";
+    QTest::newRow("data formula stays text") << "q28 данные" << "territory" << "Анжеро-Судженск г." << "i45_1_text" << Formula << "s";
+    QTest::newRow("data markup stays text") << "q28 данные" << "territory" << "Белово г." << "i45_1_text" << Markup << "s";
+    QTest::newRow("codebook: label of a comment") << "Кодовая книга" << "Переменная" << "i45_1_text" << "Метка" << "Замечания и предложения Комментарий: (текст)" << "s";
+    QTest::newRow("codebook: label of the а part") << "Кодовая книга" << "Переменная" << "i9_5" << "Метка" << "Вопрос 9а. другое — - такое взаимодействие необходимо, так как: Выскажите Ваше мнение о необходимости взаимодействия общего и дополнительного образования в реализации профильного обучения" << "s";
+    QTest::newRow("codebook: label of the б part") << "Кодовая книга" << "Переменная" << "i10_5" << "Метка" << "Вопрос 9б. другое — - такое взаимодействие не нужно, так как: Выскажите Ваше мнение о необходимости взаимодействия общего и дополнительного образования в реализации профильного обучения" << "s";
     QTest::newRow("data rank") << "q10 данные" << "i1_9_text" << "лего" << "i1_1" << "8" << "n";
     QTest::newRow("data free-text tick") << "q10 данные" << "i1_9_text" << "лего" << "i1_9" << "1" << "n";
-    QTest::newRow("data matrix entry") << "q10 данные" << "i1_9_text" << "лего" << "i28_5" << "6" << "n";
+    QTest::newRow("data matrix rating as its text") << "q10 данные" << "i1_9_text" << "лего" << "i28_5" << "затрудняюсь ответить" << "s";
     QTest::newRow("data item answered, box not ticked") << "q10 данные" << "i1_9_text" << "лего" << "i3_2" << "0" << "n";
     QTest::newRow("data item left out") << "q10 данные" << "i1_9_text" << "лего" << "i9_1" << "" << "n";
-    QTest::newRow("data choice beside its reason") << "q10 данные" << "i1_9_text" << "лего" << "i33" << "1" << "n";
+    QTest::newRow("data choice beside its reason") << "q10 данные" << "i1_9_text" << "лего" << "i33" << "да" << "s";
     QTest::newRow("data reason") << "q10 данные" << "i1_9_text" << "лего" << "i33_7_text" << "дорого" << "s";
     QTest::newRow("data long text whole") << "q10 данные" << "i1_9_text" << "лего" << "i35_1_text" << longText() << "s";
 
@@ -660,7 +663,7 @@ void TestCollectOutputs::longCommentCut()
                                                 .toObject()
                                                 .value(QStringLiteral("q28 данные"))
                                                 .toObject());
-    QCOMPARE(rows.value(2).value(rows.value(0).indexOf(QStringLiteral("i45_1_text"))),
+    QCOMPARE(rows.value(1).value(rows.value(0).indexOf(QStringLiteral("i45_1_text"))),
              comment.left(32767));
 }
 
@@ -1060,7 +1063,7 @@ void TestCollectOutputs::hostileFolderName()
                                .toObject()
                                .value(QStringLiteral("rows"))
                                .toArray()
-                               .at(2)
+                               .at(1)
                                .toArray();
     QCOMPARE(row.at(3).toArray().at(0).toString(), name);
     QCOMPARE(row.at(3).toArray().at(1).toString(), QStringLiteral("s"));
