@@ -32,15 +32,22 @@ const char *const Palette[] = {"#2f6db5", "#5d9bd5", "#9cc3e6", "#f2c14e", "#e88
 // «затрудняюсь ответить»: an answer, not a point of the scale.
 const char *const CannotSayColour = "#b7b7b7";
 
+// On paper: A4, the title and the summary on the first page, each
+// questionnaire from a page of its own; no table wider than the page (its
+// columns share the width, long words wrap), no heading at the foot of a
+// page away from what it heads, a table's heading row repeated on each page.
 const char *const Style = R"(
 body{font-family:"Liberation Sans",Arial,sans-serif;font-size:14px;color:#222;margin:24px auto;max-width:1100px;padding:0 16px}
 h1{font-size:24px}h2{font-size:20px;margin-top:40px;border-bottom:2px solid #2f6db5}
 h3{font-size:15px;margin:24px 0 4px}h4{font-size:14px;margin:12px 0 4px;color:#444}
-p.base{color:#555;margin:2px 0 6px}
+p.base,p.note,p.cross{color:#555;margin:2px 0 6px}
 table{border-collapse:collapse;margin:6px 0}
+caption{text-align:left;font-weight:bold;padding:4px 0}
 th,td{border:1px solid #ccc;padding:3px 6px;vertical-align:top}
 th{background:#dde7f3;text-align:left}
 td.n{text-align:right;white-space:nowrap}
+tr.cannot-say td,th.cannot-say{color:#666;font-style:italic}
+tr.group th{background:#eef2f7}
 table.bars td{border:none;padding:2px 6px}
 table.bars td.label{max-width:420px}
 svg.bar{display:block}
@@ -50,7 +57,23 @@ ul.comments{max-height:none;padding-left:20px}
 ul.comments li{white-space:pre-wrap;margin:2px 0}
 ul.comments .where{color:#777}
 details{margin:6px 0 0 12px}
-@media print{h2{page-break-before:always}details{display:block}}
+@page{size:A4;margin:14mm 12mm}
+@media print{
+body{margin:0;max-width:none;padding:0;font-size:11px}
+section,#quality{break-before:page}
+h1,h2,h3,h4,caption,p.wording,p.base,p.cross,.legend{break-after:avoid}
+div.item{break-inside:avoid}
+thead{display:table-header-group}
+tr,li{break-inside:avoid}
+table{width:100%;table-layout:fixed}
+thead th:first-child{width:24%}
+th,td{overflow-wrap:break-word;padding:2px 3px}
+td.n{white-space:normal}
+table.bars td.label{max-width:none;width:45%}
+svg.bar{width:100%}
+table.files,table.quality-flags{width:auto;table-layout:auto}
+details{display:block}
+}
 )";
 
 class Html
@@ -180,7 +203,9 @@ public:
     // of the respondents kept.
     bool addQuality(const QualityResults &quality) override
     {
-        m_quality = qualityReportSection(quality, *m_codebook);
+        m_quality = qualityReportSection(quality, *m_codebook, [this](const QString &path) {
+            return m_tally->shownPaths(path);
+        });
         m_keptTally = quality.keptTally;
         return true;
     }
@@ -349,7 +374,7 @@ private:
                  << QString::number(item.item) << "\">\n<h3>" << htmlText(itemName(item))
                  << "</h3>\n";
             if (!item.label.isEmpty())
-                html << "<p>" << htmlText(oneLine(item.wording)) << "</p>\n";
+                html << "<p class=\"wording\">" << htmlText(oneLine(item.wording)) << "</p>\n";
             writeChart(html, item, tally.item(item.item));
             if (!groups.empty())
                 writeCrossTables(html, questionnaire.code, item, groups, tally.item(item.item));
@@ -396,10 +421,11 @@ private:
         html << "<p class=\"cross\">" << htmlText(crossTableCaption(m_options.split)) << "</p>\n";
         for (const Table &table : tables)
             writeTable(html, table, "cross");
-        if (m_options.split.byYear) {
+        const Table years = m_options.split.byYear ? yearTable(item, code, shownTally()) : Table();
+        if (!years.columns.empty()) {
             html << "<p class=\"cross\">" << htmlText(yearTableCaption(m_options.split))
                  << "</p>\n";
-            writeTable(html, yearTable(item, code, shownTally()), "years");
+            writeTable(html, years, "years");
         }
     }
 
@@ -428,7 +454,7 @@ private:
     {
         const int width = qRound(std::clamp(fraction, 0.0, 1.0) * BarWidth);
         return QStringLiteral("<svg class=\"bar\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\" "
-                              "role=\"img\"><rect width=\"%1\" height=\"%2\" fill=\"#eef2f7\"/>"
+                              "preserveAspectRatio=\"none\" role=\"img\"><rect width=\"%1\" height=\"%2\" fill=\"#eef2f7\"/>"
                               "<rect width=\"%3\" height=\"%2\" fill=\"%4\"/></svg>")
             .arg(BarWidth)
             .arg(BarHeight)
@@ -505,7 +531,7 @@ private:
                 continue;
             }
             html << QStringLiteral("<svg class=\"bar\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 "
-                                   "%2\" role=\"img\"><rect width=\"%1\" height=\"%2\" "
+                                   "%2\" preserveAspectRatio=\"none\" role=\"img\"><rect width=\"%1\" height=\"%2\" "
                                    "fill=\"#eef2f7\"/>")
                         .arg(BarWidth)
                         .arg(BarHeight);

@@ -104,7 +104,8 @@ QString qualitySummaryText(const QualityResults &quality)
     return text;
 }
 
-QByteArray qualityReportSection(const QualityResults &quality, const Codebook &codebook)
+QByteArray qualityReportSection(const QualityResults &quality, const Codebook &codebook,
+                                const std::function<QString(const QString &)> &shownPaths)
 {
     const QLocale locale(QLocale::Russian);
     QString html = QStringLiteral("<h2 id=\"quality\">Качество данных</h2>\n");
@@ -160,7 +161,7 @@ QByteArray qualityReportSection(const QualityResults &quality, const Codebook &c
         html += QStringLiteral("<tr><td>%1</td><td class=\"n\">%2</td><td class=\"n\">%3</td>"
                                "<td class=\"n\">%4</td></tr>\n")
                     .arg(htmlText(folder.folder.isEmpty() ? QStringLiteral("(без папки)")
-                                                         : folder.folder),
+                                                          : shownPaths(folder.folder)),
                          locale.toString(folder.respondents), locale.toString(folder.flagged),
                          percentText(double(folder.flagged) / folder.respondents));
     }
@@ -171,8 +172,9 @@ QByteArray qualityReportSection(const QualityResults &quality, const Codebook &c
     for (const QualityFinding &finding : quality.findings)
         html += QStringLiteral("<tr><td class=\"n\">%1</td><td>%2</td><td>%3</td><td>%4</td>"
                                "<td class=\"n\">%5</td></tr>\n")
-                    .arg(htmlText(finding.respondent), htmlText(finding.path), ruleTitle(finding.rule),
-                         htmlText(finding.text), htmlText(finding.otherRespondent));
+                    .arg(htmlText(finding.respondent), htmlText(shownPaths(finding.path)),
+                         ruleTitle(finding.rule), htmlText(shownPaths(finding.text)),
+                         htmlText(finding.otherRespondent));
     html += QStringLiteral("</table>\n");
     if (quality.exclude != 0) {
         QStringList identifiers;

@@ -7,6 +7,7 @@
 #include "outputs/codebook.h"
 
 #include <QByteArray>
+#include <functional>
 #include <QString>
 
 namespace collect {
@@ -18,6 +19,9 @@ QString qualitySummaryText(const QualityResults &quality);
 // The report's section: counts per flag, the near-duplicate tests, the folders ranked by
 // their share of flagged questionnaires, the flagged respondents, and those
 // left out of the tallies.
-QByteArray qualityReportSection(const QualityResults &quality, const Codebook &codebook);
+// Paths, and the texts that name them, as shown (shownPaths): from the
+// input's own name down.
+QByteArray qualityReportSection(const QualityResults &quality, const Codebook &codebook,
+                                const std::function<QString(const QString &)> &shownPaths);
 
 } // namespace collect

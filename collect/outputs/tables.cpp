@@ -232,7 +232,7 @@ Table yearTable(const CodebookItem &item, const Split &split, const std::vector<
     table.corner = splitTitle(split);
     const bool means = shape == ItemShape::Entries;
     for (int year : years) {
-        const QString name = year > 0 ? schoolYearText(year) : QStringLiteral("год не указан");
+        const QString name = schoolYearText(year);
         table.columns.push_back(
             {means ? meanHeading(item) + QStringLiteral(", ") + name : name,
              name + QStringLiteral(", %"), false,
@@ -297,7 +297,10 @@ Table yearTable(const CodebookItem &item, int code, const Tally &tally)
 {
     std::vector<GroupYears> groups;
     std::set<int> years;
+    // A respondent whose date no school year holds is in no year's column.
     for (const auto &[key, part] : tally.groupYears(code)) {
+        if (key.second == 0)
+            continue;
         const QString name = tally.groupName(key.first);
         if (groups.empty() || groups.back().name != name)
             groups.push_back({name, {}});
@@ -305,8 +308,10 @@ Table yearTable(const CodebookItem &item, int code, const Tally &tally)
         years.insert(key.second);
     }
     GroupYears total{QStringLiteral("Всего"), {}};
-    for (const auto &[year, part] : tally.yearTotals(code))
-        total.years[year] = &part.item(item.item);
+    for (const auto &[year, part] : tally.yearTotals(code)) {
+        if (year > 0)
+            total.years[year] = &part.item(item.item);
+    }
     groups.push_back(total);
     return yearTable(item, tally.split(), groups, std::vector<int>(years.begin(), years.end()));
 }

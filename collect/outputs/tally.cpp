@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <limits>
+
 #include "outputs/outputtexts.h"
 #include "outputs/widetable.h"
 
@@ -69,8 +71,10 @@ void Tally::add(const CheckedFile &file)
     const QStringList folders = folderLevels(file.source.provenance);
     const int year = schoolYearOf(file.header.date);
     if (m_split.by != Split::None) {
-        const GroupKey key = m_split.by == Split::Territory  ? GroupKey{file.header.territory, {}}
-                             : m_split.by == Split::SchoolYear ? GroupKey{year, {}}
+        // The respondents without a school year after the years.
+        const GroupKey key = m_split.by == Split::Territory ? GroupKey{file.header.territory, {}}
+                             : m_split.by == Split::SchoolYear
+                                 ? GroupKey{year > 0 ? year : std::numeric_limits<int>::max(), {}}
                                                                : GroupKey{0, folders.value(m_split.level - 1)};
         m_groups[code].try_emplace(key, *questionnaire).first->second.add(file);
         if (m_split.byYear) {
@@ -84,10 +88,16 @@ void Tally::add(const CheckedFile &file)
     const QString input =
         source.path.left(source.path.size() - source.name.size()
                          - (source.provenance.isEmpty() ? 0 : source.provenance.size() + 1));
+    auto known = m_inputs.find(input);
+    if (known == m_inputs.end())
+        // "." and "in/" name the folder they stand for.
+        known = m_inputs
+                    .emplace(input, QFileInfo(QDir::cleanPath(QFileInfo(input).absoluteFilePath()))
+                                        .fileName())
+                    .first;
     if (m_input.isNull()) {
         m_input = input;
-        // "." and "in/" name the folder they stand for.
-        m_topFolder = QFileInfo(QDir::cleanPath(QFileInfo(input).absoluteFilePath())).fileName();
+        m_topFolder = known->second;
     } else if (input != m_input) {
         m_severalInputs = true;
     }
@@ -126,13 +136,27 @@ QString Tally::groupName(const GroupKey &key) const
     case Split::Territory:
         return territoryTitle(m_codebook, key.first);
     case Split::SchoolYear:
-        return key.first > 0 ? schoolYearText(key.first)
-                             : QStringLiteral("(учебный год не указан)");
+        return key.first < std::numeric_limits<int>::max()
+                   ? schoolYearText(key.first)
+                   : QStringLiteral("(учебный год не указан)");
     case Split::Folder:
     case Split::None:
         break;
     }
     return key.second.isEmpty() ? QStringLiteral("(без папки)") : key.second;
+}
+
+QString Tally::shownPaths(const QString &text) const
+{
+    QString shown = text;
+    for (const auto &[input, name] : m_inputs) {
+        if (input.isEmpty())
+            continue;
+        if (shown + QLatin1Char('/') == input)
+            return name;
+        shown.replace(input, name + QLatin1Char('/'));
+    }
+    return shown;
 }
 
 std::map<QString, std::map<int, int>> Tally::schools(int level) const

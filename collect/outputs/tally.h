@@ -81,6 +81,11 @@ public:
     // The name of the folder or archive given as the input that holds every
     // respondent; empty when they come from several.
     QString topFolder() const { return m_severalInputs ? QString() : m_topFolder; }
+    // A path of the run, or a text that names some, as the report shows
+    // it: every path from its input folder's own name down
+    // ("анкеты/Белово/Школа 1/1.dat"), never where the input lies on this
+    // machine.
+    QString shownPaths(const QString &text) const;
 
 private:
     const Codebook &m_codebook;
@@ -94,6 +99,7 @@ private:
     std::map<QStringList, std::map<int, int>> m_folders;
     QString m_input; // as the first respondent's path gives it
     QString m_topFolder;
+    std::map<QString, QString> m_inputs; // every input as the paths begin with it → its name
     bool m_severalInputs = false;
 };
 

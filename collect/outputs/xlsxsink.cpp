@@ -635,10 +635,12 @@ private:
             row = writeItemTitle(sheet, row, item);
             for (const Table &table : tables)
                 row = writeTable(sheet, row, table).end + 1;
-            if (m_options.split.byYear) {
+            const Table years = m_options.split.byYear
+                                    ? yearTable(item, questionnaire.code, shownTally())
+                                    : Table();
+            if (!years.columns.empty()) {
                 text(sheet, row++, 0, yearTableCaption(m_options.split));
-                row = writeTable(sheet, row, yearTable(item, questionnaire.code, shownTally())).end
-                      + 1;
+                row = writeTable(sheet, row, years).end + 1;
             }
         }
     }

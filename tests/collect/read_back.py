@@ -5,6 +5,9 @@
   read_back.py types FILE excel|rfc4180    each column and the type pandas reads it as
   read_back.py joined FOLDER excel|rfc4180 answers.csv labelled as README joins it: the
                                            old long table's columns and the text
+  read_back.py excel FILE SHEET            the sheet as pandas.read_excel takes it with its
+                                           defaults: the column names, then every row as
+                                           texts and the types pandas gave the columns
   read_back.py sql DATABASE QUERY          every row of the query (sqlite3)
 """
 import json
@@ -49,6 +52,11 @@ def main():
         rows = [[name, str(dtype)] for name, dtype in read(path, sys.argv[3]).dtypes.items()]
     elif kind == "joined":
         rows = joined(path, sys.argv[3])
+    elif kind == "excel":
+        table = pandas.read_excel(path, sheet_name=sys.argv[3])
+        rows = [list(table.columns)] + [["" if pandas.isna(value) else str(value)
+                                         for value in row] for row in table.values.tolist()]
+        rows.append([str(kind) for kind in table.dtypes])
     else:
         with sqlite3.connect(path) as db:
             rows = [list(row) for row in db.execute(sys.argv[3])]

@@ -1,12 +1,20 @@
 """Reads the collector's workbook or report as their users' programs see
 them and prints what it finds as JSON for the tests.
 
-  read_outputs.py workbook results.xlsx   visible sheets, every cell's value and type
+  read_outputs.py workbook results.xlsx   visible sheets, every cell's value and type, print setup
   read_outputs.py report report.html      tables, comments, elements, links
+  read_outputs.py printed report.html report.pdf
+                                          the report as headless Chromium printed it: its
+                                          pages, the characters of its tables that no page
+                                          holds, text beyond a page's edge, the height of
+                                          the smallest word, headings at the foot of a page
 """
+import collections
 import datetime
 import html.parser
 import json
+import re
+import subprocess
 import sys
 
 
@@ -25,7 +33,16 @@ def workbook(path):
                     value = value.strftime("%d.%m.%Y")
                 cells.append([value, cell.data_type])
             rows.append(cells)
-        sheets[sheet.title] = {"rows": rows, "charts": len(sheet._charts)}
+        setup = sheet.page_setup
+        sheets[sheet.title] = {"rows": rows, "charts": len(sheet._charts),
+                               "print": {"orientation": setup.orientation,
+                                         "paper": setup.paperSize,
+                                         # 1, the format's default, where not written
+                                         "fit_width": (setup.fitToWidth or 1)
+                                         if sheet.sheet_properties.pageSetUpPr
+                                         and sheet.sheet_properties.pageSetUpPr.fitToPage
+                                         else None,
+                                         "repeated_rows": sheet.print_title_rows}}
     visible = [sheet.title for sheet in book.worksheets if sheet.sheet_state == "visible"]
     return {"names": visible, "sheets": sheets}
 
@@ -34,8 +51,8 @@ class Report(html.parser.HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.tables, self.comments, self.elements, self.links = [], [], set(), []
-        self.meta, self.title = [], ""
-        self._row = self._cell = self._comment = self._title = None
+        self.meta, self.title, self.headings = [], "", []
+        self._row = self._cell = self._comment = self._title = self._heading = None
         self._uls = []  # classes of the lists open around the text
 
     def handle_starttag(self, tag, attrs):
@@ -58,6 +75,9 @@ class Report(html.parser.HTMLParser):
             self._uls.append(attrs.get("class", ""))
         if tag == "title":
             self._title = ""
+        if tag in ("h1", "h2", "h3", "h4", "caption") or (
+                tag == "p" and attrs.get("class") == "wording"):
+            self._heading = ""
 
 
     def handle_endtag(self, tag):
@@ -74,6 +94,9 @@ class Report(html.parser.HTMLParser):
             self._uls.pop()
         elif tag == "title":
             self.title, self._title = self._title, None
+        if tag in ("h1", "h2", "h3", "h4", "caption", "p") and self._heading is not None:
+            self.headings.append(" ".join(self._heading.split()))
+            self._heading = None
 
     def handle_data(self, data):
         if self._cell is not None:
@@ -82,6 +105,8 @@ class Report(html.parser.HTMLParser):
             self._comment += data
         if self._title is not None:
             self._title += data
+        if self._heading is not None:
+            self._heading += data
 
 
 def report(path):
@@ -93,7 +118,46 @@ def report(path):
             "title": parser.title}
 
 
+def printed(page, pdf):
+    parser = Report()
+    with open(page, encoding="utf-8") as text:
+        parser.feed(text.read())
+    text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True,
+                          check=True).stdout
+    pages = text.split("\f")[:-1]
+    # Every character of every table cell is somewhere on paper: a column
+    # cut at the page's edge loses its characters.
+    wanted = collections.Counter(c for table in parser.tables for row in table for cell in row
+                                 for c in cell if not c.isspace())
+    found = collections.Counter(c for c in text if not c.isspace())
+    missing = {c: n - found[c] for c, n in wanted.items() if found[c] < n}
+    boxes = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, text=True,
+                           check=True).stdout
+    width = float(re.search(r'<page width="([\d.]+)"', boxes).group(1))
+    widest = max(float(x) for x in re.findall(r'xMax="([\d.]+)"', boxes))
+    # A page shrunk to fit a wide table prints its words smaller than their size.
+    smallest = min(float(bottom) - float(top) for top, bottom in
+                   re.findall(r'yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)"', boxes))
+    # A heading whose text ends a page is parted from what it heads; a line
+    # that may as well end a row's label (a matrix's row and the caption of
+    # its cross-table read alike) tells nothing.
+    labels = [" ".join(row[0].split()) for table in parser.tables for row in table if row]
+    at_foot = []
+    for number, page_text in enumerate(pages, 1):
+        lines = [" ".join(line.split()) for line in page_text.split("\n") if line.strip()]
+        last = lines[-1] if lines else ""
+        if (len(last) >= 4 and any(h.endswith(last) for h in parser.headings)
+                and not any(label.endswith(last) for label in labels)):
+            at_foot.append([number, last])
+    return {"pages": len(pages), "first_page": " ".join(pages[0].split()) if pages else "",
+            "missing": missing, "page_width": width, "widest": widest, "smallest": smallest,
+            "at_foot": at_foot}
+
+
 if __name__ == "__main__":
     kind, path = sys.argv[1], sys.argv[2]
-    json.dump(workbook(path) if kind == "workbook" else report(path), sys.stdout,
-              ensure_ascii=False)
+    if kind == "printed":
+        result = printed(path, sys.argv[3])
+    else:
+        result = workbook(path) if kind == "workbook" else report(path)
+    json.dump(result, sys.stdout, ensure_ascii=False)

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void reportInBrowser();
     void crossTables();
     void waves();
+    void regionalSurvey();
     void folderLevels();
     void hostileFolderName();
     void badLayoutOptions_data();
@@ -50,7 +51,9 @@ private:
         QString out;
     };
     Run collect(const QStringList &arguments, const QString &locale = QStringLiteral("C.UTF-8"));
-    QJsonObject read(const QString &kind, const QString &path);
+    QJsonObject read(const QString &kind, const QString &path, const QString &pdf = {});
+    QJsonArray readBack(const QStringList &arguments);
+    QString printToPdf(const QString &page);
     QString pspp(const QString &syntax, const QString &folder = QStringLiteral("out"));
     QString out(const QString &name) const { return m_dir.filePath(QStringLiteral("out/") + name); }
 
@@ -181,16 +184,55 @@ TestCollectOutputs::Run TestCollectOutputs::collect(const QStringList &arguments
             QString::fromUtf8(process.readAllStandardOutput())};
 }
 
-QJsonObject TestCollectOutputs::read(const QString &kind, const QString &path)
+QJsonObject TestCollectOutputs::read(const QString &kind, const QString &path, const QString &pdf)
 {
     QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"),
-                  {QStringLiteral(COLLECT_TESTS "/read_outputs.py"), kind, path});
+    QStringList arguments{QStringLiteral(COLLECT_TESTS "/read_outputs.py"), kind, path};
+    if (!pdf.isEmpty())
+        arguments += pdf;
+    process.start(QStringLiteral("/usr/bin/python3"), arguments);
     if (!process.waitForFinished(60000) || process.exitCode() != 0) {
         qWarning().noquote() << process.readAllStandardError();
         return {};
     }
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
+QJsonArray TestCollectOutputs::readBack(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"),
+                  QStringList{QStringLiteral(COLLECT_TESTS "/read_back.py")} + arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        qWarning().noquote() << process.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).array();
+}
+
+// The page printed to PDF by headless Chromium as a user's "Печать" does,
+// without the browser's own header and footer; the PDF's path, empty if none.
+QString TestCollectOutputs::printToPdf(const QString &page)
+{
+    QTemporaryDir profile;
+    const QString pdf = page + QStringLiteral(".pdf");
+    QStringList arguments{QStringLiteral("--headless"),
+                          QStringLiteral("--disable-gpu"),
+                          QStringLiteral("--no-first-run"),
+                          QStringLiteral("--disable-background-networking"),
+                          QStringLiteral("--disable-component-update"),
+                          QStringLiteral("--disable-sync"),
+                          QStringLiteral("--user-data-dir=") + profile.path(),
+                          QStringLiteral("--no-pdf-header-footer"),
+                          QStringLiteral("--print-to-pdf=") + pdf,
+                          QUrl::fromLocalFile(page).toString()};
+    if (geteuid() == 0)
+        arguments.prepend(QStringLiteral("--no-sandbox"));
+    QProcess process;
+    process.start(chromium(), arguments);
+    if (!process.waitForFinished(90000) || !QFileInfo::exists(pdf))
+        return {};
+    return pdf;
 }
 
 QString TestCollectOutputs::pspp(const QString &syntax, const QString &folder)
@@ -268,6 +310,20 @@ void TestCollectOutputs::workbookSheets()
     // A chart for every item but the closing comment: 35 of questionnaire 10, 44 of 28.
     QCOMPARE(sheets.value(QStringLiteral("q10 частоты")).toObject().value("charts").toInt(), 35);
     QCOMPARE(sheets.value(QStringLiteral("q28 частоты")).toObject().value("charts").toInt(), 44);
+    // Every sheet prints landscape on A4; a sheet of tables fitted to the
+    // page's width, a sheet of rows with its heading row on every page.
+    for (const QString &name : expected) {
+        const QJsonObject print = sheets.value(name).toObject().value("print").toObject();
+        QCOMPARE(name + ": " + print.value("orientation").toString(), name + ": landscape");
+        QCOMPARE(print.value("paper").toInt(), 9);
+        const bool rows = name.endsWith(QStringLiteral("данные")) || name == "Комментарии"
+                          || name == "Кодовая книга" || name == "Замечания проверки";
+        QCOMPARE(name + ": " + print.value("repeated_rows").toString(),
+                 name + ": " + (rows ? "$1:$1" : ""));
+        if (!name.endsWith(QStringLiteral("данные")))
+            QCOMPARE(name + ": " + QString::number(print.value("fit_width").toInt()),
+                     name + ": 1");
+    }
     // The codebook covers those questionnaires only.
     QSet<QString> codebook;
     const QList<QStringList> rows =
@@ -958,6 +1014,235 @@ void TestCollectOutputs::waves()
         read(QStringLiteral("report"), m_dir.filePath(QStringLiteral("waves-one/report.html")));
     QCOMPARE(report.value(QStringLiteral("title")).toString(),
              QStringLiteral("Результаты анкетирования: waves-in"));
+}
+
+namespace {
+
+// Questionnaire 28 of a date and territory: the first item's option, and
+// another for the 43 statements after it.
+QByteArray dated28(const char *date, int territory, int first, int others)
+{
+    QStringList lines = respondent28(first, others, territory, QStringLiteral("нет"));
+    lines[0] = QString::fromLatin1(date);
+    return windows1251(lines);
+}
+
+QList<QStringList> rowsOf(const QJsonArray &rows)
+{
+    QList<QStringList> texts;
+    for (const QJsonValue row : rows) {
+        QStringList cells;
+        for (const QJsonValue cell : row.toArray())
+            cells += cell.isDouble() ? QString::number(cell.toDouble(), 'g', 12) : cell.toString();
+        texts += cells;
+    }
+    return texts;
+}
+
+QList<QStringList> tableRows(const QJsonObject &report)
+{
+    QList<QStringList> rows;
+    for (const QJsonValue table : report.value(QStringLiteral("tables")).toArray())
+        rows += rowsOf(table.toArray());
+    return rows;
+}
+
+} // namespace
+
+// A region's survey of two school years, given by its absolute path: two
+// schools of one name in two territories, a school with workstation folders
+// and one without, a copy cut short beside its original, a date no school
+// year holds. Read back by pandas, the database, PSPP and the printed report.
+void TestCollectOutputs::regionalSurvey()
+{
+    const QString in = m_dir.filePath(QStringLiteral("region/"));
+    const QByteArray whole = dated28("01.10.2014", 18, 1, 4);
+    write(in + QStringLiteral("Белово/Школа 1/ПК 1/61000001.dat"), dated28("14.03.2015", 2, 1, 1));
+    write(in + QStringLiteral("Белово/Школа 1/ПК 2/61000002.dat"), dated28("14.03.2016", 2, 2, 2));
+    write(in + QStringLiteral("Белово/Школа 2/61000003.dat"), dated28("01.04.2016", 2, 1, 3));
+    write(in + QStringLiteral("Новокузнецк/Школа 1/ПК 1/61000004.dat"), whole);
+    // Its first 20 lines, as a copy broken off at a line end leaves them.
+    QByteArray cut = whole;
+    int at = 0;
+    for (int line = 0; line < 20; ++line)
+        at = int(cut.indexOf("\r\n", at)) + 2;
+    write(in + QStringLiteral("Новокузнецк/Школа 1/ПК 1/61000004 - копия.dat"), cut.left(at));
+    write(in + QStringLiteral("Новокузнецк/Школа 1/ПК 1/61000005.dat"),
+          dated28("05.10.2015", 18, 2, 5));
+    write(in + QStringLiteral("Новокузнецк/Школа 1/ПК 1/61000006.dat"),
+          dated28("05.05.1999", 18, 3, 1));
+    const Run run = collect({in, QStringLiteral("-o"), QStringLiteral("region-out"),
+                             QStringLiteral("--by"), QStringLiteral("territory,school_year"),
+                             QStringLiteral("--csv-dialect"), QStringLiteral("rfc4180")},
+                            QStringLiteral("ru_RU.UTF-8"));
+    QCOMPARE(run.exitCode, 0);
+    // Six respondents, the cut copy counted once; the level of the schools said.
+    for (const char *line :
+         {"Найдено файлов: 7\n", "  копий (учтены один раз): 1\n", "Респондентов: 6\n",
+          "Внимание: файлы лежат на разной глубине папок (2, 3): школой считается папка уровня 2 "
+          "(folder_2), над папками с файлами в самых глубоких; если школа на другом уровне, "
+          "укажите --school-level\n"})
+        QVERIFY2(run.out.contains(QString::fromUtf8(line)), qPrintable(run.out));
+    const QString out = m_dir.filePath(QStringLiteral("region-out/"));
+
+    const QList<QStringList> findings = rowsOf(
+        readBack({QStringLiteral("csv"), out + QStringLiteral("findings.csv"), "rfc4180"}));
+    QVERIFY(findings.contains(QStringList(
+        {"5", in + "Новокузнецк/Школа 1/ПК 1/61000004 - копия.dat", "0", "file.copy", "note",
+         "копия файла № 4, оборванная при копировании (то же имя, его первые строки: 20 из 49): "
+         "цела в "
+             + in + "Новокузнецк/Школа 1/ПК 1/61000004.dat, учтён один раз"})));
+    QVERIFY(findings.contains(QStringList(
+        {"7", in + "Новокузнецк/Школа 1/ПК 1/61000006.dat", "1", "header.school_year", "note",
+         "дата анкеты 05.05.1999 не попадает ни в один учебный год анкетирования (раньше 2000 "
+         "года или позже сегодняшнего дня): учебный год не указан"})));
+
+    // The same school year, school and folders in the CSV, the workbook,
+    // the database and the .sav.
+    const QList<QStringList> expected{{"Белово", "Школа 1", "ПК 1", "Белово/Школа 1", "2014/2015"},
+                                      {"Белово", "Школа 1", "ПК 2", "Белово/Школа 1", "2015/2016"},
+                                      {"Белово", "Школа 2", "", "Белово/Школа 2", "2015/2016"},
+                                      {"Новокузнецк", "Школа 1", "ПК 1", "Новокузнецк/Школа 1",
+                                       "2014/2015"},
+                                      {"Новокузнецк", "Школа 1", "ПК 1", "Новокузнецк/Школа 1",
+                                       "2015/2016"},
+                                      {"Новокузнецк", "Школа 1", "ПК 1", "Новокузнецк/Школа 1", ""}};
+    const auto columns = [](const QList<QStringList> &rows, const QStringList &names) {
+        QList<QStringList> picked;
+        for (int r = 1; r < rows.size(); ++r) {
+            QStringList cells;
+            for (const QString &name : names)
+                cells += rows.at(r).value(rows.at(0).indexOf(name), QStringLiteral("no column"));
+            picked += cells;
+        }
+        return picked;
+    };
+    const QStringList names{"folder_1", "folder_2", "folder_3", "school", "school_year"};
+    QCOMPARE(columns(rowsOf(readBack({QStringLiteral("csv"), out + QStringLiteral("q28.csv"),
+                                      "rfc4180"})),
+                     names),
+             expected);
+    QCOMPARE(columns(rowsOf(readBack({QStringLiteral("csv"),
+                                      out + QStringLiteral("respondents.csv"), "rfc4180"})),
+                     names),
+             expected);
+    // pandas.read_excel with its defaults: one row per respondent, a date a
+    // date, a choice its text.
+    QList<QStringList> sheet = rowsOf(readBack(
+        {QStringLiteral("excel"), out + QStringLiteral("results.xlsx"), "q28 данные"}));
+    const QStringList types = sheet.takeLast();
+    QCOMPARE(sheet.size(), 1 + 6);
+    QCOMPARE(columns(sheet, names), expected);
+    QCOMPARE(types.value(sheet.at(0).indexOf("date")), QStringLiteral("datetime64[ns]"));
+    QCOMPARE(columns(sheet, {"date", "territory", "i1"}).mid(0, 2),
+             QList<QStringList>({{"2015-03-14 00:00:00", "Белово г.", "Да"},
+                                 {"2016-03-14 00:00:00", "Белово г.", "Скорее да, чем нет"}}));
+    const QList<QStringList> database = rowsOf(readBack(
+        {QStringLiteral("sql"), out + QStringLiteral("results.sqlite"),
+         "SELECT folder_1, folder_2, coalesce(folder_3, ''), school, coalesce(school_year, '') "
+         "FROM respondents ORDER BY file_id"}));
+    QCOMPARE(database, expected);
+    const QString listed =
+        pspp(QStringLiteral("GET FILE='q28.sav'.\nDISPLAY DICTIONARY /VARIABLES=school "
+                            "school_year.\nLIST VARIABLES=school school_year.\n"),
+             QStringLiteral("region-out"));
+    for (const char *line :
+         {"school,8,Школа (папки до её уровня),Nominal", "school_year,10,Учебный год,Nominal",
+          "Белово/Школа 2,2015/2016", "Новокузнецк/Школа 1,2014/2015"})
+        QVERIFY2(listed.contains(QString::fromUtf8(line)), qPrintable(listed));
+
+    // The report: schools by the level, and each territory's years side by
+    // side with the change; its paths from the input folder's name down.
+    const QJsonObject report = read(QStringLiteral("report"), out + QStringLiteral("report.html"));
+    const QList<QStringList> rows = tableRows(report);
+    for (const QStringList &row : QList<QStringList>{{"Белово/Школа 1", "2", "2"},
+                                                     {"Белово/Школа 2", "1", "1"},
+                                                     {"Новокузнецк/Школа 1", "3", "3"}})
+        QVERIFY2(rows.contains(row), qPrintable(row.join(" | ")));
+    const QChar nbsp(0x00A0);
+    const auto pp = [nbsp](const char *change) {
+        return QString::fromUtf8(change) + nbsp + "п." + nbsp + "п.";
+    };
+    const auto n = [nbsp](int count, const char *percent) {
+        return QString::number(count) + " (" + QString::fromUtf8(percent) + nbsp + "%)";
+    };
+    const QList<QStringList> years{{"Территория", "2014/2015", "2015/2016", "Изменение"},
+                                   {"2. Белово г."},
+                                   {"Да", n(1, "100,0"), n(1, "50,0"), pp("-50,0")},
+                                   {"Скорее да, чем нет", n(0, "0,0"), n(1, "50,0"), pp("+50,0")},
+                                   {"В зависимости от ситуации", n(0, "0,0"), n(0, "0,0"),
+                                    pp("0,0")},
+                                   {"Скорее нет, чем да", n(0, "0,0"), n(0, "0,0"), pp("0,0")},
+                                   {"Нет", n(0, "0,0"), n(0, "0,0"), pp("0,0")},
+                                   {"18. Новокузнецк г."},
+                                   {"Да", n(1, "100,0"), n(0, "0,0"), pp("-100,0")},
+                                   {"Скорее да, чем нет", n(0, "0,0"), n(1, "100,0"),
+                                    pp("+100,0")}};
+    const int first = int(rows.indexOf(years.first()));
+    QVERIFY2(first >= 0, "no table of the years side by side");
+    QCOMPARE(rows.mid(first, years.size()), years);
+    const QStringList total{"Да", n(2, "100,0"), n(1, "33,3"), pp("-66,7")};
+    QCOMPARE(rows.value(first + 1 + 2 * 6 + 1), total);
+    // The workbook's: counts, shares and the change as numbers.
+    const QList<QStringList> crossSheet =
+        cellsOf(read(QStringLiteral("workbook"), out + QStringLiteral("results.xlsx"))
+                    .value(QStringLiteral("sheets"))
+                    .toObject()
+                    .value(QStringLiteral("q28 по территориям"))
+                    .toObject());
+    const QStringList yearsHeading{"Территория", "2014/2015", "2015/2016", "2014/2015, %",
+                                   "2015/2016, %", "Изменение"};
+    int heading = 0;
+    while (heading < crossSheet.size() && crossSheet.at(heading).mid(0, 6) != yearsHeading)
+        ++heading;
+    QVERIFY2(heading < crossSheet.size(), "no table of the years side by side in the workbook");
+    QCOMPARE(crossSheet.value(heading + 1).value(0), QStringLiteral("2. Белово г."));
+    QCOMPARE(crossSheet.value(heading + 2).mid(0, 6),
+             QStringList({"Да", "1", "1", "1", "0.5", "-0.5"}));
+
+    // By school year: a row per year, those without one apart.
+    QCOMPARE(collect({in, QStringLiteral("-o"), QStringLiteral("region-years"),
+                      QStringLiteral("--formats"), QStringLiteral("html"), QStringLiteral("--by"),
+                      QStringLiteral("school_year")})
+                 .exitCode,
+             0);
+    const QList<QStringList> byYear = tableRows(
+        read(QStringLiteral("report"), m_dir.filePath(QStringLiteral("region-years/report.html"))));
+    const QList<QStringList> item1{
+        {"Учебный год", "Ответили на вопрос", "Да", "Скорее да, чем нет",
+         "В зависимости от ситуации", "Скорее нет, чем да", "Нет"},
+        {"2014/2015", "2", n(2, "100,0"), n(0, "0,0"), n(0, "0,0"), n(0, "0,0"), n(0, "0,0")},
+        {"2015/2016", "3", n(1, "33,3"), n(2, "66,7"), n(0, "0,0"), n(0, "0,0"), n(0, "0,0")},
+        {"(учебный год не указан)", "1", n(0, "0,0"), n(0, "0,0"), n(1, "100,0"), n(0, "0,0"),
+         n(0, "0,0")},
+        {"Всего", "6", n(3, "50,0"), n(2, "33,3"), n(1, "16,7"), n(0, "0,0"), n(0, "0,0")}};
+    const int byYearAt = int(byYear.indexOf(item1.first()));
+    QVERIFY2(byYearAt >= 0, "no cross-table by school year");
+    QCOMPARE(byYear.mid(byYearAt, item1.size()), item1);
+
+    QFile page(out + QStringLiteral("report.html"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    QVERIFY2(!html.contains(m_dir.path()),
+             qPrintable(html.mid(html.indexOf(m_dir.path()) - 200, 400)));
+    // Every respondent here answers a battery alike, and is listed so.
+    QVERIFY(html.contains(QStringLiteral("<td>region/Белово/Школа 1/ПК 1/61000001.dat</td>")));
+    QVERIFY(!html.contains(QStringLiteral("quality.")));
+
+    // Printed: the title beside the summary, every table whole within the
+    // page and its words at their size, no heading at the foot of a page.
+    const QString pdf = printToPdf(out + QStringLiteral("report.html"));
+    QVERIFY2(!pdf.isEmpty(), "chromium printed no PDF");
+    const QJsonObject printed = read(QStringLiteral("printed"), out + "report.html", pdf);
+    QVERIFY2(printed.value("first_page").toString().contains(
+                 QStringLiteral("Сводка Респонденты по территориям и анкетам")),
+             qPrintable(printed.value("first_page").toString().left(300)));
+    QCOMPARE(printed.value("missing").toObject(), QJsonObject());
+    QVERIFY(printed.value("widest").toDouble() <= printed.value("page_width").toDouble());
+    // 11 px, the report's print size, is some 9.2 points of a word's box.
+    QVERIFY2(printed.value("smallest").toDouble() >= 9.0,
+             qPrintable(QString::number(printed.value("smallest").toDouble())));
+    QCOMPARE(printed.value("at_foot").toArray(), QJsonArray());
 }
 
 void TestCollectOutputs::badLayoutOptions_data()
