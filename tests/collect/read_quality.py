@@ -110,8 +110,9 @@ text = open(os.path.join(out, "report.html"), encoding="utf-8").read()
 report = Report()
 report.feed(text)
 result["report"] = joined((row[1], row[2]) for row in report.rows if row)
+# The report names the flag in Russian.
 result["report_near"] = {os.path.basename(row[1]): row[3] for row in report.rows
-                         if row and row[2] == "quality.near_duplicate"}
+                         if row and row[2] == "Почти копия другой анкеты"}
 section = text[text.index('<section id="q28"'):]
 result["report_base"] = re.search(r'class="base">Респондентов: ([\d\s]+)[.<]', section).group(1)
 json.dump(result, sys.stdout, ensure_ascii=False)

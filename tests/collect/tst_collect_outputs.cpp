@@ -1071,6 +1071,13 @@ void TestCollectOutputs::regionalSurvey()
           dated28("05.10.2015", 18, 2, 5));
     write(in + QStringLiteral("Новокузнецк/Школа 1/ПК 1/61000006.dat"),
           dated28("05.05.1999", 18, 3, 1));
+    // A workstation of the same school that set one respondent's territory wrong.
+    write(in + QStringLiteral("Новокузнецк/Школа 1/ПК 2/61000007.dat"),
+          dated28("05.05.1999", 18, 3, 2));
+    write(in + QStringLiteral("Новокузнецк/Школа 1/ПК 2/61000008.dat"),
+          dated28("05.05.1999", 18, 3, 4));
+    write(in + QStringLiteral("Новокузнецк/Школа 1/ПК 2/61000009.dat"),
+          dated28("05.05.1999", 2, 3, 3));
     const Run run = collect({in, QStringLiteral("-o"), QStringLiteral("region-out"),
                              QStringLiteral("--by"), QStringLiteral("territory,school_year"),
                              QStringLiteral("--csv-dialect"), QStringLiteral("rfc4180")},
@@ -1078,7 +1085,7 @@ void TestCollectOutputs::regionalSurvey()
     QCOMPARE(run.exitCode, 0);
     // Six respondents, the cut copy counted once; the level of the schools said.
     for (const char *line :
-         {"Найдено файлов: 7\n", "  копий (учтены один раз): 1\n", "Респондентов: 6\n",
+         {"Найдено файлов: 10\n", "  копий (учтены один раз): 1\n", "Респондентов: 9\n",
           "Внимание: файлы лежат на разной глубине папок (2, 3): школой считается папка уровня 2 "
           "(folder_2), над папками с файлами в самых глубоких; если школа на другом уровне, "
           "укажите --school-level\n"})
@@ -1106,7 +1113,10 @@ void TestCollectOutputs::regionalSurvey()
                                        "2014/2015"},
                                       {"Новокузнецк", "Школа 1", "ПК 1", "Новокузнецк/Школа 1",
                                        "2015/2016"},
-                                      {"Новокузнецк", "Школа 1", "ПК 1", "Новокузнецк/Школа 1", ""}};
+                                      {"Новокузнецк", "Школа 1", "ПК 1", "Новокузнецк/Школа 1", ""},
+                                      {"Новокузнецк", "Школа 1", "ПК 2", "Новокузнецк/Школа 1", ""},
+                                      {"Новокузнецк", "Школа 1", "ПК 2", "Новокузнецк/Школа 1", ""},
+                                      {"Новокузнецк", "Школа 1", "ПК 2", "Новокузнецк/Школа 1", ""}};
     const auto columns = [](const QList<QStringList> &rows, const QStringList &names) {
         QList<QStringList> picked;
         for (int r = 1; r < rows.size(); ++r) {
@@ -1131,7 +1141,7 @@ void TestCollectOutputs::regionalSurvey()
     QList<QStringList> sheet = rowsOf(readBack(
         {QStringLiteral("excel"), out + QStringLiteral("results.xlsx"), "q28 данные"}));
     const QStringList types = sheet.takeLast();
-    QCOMPARE(sheet.size(), 1 + 6);
+    QCOMPARE(sheet.size(), 1 + 9);
     QCOMPARE(columns(sheet, names), expected);
     QCOMPARE(types.value(sheet.at(0).indexOf("date")), QStringLiteral("datetime64[ns]"));
     QCOMPARE(columns(sheet, {"date", "territory", "i1"}).mid(0, 2),
@@ -1157,7 +1167,7 @@ void TestCollectOutputs::regionalSurvey()
     const QList<QStringList> rows = tableRows(report);
     for (const QStringList &row : QList<QStringList>{{"Белово/Школа 1", "2", "2"},
                                                      {"Белово/Школа 2", "1", "1"},
-                                                     {"Новокузнецк/Школа 1", "3", "3"}})
+                                                     {"Новокузнецк/Школа 1", "6", "6"}})
         QVERIFY2(rows.contains(row), qPrintable(row.join(" | ")));
     const QChar nbsp(0x00A0);
     const auto pp = [nbsp](const char *change) {
@@ -1213,9 +1223,9 @@ void TestCollectOutputs::regionalSurvey()
          "В зависимости от ситуации", "Скорее нет, чем да", "Нет"},
         {"2014/2015", "2", n(2, "100,0"), n(0, "0,0"), n(0, "0,0"), n(0, "0,0"), n(0, "0,0")},
         {"2015/2016", "3", n(1, "33,3"), n(2, "66,7"), n(0, "0,0"), n(0, "0,0"), n(0, "0,0")},
-        {"(учебный год не указан)", "1", n(0, "0,0"), n(0, "0,0"), n(1, "100,0"), n(0, "0,0"),
+        {"(учебный год не указан)", "4", n(0, "0,0"), n(0, "0,0"), n(4, "100,0"), n(0, "0,0"),
          n(0, "0,0")},
-        {"Всего", "6", n(3, "50,0"), n(2, "33,3"), n(1, "16,7"), n(0, "0,0"), n(0, "0,0")}};
+        {"Всего", "9", n(3, "33,3"), n(2, "22,2"), n(4, "44,4"), n(0, "0,0"), n(0, "0,0")}};
     const int byYearAt = int(byYear.indexOf(item1.first()));
     QVERIFY2(byYearAt >= 0, "no cross-table by school year");
     QCOMPARE(byYear.mid(byYearAt, item1.size()), item1);
@@ -1225,8 +1235,7 @@ void TestCollectOutputs::regionalSurvey()
     const QString html = QString::fromUtf8(page.readAll());
     QVERIFY2(!html.contains(m_dir.path()),
              qPrintable(html.mid(html.indexOf(m_dir.path()) - 200, 400)));
-    // Every respondent here answers a battery alike, and is listed so.
-    QVERIFY(html.contains(QStringLiteral("<td>region/Белово/Школа 1/ПК 1/61000001.dat</td>")));
+    QVERIFY(html.contains(QStringLiteral("<td>region/Новокузнецк/Школа 1/ПК 2/61000009.dat</td>")));
     QVERIFY(!html.contains(QStringLiteral("quality.")));
 
     // Printed: the title beside the summary, every table whole within the

@@ -754,10 +754,10 @@ void TestCollectQuality::flagsInOutputs()
     // The report names each flag in Russian, the data by its code.
     const QMap<QString, QString> inRussian{
         {"quality.near_duplicate", "Почти копия другой анкеты"},
-        {"quality.straightline", "Один ответ на весь блок утверждений"},
+        {"quality.straightline", "Один ответ на весь блок утверждений, вместе с другими отметками"},
         {"quality.incomplete", "Анкета не заполнена до конца"},
-        {"quality.territory", "Территория не та, что у папки"},
-        {"quality.pace", "Сохранена слишком быстро после предыдущей"}};
+        {"quality.territory", "Территория не та, что у школы"},
+        {"quality.pace", "Сохранена чаще, чем успевает одно рабочее место"}};
     const QStringList everyRespondent{"csv", "wide", "xlsx", "sqlite"};
     for (const QString &output :
          everyRespondent + QStringList{"findings", "sqlite_findings", "xlsx_findings", "report"}) {
@@ -801,7 +801,7 @@ void TestCollectQuality::flagsInOutputs()
                      .toString()
                      .startsWith(
                          "Не учтены в частотах отчёта и книги (--exclude «Почти копия другой "
-                         "анкеты», «Территория не та, что у папки»), респондентов: 2 (41100000-")
+                         "анкеты», «Территория не та, что у школы»), респондентов: 2 (41100000-")
                  && outputs.value("report_excluded").toString().contains(", 44100000-"),
              qPrintable(outputs.value("report_excluded").toString()));
 
