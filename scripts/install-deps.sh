@@ -37,6 +37,7 @@ test_packages=(
     librsvg2-bin icoutils       # rsvg-convert, icotool: the Windows program's icon from its SVG
     python3-pandas              # the collector's tests read its outputs back; its benchmark's reference
     pspp python3-openpyxl chromium  # the collector's SPSS data, workbook and report read back as their users open them
+    poppler-utils               # pdftotext: the collector's report as Chromium prints it
     p7zip-full                  # the collector's tests: 7z archives and protected zips
     zstd                        # the collector's tests: zips compressed with Zstandard
     clang libclang-rt-14-dev    # the collector's fuzzers: clang's libFuzzer
