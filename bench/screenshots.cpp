@@ -256,6 +256,68 @@ void collectorWindow()
     }
     scratch.removeRecursively();
 }
+
+// The window of the analysts' guide: a region's folders of two school years,
+// a collection of one of them by territory, as the guide describes it.
+void collectorWindowOneSchoolYear()
+{
+    QDir scratch(QDir::temp().filePath(QStringLiteral("anketa-screenshots")));
+    scratch.removeRecursively();
+    scratch.mkpath(QStringLiteral("."));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.path());
+    {
+        // The choices as the analyst left them at the last collection.
+        QSettings choices(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("anketa"),
+                          QStringLiteral("anketa-collect-window"));
+        choices.setValue(QStringLiteral("from"), QStringLiteral("2016-09-01"));
+        choices.setValue(QStringLiteral("to"), QStringLiteral("2017-08-31"));
+        choices.setValue(QStringLiteral("by"), QStringLiteral("territory"));
+    }
+    QRandomGenerator random(2016);
+    const QDir root(scratch.filePath(QStringLiteral("Кемеровская область")));
+    struct School
+    {
+        const char *folder;
+        int territory;
+    };
+    const School schools[] = {{"Белово/Школа 1/ПК 1", 2},
+                              {"Белово/Школа 1/ПК 2", 2},
+                              {"Белово/Школа 2", 2},
+                              {"Новокузнецк/Школа 1/ПК 1", 18},
+                              {"Новокузнецк/Школа 8", 18}};
+    int number = 50000000;
+    for (const School &school : schools) {
+        for (const char *date : {"14.03.2016", "15.03.2016", "13.03.2017", "14.03.2017"}) {
+            for (int n = 0; n < 3; ++n) {
+                QStringList lines = randomRespondent(28, random);
+                lines[0] = QString::fromLatin1(date);
+                lines[3] = QString::number(school.territory);
+                const QString name = root.filePath(QStringLiteral("%1/%2.dat")
+                                                       .arg(QString::fromUtf8(school.folder))
+                                                       .arg(++number));
+                QDir().mkpath(QFileInfo(name).absolutePath());
+                QFile file(name);
+                const QByteArray bytes = encodeResultFile(lines);
+                if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                    fail(QStringLiteral("cannot write %1").arg(name));
+            }
+        }
+    }
+    {
+        collect::CollectorSession session(scratch.filePath(QStringLiteral("Документы")),
+                                          QDate(2027, 1, 4));
+        collect::CollectorWindow window(session);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            fail(QStringLiteral("the collector's window was not shown"));
+        window.replaceInputs({root.path()});
+        click(&window, QStringLiteral("collect"));
+        if (!QTest::qWaitFor([&session] { return !session.isRunning(); }, 60000))
+            fail(QStringLiteral("the collection did not end"));
+        save(framed(&window), QStringLiteral("analyst-window.png"));
+    }
+    scratch.removeRecursively();
+}
 #endif
 
 } // namespace
@@ -276,6 +338,7 @@ int main(int argc, char *argv[])
     questionnaire10();
 #ifdef ANKETA_COLLECT_WINDOW
     collectorWindow();
+    collectorWindowOneSchoolYear();
 #endif
     return failed ? 1 : 0;
 }

@@ -66,7 +66,7 @@ div.item{break-inside:avoid}
 thead{display:table-header-group}
 tr,li{break-inside:avoid}
 table{width:100%;table-layout:fixed}
-thead th:first-child{width:24%}
+table.cross thead th:first-child,table.matrix thead th:first-child,table.years thead th:first-child{width:24%}
 th,td{overflow-wrap:break-word;padding:2px 3px}
 td.n{white-space:normal}
 table.bars td.label{max-width:none;width:45%}
@@ -348,7 +348,8 @@ private:
         writeTable(html, filesTable(summary), "files");
         html << "<h3>" << htmlText(schoolsTitle(level)) << "</h3>\n";
         Table schoolTable = countsTable(QStringLiteral("Школа"), *m_codebook, schools, byCode);
-        schoolTable.notes = summary.schools.warnings(m_options.schoolLevel);
+        for (const QString &warning : summary.schools.warnings(m_options.schoolLevel))
+            schoolTable.notes += asSentence(warning);
         writeTable(html, schoolTable, "schools");
         html << "<h3>Анкеты</h3>\n<ul>\n";
         for (const auto &[code, tally] : shownTally().questionnaires())

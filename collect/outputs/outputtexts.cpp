@@ -105,6 +105,11 @@ QString severityText(Finding::Severity severity)
     return QString();
 }
 
+QString asSentence(const QString &text)
+{
+    return text.left(1).toUpper() + text.mid(1) + QLatin1Char('.');
+}
+
 QString percentText(double fraction)
 {
     return QLocale(QLocale::Russian).toString(fraction * 100.0, 'f', 1) + QChar(0x00A0)

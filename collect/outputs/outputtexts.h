@@ -40,6 +40,9 @@ int cannotSayEntry(const CodebookItem &item);
 // The option of a single choice (kind 1) that is «затрудняюсь ответить», else 0.
 int cannotSayOption(const CodebookItem &item);
 
+// "Файлы лежат …." from "файлы лежат …": a line of the terminal's as a sentence of a table's note.
+QString asSentence(const QString &text);
+
 // "50,0 %": a share as the report shows it, a non-breaking blank before the sign.
 QString percentText(double fraction);
 

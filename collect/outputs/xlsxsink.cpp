@@ -341,7 +341,8 @@ private:
             schools.emplace_back(school.isEmpty() ? QStringLiteral("(без папки)") : school,
                                  counts);
         Table schoolTable = countsTable(QStringLiteral("Школа"), *m_codebook, schools, byCode);
-        schoolTable.notes = summary.schools.warnings(m_options.schoolLevel);
+        for (const QString &warning : summary.schools.warnings(m_options.schoolLevel))
+            schoolTable.notes += asSentence(warning);
         row = writeTable(sheet, row, schoolTable).end + 1;
 
         text(sheet, row++, 0, QStringLiteral("Файлы"), m_workbook.formats.title);
