@@ -152,8 +152,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         const QString text = parser.value(schoolYear).trimmed();
         const int year = schoolYearOfText(text);
         if (year == 0)
-            return failed(QStringLiteral("--school-year: учебный год вида 2016/2017, а не «%1»")
-                              .arg(text));
+            return failed(
+                QStringLiteral("--school-year: учебный год вида 2016/2017, а не «%1»").arg(text));
         if (parser.isSet(from) || parser.isSet(to))
             return failed(QStringLiteral("--school-year уже задаёт период: --from и --to к нему "
                                          "не нужны"));

@@ -227,19 +227,18 @@ bool Duplicates::cutCopy(CheckedFile &file, const Keys &keys)
         cut = true;
         break;
     }
-    Named entry{file.index, lines, keys.lineEnds.back(), file.isRespondent(), -1,
-                file.source.path};
+    Named entry{file.index, lines, keys.lineEnds.back(), file.isRespondent(), -1, file.source.path};
     if (entry.respondent && !m_spoolFailed) {
         if (!m_lineEnds.isOpen()) {
             m_lineEnds.setFileTemplate(QDir::tempPath() + QStringLiteral("/anketa-collect-XXXXXX"));
             m_spoolFailed = !m_lineEnds.open();
         }
         entry.spooled = m_lineEnds.size();
-        const qint64 bytes = qint64(keys.lineEnds.size() * sizeof(quint64));
-        m_spoolFailed = m_spoolFailed || !m_lineEnds.seek(entry.spooled)
-                        || m_lineEnds.write(reinterpret_cast<const char *>(keys.lineEnds.data()),
-                                            bytes)
-                               != bytes;
+        const qint64 bytes = qint64(keys.lineEnds.size()) * qint64(sizeof(quint64));
+        m_spoolFailed =
+            m_spoolFailed || !m_lineEnds.seek(entry.spooled)
+            || m_lineEnds.write(reinterpret_cast<const char *>(keys.lineEnds.data()), bytes)
+                   != bytes;
     }
     named.push_back(std::move(entry));
     return cut;

@@ -55,8 +55,7 @@ int schoolYearOfText(const QString &text)
     bool first = false, second = false;
     const int year = years.value(0).toInt(&first);
     const int next = years.value(1).toInt(&second);
-    return years.size() == 2 && first && second && next == year + 1 && year >= 2000
-                   && year <= 9998
+    return years.size() == 2 && first && second && next == year + 1 && year >= 2000 && year <= 9998
                ? year
                : 0;
 }

@@ -262,9 +262,9 @@ public:
             respondentColumns += folderVariable(level);
         m_respondents.row(respondentColumns
                           + QStringList{"school", "name", "status", "date", "school_year",
-                                        "questionnaire",
-                                        "questionnaire_caption", "age_group", "age_group_text",
-                                        "territory", "territory_name", "identical_to_file"}
+                                        "questionnaire", "questionnaire_caption", "age_group",
+                                        "age_group_text", "territory", "territory_name",
+                                        "identical_to_file"}
                           + HeldRows::columns());
         m_files.row({"file_id", "file", "provenance", "name", "size", "status", "copy_of_file",
                      "identical_to_file", "respondent", "findings"});

@@ -250,13 +250,11 @@ private:
         case TableValue::Empty:
             break;
         case TableValue::Count:
-            return value.base > 0
-                       ? number(value.count) + QStringLiteral(" (") + percent(value.share())
-                             + QLatin1Char(')')
-                       : number(value.count);
+            return value.base > 0 ? number(value.count) + QStringLiteral(" (")
+                                        + percent(value.share()) + QLatin1Char(')')
+                                  : number(value.count);
         case TableValue::Mean:
-            return value.meanBase > 0 ? m_locale.toString(value.mean, 'f', 2)
-                                      : QStringLiteral("—");
+            return value.meanBase > 0 ? m_locale.toString(value.mean, 'f', 2) : QStringLiteral("—");
         case TableValue::Change: {
             const QString sign = value.mean > 0 ? QStringLiteral("+") : QString();
             return value.ofShare ? sign + m_locale.toString(value.mean * 100, 'f', 1)
@@ -339,10 +337,10 @@ private:
         std::vector<std::pair<QString, std::map<int, int>>> schools;
         const int level = summary.schools.level(m_options.schoolLevel);
         for (const auto &[school, counts] : m_tally->schools(level))
-            schools.emplace_back(school.isEmpty() ? QStringLiteral("(без папки)") : school,
-                                 counts);
+            schools.emplace_back(school.isEmpty() ? QStringLiteral("(без папки)") : school, counts);
         html << "<h2 id=\"summary\">Сводка</h2>\n<h3>Респонденты по территориям и анкетам</h3>\n";
-        writeTable(html, countsTable(QStringLiteral("Территория"), *m_codebook, territories, byCode),
+        writeTable(html,
+                   countsTable(QStringLiteral("Территория"), *m_codebook, territories, byCode),
                    "summary");
         html << "<h3>Файлы</h3>\n";
         writeTable(html, filesTable(summary), "files");
@@ -414,6 +412,7 @@ private:
                           const ItemTally &total) const
     {
         std::vector<std::pair<QString, const ItemTally *>> parts;
+        parts.reserve(groups.size());
         for (const auto &[key, part] : groups)
             parts.emplace_back(m_tally->groupName(key), &part.item(item.item));
         const std::vector<Table> tables = crossTables(item, m_options.split, parts, total);
@@ -454,9 +453,10 @@ private:
     static QString bar(double fraction, const char *colour = Palette[0])
     {
         const int width = qRound(std::clamp(fraction, 0.0, 1.0) * BarWidth);
-        return QStringLiteral("<svg class=\"bar\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\" "
-                              "preserveAspectRatio=\"none\" role=\"img\"><rect width=\"%1\" height=\"%2\" fill=\"#eef2f7\"/>"
-                              "<rect width=\"%3\" height=\"%2\" fill=\"%4\"/></svg>")
+        return QStringLiteral(
+                   "<svg class=\"bar\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\" "
+                   "preserveAspectRatio=\"none\" role=\"img\"><rect width=\"%1\" height=\"%2\" fill=\"#eef2f7\"/>"
+                   "<rect width=\"%3\" height=\"%2\" fill=\"%4\"/></svg>")
             .arg(BarWidth)
             .arg(BarHeight)
             .arg(width)
@@ -480,7 +480,8 @@ private:
                 continue;
             }
             html << "<td>"
-                 << bar(value.share(), row.role == TableRow::CannotSay ? CannotSayColour : Palette[0])
+                 << bar(value.share(),
+                        row.role == TableRow::CannotSay ? CannotSayColour : Palette[0])
                  << "</td><td class=\"n\">" << number(value.count) << "</td><td class=\"n\">"
                  << percent(value.share()) << "</td></tr>\n";
         }
@@ -504,8 +505,7 @@ private:
             }
             const TableValue &first = row.values.front();
             html << "<td class=\"n\">" << cell(row.values.back()) << "</td><td>"
-                 << bar(first.share()) << "</td><td class=\"n\">" << cell(first)
-                 << "</td></tr>\n";
+                 << bar(first.share()) << "</td><td class=\"n\">" << cell(first) << "</td></tr>\n";
         }
         html << "</tbody>\n</table>\n";
     }
@@ -531,11 +531,13 @@ private:
                 html << htmlText(row.aside) << ": " << cell(row.values.at(0)) << "</td></tr>\n";
                 continue;
             }
-            html << QStringLiteral("<svg class=\"bar\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 "
-                                   "%2\" preserveAspectRatio=\"none\" role=\"img\"><rect width=\"%1\" height=\"%2\" "
-                                   "fill=\"#eef2f7\"/>")
-                        .arg(BarWidth)
-                        .arg(BarHeight);
+            html
+                << QStringLiteral(
+                       "<svg class=\"bar\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 "
+                       "%2\" preserveAspectRatio=\"none\" role=\"img\"><rect width=\"%1\" height=\"%2\" "
+                       "fill=\"#eef2f7\"/>")
+                       .arg(BarWidth)
+                       .arg(BarHeight);
             double x = 0;
             for (size_t e = 0; e < table.columns.size(); ++e) {
                 const TableColumn &column = table.columns[e];

@@ -142,15 +142,16 @@ QByteArray qualityReportSection(const QualityResults &quality, const Codebook &c
         const CodebookQuestionnaire *questionnaire = codebook.questionnaire(code);
         QStringList notes{untestedText(q), commonCopiesText(q)};
         notes.removeAll(QString());
-        html += QStringLiteral("<tr><td>%1</td><td class=\"n\">%2</td><td class=\"n\">%3</td>"
-                               "<td class=\"n\">%4</td><td class=\"n\">%5</td>"
-                               "<td class=\"n\">%6</td><td>%7</td></tr>\n")
-                    .arg(htmlText(questionnaire
-                                     ? QStringLiteral("%1 %2").arg(code).arg(questionnaire->caption)
-                                     : QString::number(code)),
-                         locale.toString(q.respondents), locale.toString(q.comparedItems),
-                         locale.toString(q.strata), locale.toString(q.nearDuplicates),
-                         locale.toString(q.overFixed), htmlText(notes.join(QStringLiteral("; "))));
+        html +=
+            QStringLiteral("<tr><td>%1</td><td class=\"n\">%2</td><td class=\"n\">%3</td>"
+                           "<td class=\"n\">%4</td><td class=\"n\">%5</td>"
+                           "<td class=\"n\">%6</td><td>%7</td></tr>\n")
+                .arg(htmlText(questionnaire
+                                  ? QStringLiteral("%1 %2").arg(code).arg(questionnaire->caption)
+                                  : QString::number(code)),
+                     locale.toString(q.respondents), locale.toString(q.comparedItems),
+                     locale.toString(q.strata), locale.toString(q.nearDuplicates),
+                     locale.toString(q.overFixed), htmlText(notes.join(QStringLiteral("; "))));
     }
     html += QStringLiteral("</table>\n<h3>Рабочие места (папки) по доле отмеченных анкет</h3>\n"
                            "<table class=\"quality-folders\">\n<tr><th>Папка</th><th>Анкет</th>"

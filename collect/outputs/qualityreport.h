@@ -7,8 +7,8 @@
 #include "outputs/codebook.h"
 
 #include <QByteArray>
-#include <functional>
 #include <QString>
+#include <functional>
 
 namespace collect {
 

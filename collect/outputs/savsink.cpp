@@ -295,7 +295,8 @@ private:
     const Codebook *m_codebook = nullptr;
     RespondentSpool m_respondents;
     int m_schoolLevel; // --school-level, then the level the run decided
-    std::map<int, std::vector<int>> m_widths; // per questionnaire: respondent, file, folders, schools
+    std::map<int, std::vector<int>>
+        m_widths; // per questionnaire: respondent, file, folders, schools
     const QualityResults *m_quality = nullptr; // given before finish, alive until the run ends
 };
 

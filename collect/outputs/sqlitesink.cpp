@@ -266,7 +266,8 @@ public:
             || !exec(Schema))
             return false;
         if (!prepare(m_files, "files", 9) || !prepare(m_findings, "findings", 5)
-            || !prepare(m_respondents, "respondents", 8 + FolderLevels) || !prepare(m_answers, "answers", 7))
+            || !prepare(m_respondents, "respondents", 8 + FolderLevels)
+            || !prepare(m_answers, "answers", 7))
             return false;
         return writeCodebook(codebook);
     }
@@ -429,12 +430,12 @@ private:
             return false;
         schools.finalize();
         return exec("CREATE INDEX temp.schools_by_folders ON schools (folder_1, folder_2, "
-                       "folder_3, folder_4);"
-                       "UPDATE respondents SET school = (SELECT s.school FROM schools s WHERE "
-                       "s.folder_1 IS respondents.folder_1 AND s.folder_2 IS respondents.folder_2 "
-                       "AND s.folder_3 IS respondents.folder_3 AND s.folder_4 IS "
-                       "respondents.folder_4);"
-                       "DROP TABLE temp.schools;");
+                    "folder_3, folder_4);"
+                    "UPDATE respondents SET school = (SELECT s.school FROM schools s WHERE "
+                    "s.folder_1 IS respondents.folder_1 AND s.folder_2 IS respondents.folder_2 "
+                    "AND s.folder_3 IS respondents.folder_3 AND s.folder_4 IS "
+                    "respondents.folder_4);"
+                    "DROP TABLE temp.schools;");
     }
 
     // Texts that repeat from file to file, in UTF-8 once.

@@ -65,16 +65,17 @@ std::vector<TableColumn> entryColumns(const CodebookItem &item, const QString &s
     const int cannotSay = cannotSayEntry(item);
     for (int e = 0; e < item.entries.size(); ++e) {
         const QString heading = oneLine(item.entries.at(e));
-        columns.push_back({heading, heading + shareSuffix, e + 1 == cannotSay, TableColumn::Counts});
+        columns.push_back(
+            {heading, heading + shareSuffix, e + 1 == cannotSay, TableColumn::Counts});
     }
     columns.push_back({meanHeading(item), QString(), false, TableColumn::Means});
     return columns;
 }
 
-std::vector<TableValue> entryValues(const CodebookItem &item, const OptionTally &option,
-                                    int base)
+std::vector<TableValue> entryValues(const CodebookItem &item, const OptionTally &option, int base)
 {
     std::vector<TableValue> values;
+    values.reserve(size_t(item.entries.size()) + 1);
     for (int e = 0; e < item.entries.size(); ++e)
         values.push_back(counted(option.entries.at(size_t(e)), base));
     values.push_back(meanOf(option, cannotSayEntry(item)));
@@ -126,21 +127,28 @@ Table frequencyTable(const CodebookItem &item, const ItemTally &counts)
         break;
     case ItemShape::Choice:
     case ItemShape::Ticks: {
-        table.columns.push_back(
-            {QStringLiteral("Число"), QStringLiteral("% от ответивших на вопрос"), false,
-             TableColumn::Counts});
+        table.columns.push_back({QStringLiteral("Число"),
+                                 QStringLiteral("% от ответивших на вопрос"), false,
+                                 TableColumn::Counts});
         const ChoiceOptions options = choiceOptions(item);
         for (const CodebookOption *option : options.categories)
-            table.rows.push_back({oneLine(option->label), TableRow::Category, -1,
+            table.rows.push_back({oneLine(option->label),
+                                  TableRow::Category,
+                                  -1,
                                   {counted(counts.option(option->option).ticked, base)},
                                   QString()});
         if (options.cannotSay) {
             const int said = counts.option(options.cannotSay->option).ticked;
-            table.rows.push_back({oneLine(options.cannotSay->label), TableRow::CannotSay, -1,
-                                  {counted(said, base)}, QString()});
+            table.rows.push_back({oneLine(options.cannotSay->label),
+                                  TableRow::CannotSay,
+                                  -1,
+                                  {counted(said, base)},
+                                  QString()});
         }
         for (const CodebookOption *option : options.aside)
-            table.rows.push_back({oneLine(option->label), TableRow::Aside, -1,
+            table.rows.push_back({oneLine(option->label),
+                                  TableRow::Aside,
+                                  -1,
                                   {counted(counts.option(option->option).ticked, 0)},
                                   QStringLiteral("комментариев к выбору")});
         break;
@@ -153,8 +161,11 @@ Table frequencyTable(const CodebookItem &item, const ItemTally &counts)
                 table.rows.push_back({oneLine(option.label), TableRow::Category, -1,
                                       entryValues(item, count, base), QString()});
             else
-                table.rows.push_back({oneLine(option.label), TableRow::Aside, -1,
-                                      {counted(count.ticked, 0)}, QStringLiteral("отмечено")});
+                table.rows.push_back({oneLine(option.label),
+                                      TableRow::Aside,
+                                      -1,
+                                      {counted(count.ticked, 0)},
+                                      QStringLiteral("отмечено")});
         }
         table.notes = entryNotes(item);
         break;
@@ -178,8 +189,8 @@ std::vector<Table> crossTables(const CodebookItem &item, const Split &split,
         for (const auto &[name, counts] : groups)
             table.rows.push_back(
                 {name, TableRow::Category, counts->respondents, values(*counts), QString()});
-        table.rows.push_back(
-            {QStringLiteral("Всего"), TableRow::Total, total.respondents, values(total), QString()});
+        table.rows.push_back({QStringLiteral("Всего"), TableRow::Total, total.respondents,
+                              values(total), QString()});
     };
     switch (shapeOf(item)) {
     case ItemShape::Comment:
@@ -198,6 +209,7 @@ std::vector<Table> crossTables(const CodebookItem &item, const Split &split,
         }
         rowsOf(table, [&](const ItemTally &counts) {
             std::vector<TableValue> values;
+            values.reserve(columns.size());
             for (const CodebookOption *option : columns)
                 values.push_back(counted(counts.option(option->option).ticked, counts.respondents));
             return values;
@@ -233,10 +245,9 @@ Table yearTable(const CodebookItem &item, const Split &split, const std::vector<
     const bool means = shape == ItemShape::Entries;
     for (int year : years) {
         const QString name = schoolYearText(year);
-        table.columns.push_back(
-            {means ? meanHeading(item) + QStringLiteral(", ") + name : name,
-             name + QStringLiteral(", %"), false,
-             means ? TableColumn::Means : TableColumn::Counts});
+        table.columns.push_back({means ? meanHeading(item) + QStringLiteral(", ") + name : name,
+                                 name + QStringLiteral(", %"), false,
+                                 means ? TableColumn::Means : TableColumn::Counts});
     }
     table.columns.push_back({QStringLiteral("Изменение"), QString(), false, TableColumn::Changes});
     // The rows of a group: its categories or its lists, each a figure per year.
@@ -262,8 +273,8 @@ Table yearTable(const CodebookItem &item, const Split &split, const std::vector<
     const auto change = [means](const TableValue &first, const TableValue &last) {
         TableValue value;
         value.ofShare = !means;
-        const bool known = means ? first.meanBase > 0 && last.meanBase > 0
-                                 : first.base > 0 && last.base > 0;
+        const bool known =
+            means ? first.meanBase > 0 && last.meanBase > 0 : first.base > 0 && last.base > 0;
         if (known) {
             value.kind = TableValue::Change;
             value.mean = means ? last.mean - first.mean : last.share() - first.share();
@@ -324,9 +335,9 @@ Table countsTable(const QString &corner, const Codebook &codebook,
     table.corner = corner;
     for (const auto &[code, count] : byQuestionnaire) {
         const CodebookQuestionnaire *questionnaire = codebook.questionnaire(code);
-        table.columns.push_back({questionnaire ? questionnaireTitle(*questionnaire)
-                                               : QStringLiteral("q%1").arg(code),
-                                 QString(), false, TableColumn::Counts});
+        table.columns.push_back(
+            {questionnaire ? questionnaireTitle(*questionnaire) : QStringLiteral("q%1").arg(code),
+             QString(), false, TableColumn::Counts});
     }
     table.columns.push_back({QStringLiteral("Всего"), QString(), false, TableColumn::Counts});
     std::map<int, int> totals;

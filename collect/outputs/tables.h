@@ -24,9 +24,9 @@ struct TableValue
     enum Kind { Empty, Count, Mean, Change };
     Kind kind = Empty;
     int count = 0;
-    int base = 0;     // of the count's share; 0 shows no share
-    double mean = 0;  // a Mean, or a Change: of the share (a fraction) or of the mean
-    int meanBase = 0; // the answers the mean is of; 0: no mean (shown as a dash)
+    int base = 0;         // of the count's share; 0 shows no share
+    double mean = 0;      // a Mean, or a Change: of the share (a fraction) or of the mean
+    int meanBase = 0;     // the answers the mean is of; 0: no mean (shown as a dash)
     bool ofShare = false; // a Change of a share, in percentage points
 
     double share() const { return collect::share(count, base); }
@@ -46,24 +46,24 @@ struct TableColumn
 struct TableRow
 {
     enum Role {
-        Category,  // a category of the item, or a group of respondents
+        Category, // a category of the item, or a group of respondents
         CannotSay, // «затрудняюсь ответить» among the options: in the base, shown apart
-        Aside,     // counted apart, not a category: a "Почему?", a list item's free-text row
-        Total,     // the region's total, or a table's last row
-        Group,     // a heading over the rows that follow, without figures
+        Aside, // counted apart, not a category: a "Почему?", a list item's free-text row
+        Total, // the region's total, or a table's last row
+        Group, // a heading over the rows that follow, without figures
     };
     QString label;
     Role role = Category;
     int base = -1;                  // the row's respondents, for a table with a base column
     std::vector<TableValue> values; // one per column; an Aside row holds one count
-    QString aside;                  // what an Aside row counts: "комментариев к выбору"
+    QString aside; // what an Aside row counts: "комментариев к выбору"
 };
 
 struct Table
 {
-    QString title;             // above the table, empty for none
-    QString corner;            // heading of the rows' labels: "Вариант ответа", "Территория"
-    QString baseHeading;       // heading of the rows' bases, empty for no such column
+    QString title; // above the table, empty for none
+    QString corner; // heading of the rows' labels: "Вариант ответа", "Территория"
+    QString baseHeading; // heading of the rows' bases, empty for no such column
     std::vector<TableColumn> columns;
     std::vector<TableRow> rows;
     QStringList notes; // below: the base and what the means leave out

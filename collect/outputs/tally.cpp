@@ -54,10 +54,7 @@ void QuestionnaireTally::add(const CheckedFile &file)
     }
 }
 
-Tally::Tally(const Codebook &codebook, const Split &split)
-    : m_codebook(codebook),
-      m_split(split)
-{}
+Tally::Tally(const Codebook &codebook, const Split &split) : m_codebook(codebook), m_split(split) {}
 
 void Tally::add(const CheckedFile &file)
 {
@@ -75,7 +72,7 @@ void Tally::add(const CheckedFile &file)
         const GroupKey key = m_split.by == Split::Territory ? GroupKey{file.header.territory, {}}
                              : m_split.by == Split::SchoolYear
                                  ? GroupKey{year > 0 ? year : std::numeric_limits<int>::max(), {}}
-                                                               : GroupKey{0, folders.value(m_split.level - 1)};
+                                 : GroupKey{0, folders.value(m_split.level - 1)};
         m_groups[code].try_emplace(key, *questionnaire).first->second.add(file);
         if (m_split.byYear) {
             m_groupYears[code].try_emplace({key, year}, *questionnaire).first->second.add(file);
@@ -91,10 +88,11 @@ void Tally::add(const CheckedFile &file)
     auto known = m_inputs.find(input);
     if (known == m_inputs.end())
         // "." and "in/" name the folder they stand for.
-        known = m_inputs
-                    .emplace(input, QFileInfo(QDir::cleanPath(QFileInfo(input).absoluteFilePath()))
-                                        .fileName())
-                    .first;
+        known =
+            m_inputs
+                .emplace(input,
+                         QFileInfo(QDir::cleanPath(QFileInfo(input).absoluteFilePath())).fileName())
+                .first;
     if (m_input.isNull()) {
         m_input = input;
         m_topFolder = known->second;
@@ -192,8 +190,8 @@ QString surveyPeriod(const Summary &summary)
     if (!summary.earliest.isValid())
         return QStringLiteral("нет анкет");
     const QString format = QStringLiteral("dd.MM.yyyy");
-    QString period = summary.earliest.toString(format) + QStringLiteral(" — ")
-                     + summary.latest.toString(format);
+    QString period =
+        summary.earliest.toString(format) + QStringLiteral(" — ") + summary.latest.toString(format);
     const QStringList years = schoolYears(summary);
     if (years.size() > 1)
         period += QStringLiteral(", анкеты %1 учебных лет: %2")

@@ -64,8 +64,8 @@ struct WideColumn
     Measure measure = Nominal;
     std::vector<std::pair<int, QString>> values; // value labels, in order
     int cannotSay = 0; // the value of «затрудняюсь ответить», user-missing in the .sav; 0 none
-    const CodebookItem *item = nullptr;          // null for a respondent's own column
-    const CodebookOption *option = nullptr;      // null for the variable of a single choice
+    const CodebookItem *item = nullptr;     // null for a respondent's own column
+    const CodebookOption *option = nullptr; // null for the variable of a single choice
 };
 
 class WideTable

@@ -275,8 +275,8 @@ private:
                 continue;
             }
             if (line.role == TableRow::Aside) {
-                text(sheet, row, 0, line.label + QStringLiteral(" (") + line.aside
-                                        + QLatin1Char(')'));
+                text(sheet, row, 0,
+                     line.label + QStringLiteral(" (") + line.aside + QLatin1Char(')'));
                 worksheet_write_number(sheet, row++, lxw_col_t(placed.firstCount),
                                        line.values.at(0).count, nullptr);
                 continue;
@@ -328,18 +328,17 @@ private:
         std::vector<std::pair<QString, std::map<int, int>>> territories;
         for (const auto &[territory, counts] : summary.respondentsByTerritory())
             territories.emplace_back(territoryTitle(*m_codebook, territory), counts);
-        row = writeTable(sheet, row,
-                         countsTable(QStringLiteral("Территория"), *m_codebook, territories,
-                                     byCode))
-                  .end
-              + 1;
+        row =
+            writeTable(sheet, row,
+                       countsTable(QStringLiteral("Территория"), *m_codebook, territories, byCode))
+                .end
+            + 1;
 
         const int level = summary.schools.level(m_options.schoolLevel);
         text(sheet, row++, 0, schoolsTitle(level), m_workbook.formats.title);
         std::vector<std::pair<QString, std::map<int, int>>> schools;
         for (const auto &[school, counts] : m_tally->schools(level))
-            schools.emplace_back(school.isEmpty() ? QStringLiteral("(без папки)") : school,
-                                 counts);
+            schools.emplace_back(school.isEmpty() ? QStringLiteral("(без папки)") : school, counts);
         Table schoolTable = countsTable(QStringLiteral("Школа"), *m_codebook, schools, byCode);
         for (const QString &warning : summary.schools.warnings(m_options.schoolLevel))
             schoolTable.notes += asSentence(warning);
@@ -597,8 +596,8 @@ private:
             else
                 chart_series_set_labels(series);
         }
-        chart_legend_set_position(chart, dropDown ? LXW_CHART_LEGEND_BOTTOM
-                                                  : LXW_CHART_LEGEND_NONE);
+        chart_legend_set_position(chart,
+                                  dropDown ? LXW_CHART_LEGEND_BOTTOM : LXW_CHART_LEGEND_NONE);
         // Options read from the top down, as in the table.
         chart_axis_set_reverse(chart->y_axis);
         chart_axis_set_min(chart->x_axis, 0);
@@ -627,6 +626,7 @@ private:
         ++row;
         for (const CodebookItem &item : questionnaire.items) {
             std::vector<std::pair<QString, const ItemTally *>> parts;
+            parts.reserve(groups.size());
             for (const auto &[key, part] : groups)
                 parts.emplace_back(m_tally->groupName(key), &part.item(item.item));
             const std::vector<Table> tables =

@@ -52,9 +52,8 @@ std::vector<Choice> splitChoices()
 {
     std::vector<Choice> choices;
     for (const Split &split : offeredSplits())
-        choices.push_back({splitName(split), split.by == Split::None
-                                                 ? QStringLiteral("не строить")
-                                                 : splitChoiceText(split)});
+        choices.push_back({splitName(split), split.by == Split::None ? QStringLiteral("не строить")
+                                                                     : splitChoiceText(split)});
     return choices;
 }
 

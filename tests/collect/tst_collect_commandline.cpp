@@ -106,15 +106,14 @@ void TestCollectCommandLine::goodValues_data()
                                               << "folder_1";
     QTest::newRow("split by the last level") << QStringList{"in", "--by", "FOLDER_4"} + out << "by"
                                              << "folder_4";
-    QTest::newRow("split by school year") << QStringList{"in", "--by", "School_Year"} + out
-                                          << "by"
+    QTest::newRow("split by school year") << QStringList{"in", "--by", "School_Year"} + out << "by"
                                           << "school_year";
     QTest::newRow("territories by school year side by side")
         << QStringList{"in", "--by", "territory, school_year"} + out << "by"
         << "territory,school_year";
-    QTest::newRow("a school year") << QStringList{"in", "--school-year", "2016/2017"} + out
-                                   << "period"
-                                   << "2016-09-01..2017-08-31";
+    QTest::newRow("a school year")
+        << QStringList{"in", "--school-year", "2016/2017"} + out << "period"
+        << "2016-09-01..2017-08-31";
     QTest::newRow("school level by default") << QStringList{"in"} + out << "schoolLevel"
                                              << "0";
     QTest::newRow("school level 4")
@@ -179,12 +178,12 @@ void TestCollectCommandLine::badValues_data()
                                        << "неизвестный диалект CSV «tsv»: excel или rfc4180";
     const QString splits = "--by знает territory, school_year и folder_1 … folder_4, а также "
                            "territory,school_year или folder_N,school_year, а не «%1»";
-    QTest::newRow("a split by something else") << QStringList{"in", "--by", "school"} + out
-                                               << splits.arg("school");
-    QTest::newRow("a split by level 0") << QStringList{"in", "--by", "folder_0"} + out
-                                        << splits.arg("folder_0");
-    QTest::newRow("a split beyond the last level") << QStringList{"in", "--by", "folder_5"} + out
-                                                   << splits.arg("folder_5");
+    QTest::newRow("a split by something else")
+        << QStringList{"in", "--by", "school"} + out << splits.arg("school");
+    QTest::newRow("a split by level 0")
+        << QStringList{"in", "--by", "folder_0"} + out << splits.arg("folder_0");
+    QTest::newRow("a split beyond the last level")
+        << QStringList{"in", "--by", "folder_5"} + out << splits.arg("folder_5");
     QTest::newRow("the year beside the year")
         << QStringList{"in", "--by", "school_year,school_year"} + out
         << splits.arg("school_year,school_year");
@@ -249,8 +248,7 @@ void TestCollectCommandLine::helpAndVersion()
     for (const char *option :
          {"-o, --output <OUTDIR>", "--formats <LIST>", "--csv-dialect <DIALECT>", "--strict",
           "--force", "--by <SPLIT>", "--school-level <N>", "--region <NAME>", "--from <DATE>",
-          "--school-year <YEAR>",
-          "--to <DATE>", "--exclude <FLAGS>", "--pace <SECONDS>", "INPUT"})
+          "--school-year <YEAR>", "--to <DATE>", "--exclude <FLAGS>", "--pace <SECONDS>", "INPUT"})
         QVERIFY2(help.shown.contains(option), option);
     QCOMPARE(parseCommandLine({"anketa-collect", "-h"}).shown, help.shown);
     QCOMPARE(parseCommandLine({"anketa-collect", "in", "--help-all"}).shown, help.shown);

@@ -133,8 +133,8 @@ void TestCollectLayout::folderLevels()
 void TestCollectLayout::schoolLevel_data()
 {
     QTest::addColumn<QStringList>("provenances"); // of the respondents' files
-    QTest::addColumn<int>("requested");            // --school-level, 0 for none
-    QTest::addColumn<QStringList>("schools");      // of each file, in order
+    QTest::addColumn<int>("requested");           // --school-level, 0 for none
+    QTest::addColumn<QStringList>("schools");     // of each file, in order
     QTest::addColumn<QStringList>("warnings");
 
     QTest::newRow("one depth: the folder above the workstations'")
@@ -142,14 +142,13 @@ void TestCollectLayout::schoolLevel_data()
         << 0 << QStringList{"Белово/Школа 1", "Белово/Школа 1", "Новокузнецк/Школа 1"}
         << QStringList();
     QTest::newRow("a school with and one without workstation folders: one level")
-        << QStringList{"Белово/Школа 1/ПК 1", "Белово/Школа 2", "Белово/Школа 5.zip/Школа 5"}
-        << 0 << QStringList{"Белово/Школа 1", "Белово/Школа 2", "Белово/Школа 5"}
+        << QStringList{"Белово/Школа 1/ПК 1", "Белово/Школа 2", "Белово/Школа 5.zip/Школа 5"} << 0
+        << QStringList{"Белово/Школа 1", "Белово/Школа 2", "Белово/Школа 5"}
         << QStringList{"файлы лежат на разной глубине папок (2, 3): школой считается папка "
                        "уровня 2 (folder_2), над папками с файлами в самых глубоких; если школа "
                        "на другом уровне, укажите --school-level"};
     QTest::newRow("a file above the schools: no school, and said")
-        << QStringList{"Белово/Школа 1/ПК 1", "Белово"} << 0
-        << QStringList{"Белово/Школа 1", ""}
+        << QStringList{"Белово/Школа 1/ПК 1", "Белово"} << 0 << QStringList{"Белово/Школа 1", ""}
         << QStringList{"файлы лежат на разной глубине папок (1, 3): школой считается папка "
                        "уровня 2 (folder_2), над папками с файлами в самых глубоких; если школа "
                        "на другом уровне, укажите --school-level",

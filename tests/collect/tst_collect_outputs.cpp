@@ -215,7 +215,7 @@ QJsonArray TestCollectOutputs::readBack(const QStringList &arguments)
 QString TestCollectOutputs::printToPdf(const QString &page)
 {
     QTemporaryDir profile;
-    const QString pdf = page + QStringLiteral(".pdf");
+    QString pdf = page + QStringLiteral(".pdf");
     QStringList arguments{QStringLiteral("--headless"),
                           QStringLiteral("--disable-gpu"),
                           QStringLiteral("--no-first-run"),
@@ -321,8 +321,7 @@ void TestCollectOutputs::workbookSheets()
         QCOMPARE(name + ": " + print.value("repeated_rows").toString(),
                  name + ": " + (rows ? "$1:$1" : ""));
         if (!name.endsWith(QStringLiteral("данные")))
-            QCOMPARE(name + ": " + QString::number(print.value("fit_width").toInt()),
-                     name + ": 1");
+            QCOMPARE(name + ": " + QString::number(print.value("fit_width").toInt()), name + ": 1");
     }
     // The codebook covers those questionnaires only.
     QSet<QString> codebook;
@@ -455,6 +454,9 @@ void TestCollectOutputs::workbookFrequencies_data()
                               {"Почему? (комментариев к выбору)", "1"}};
     // A matrix: the entries' counts, their shares and the mean, «затрудняюсь
     // ответить» in the base but out of the mean (row 5: 1 and 6 give 1, not 3.5).
+    const QString base =
+        QStringLiteral("хорошая мат.-тех. база (оборуд.помещения, оснащенность материалами, "
+                       "инструментами, комп.техникой, обеспеч. качеств.интернет-связью и др.)");
     QTest::newRow("matrix")
         << "q10 частоты"
         << "Вопрос 25. Оцените, пожалуйста, важность каждой из предложенных характеристик "
@@ -465,11 +467,9 @@ void TestCollectOutputs::workbookFrequencies_data()
                 "совершенно не важно", "затрудняюсь ответить", "очень важно, %", "важно, %",
                 "в зависимости от ситуации, %", "не важно, %", "совершенно не важно, %",
                 "затрудняюсь ответить, %", "Среднее"},
-               {"профессионализм  педагогов", "0", "2", "0", "0", "0", "0", "0", "1", "0", "0",
-                "0", "0", "2"},
-               {"хорошая мат.-тех. база (оборуд.помещения, оснащенность материалами, "
-                "инструментами, комп.техникой, обеспеч. качеств.интернет-связью и др.)",
-                "0", "0", "2", "0", "0", "0", "0", "0", "1", "0", "0", "0", "3"},
+               {"профессионализм  педагогов", "0", "2", "0", "0", "0", "0", "0", "1", "0", "0", "0",
+                "0", "2"},
+               {base, "0", "0", "2", "0", "0", "0", "0", "0", "1", "0", "0", "0", "3"},
                {"соблюдение санитарно-гигиенических условий", "0", "0", "0", "2", "0", "0", "0",
                 "0", "0", "1", "0", "0", "4"},
                {"возможность развития талантов и способностей", "0", "0", "0", "0", "2", "0", "0",
@@ -750,8 +750,7 @@ void TestCollectOutputs::reportTables_data()
     QTest::newRow("ranking's free-text option") << QStringList{"другое(указать)", "отмечено: 1"};
     const QString matrixRow =
         QStringLiteral("возможность подготовки к успешному взаимодействию с социальной средой");
-    QTest::newRow("matrix row") << QStringList{matrixRow,
-                                               QString("1 (50,0") + nbsp + "%)",
+    QTest::newRow("matrix row") << QStringList{matrixRow, QString("1 (50,0") + nbsp + "%)",
                                                QString("0 (0,0") + nbsp + "%)",
                                                QString("0 (0,0") + nbsp + "%)",
                                                QString("0 (0,0") + nbsp + "%)",
@@ -1062,11 +1061,10 @@ void TestCollectOutputs::regionalSurvey()
     write(in + QStringLiteral("Белово/Школа 2/61000003.dat"), dated28("01.04.2016", 2, 1, 3));
     write(in + QStringLiteral("Новокузнецк/Школа 1/ПК 1/61000004.dat"), whole);
     // Its first 20 lines, as a copy broken off at a line end leaves them.
-    QByteArray cut = whole;
     int at = 0;
     for (int line = 0; line < 20; ++line)
-        at = int(cut.indexOf("\r\n", at)) + 2;
-    write(in + QStringLiteral("Новокузнецк/Школа 1/ПК 1/61000004 - копия.dat"), cut.left(at));
+        at = int(whole.indexOf("\r\n", at)) + 2;
+    write(in + QStringLiteral("Новокузнецк/Школа 1/ПК 1/61000004 - копия.dat"), whole.left(at));
     write(in + QStringLiteral("Новокузнецк/Школа 1/ПК 1/61000005.dat"),
           dated28("05.10.2015", 18, 2, 5));
     write(in + QStringLiteral("Новокузнецк/Школа 1/ПК 1/61000006.dat"),
@@ -1092,17 +1090,20 @@ void TestCollectOutputs::regionalSurvey()
         QVERIFY2(run.out.contains(QString::fromUtf8(line)), qPrintable(run.out));
     const QString out = m_dir.filePath(QStringLiteral("region-out/"));
 
-    const QList<QStringList> findings = rowsOf(
-        readBack({QStringLiteral("csv"), out + QStringLiteral("findings.csv"), "rfc4180"}));
-    QVERIFY(findings.contains(QStringList(
-        {"5", in + "Новокузнецк/Школа 1/ПК 1/61000004 - копия.dat", "0", "file.copy", "note",
-         "копия файла № 4, оборванная при копировании (то же имя, его первые строки: 20 из 49): "
-         "цела в "
-             + in + "Новокузнецк/Школа 1/ПК 1/61000004.dat, учтён один раз"})));
-    QVERIFY(findings.contains(QStringList(
-        {"7", in + "Новокузнецк/Школа 1/ПК 1/61000006.dat", "1", "header.school_year", "note",
-         "дата анкеты 05.05.1999 не попадает ни в один учебный год анкетирования (раньше 2000 "
-         "года или позже сегодняшнего дня): учебный год не указан"})));
+    const QList<QStringList> findings =
+        rowsOf(readBack({QStringLiteral("csv"), out + QStringLiteral("findings.csv"), "rfc4180"}));
+    const QString cutCopy =
+        QStringLiteral("копия файла № 4, оборванная при копировании (то же имя, его первые строки: "
+                       "20 из 49): цела в %1Новокузнецк/Школа 1/ПК 1/61000004.dat, учтён один раз")
+            .arg(in);
+    QVERIFY(
+        findings.contains(QStringList({"5", in + "Новокузнецк/Школа 1/ПК 1/61000004 - копия.dat",
+                                       "0", "file.copy", "note", cutCopy})));
+    const QString noYear =
+        QStringLiteral("дата анкеты 05.05.1999 не попадает ни в один учебный год анкетирования "
+                       "(раньше 2000 года или позже сегодняшнего дня): учебный год не указан");
+    QVERIFY(findings.contains(QStringList({"7", in + "Новокузнецк/Школа 1/ПК 1/61000006.dat", "1",
+                                           "header.school_year", "note", noYear})));
 
     // The same school year, school and folders in the CSV, the workbook,
     // the database and the .sav.
@@ -1116,7 +1117,8 @@ void TestCollectOutputs::regionalSurvey()
                                       {"Новокузнецк", "Школа 1", "ПК 1", "Новокузнецк/Школа 1", ""},
                                       {"Новокузнецк", "Школа 1", "ПК 2", "Новокузнецк/Школа 1", ""},
                                       {"Новокузнецк", "Школа 1", "ПК 2", "Новокузнецк/Школа 1", ""},
-                                      {"Новокузнецк", "Школа 1", "ПК 2", "Новокузнецк/Школа 1", ""}};
+                                      {"Новокузнецк", "Школа 1", "ПК 2", "Новокузнецк/Школа 1",
+                                       ""}};
     const auto columns = [](const QList<QStringList> &rows, const QStringList &names) {
         QList<QStringList> picked;
         for (int r = 1; r < rows.size(); ++r) {
@@ -1128,8 +1130,8 @@ void TestCollectOutputs::regionalSurvey()
         return picked;
     };
     const QStringList names{"folder_1", "folder_2", "folder_3", "school", "school_year"};
-    QCOMPARE(columns(rowsOf(readBack({QStringLiteral("csv"), out + QStringLiteral("q28.csv"),
-                                      "rfc4180"})),
+    QCOMPARE(columns(rowsOf(readBack(
+                         {QStringLiteral("csv"), out + QStringLiteral("q28.csv"), "rfc4180"})),
                      names),
              expected);
     QCOMPARE(columns(rowsOf(readBack({QStringLiteral("csv"),
@@ -1138,8 +1140,8 @@ void TestCollectOutputs::regionalSurvey()
              expected);
     // pandas.read_excel with its defaults: one row per respondent, a date a
     // date, a choice its text.
-    QList<QStringList> sheet = rowsOf(readBack(
-        {QStringLiteral("excel"), out + QStringLiteral("results.xlsx"), "q28 данные"}));
+    QList<QStringList> sheet = rowsOf(
+        readBack({QStringLiteral("excel"), out + QStringLiteral("results.xlsx"), "q28 данные"}));
     const QStringList types = sheet.takeLast();
     QCOMPARE(sheet.size(), 1 + 9);
     QCOMPARE(columns(sheet, names), expected);
@@ -1200,8 +1202,8 @@ void TestCollectOutputs::regionalSurvey()
                     .toObject()
                     .value(QStringLiteral("q28 по территориям"))
                     .toObject());
-    const QStringList yearsHeading{"Территория", "2014/2015", "2015/2016", "2014/2015, %",
-                                   "2015/2016, %", "Изменение"};
+    const QStringList yearsHeading{"Территория",   "2014/2015",    "2015/2016",
+                                   "2014/2015, %", "2015/2016, %", "Изменение"};
     int heading = 0;
     while (heading < crossSheet.size() && crossSheet.at(heading).mid(0, 6) != yearsHeading)
         ++heading;
@@ -1218,14 +1220,16 @@ void TestCollectOutputs::regionalSurvey()
              0);
     const QList<QStringList> byYear = tableRows(
         read(QStringLiteral("report"), m_dir.filePath(QStringLiteral("region-years/report.html"))));
-    const QList<QStringList> item1{
-        {"Учебный год", "Ответили на вопрос", "Да", "Скорее да, чем нет",
-         "В зависимости от ситуации", "Скорее нет, чем да", "Нет"},
-        {"2014/2015", "2", n(2, "100,0"), n(0, "0,0"), n(0, "0,0"), n(0, "0,0"), n(0, "0,0")},
-        {"2015/2016", "3", n(1, "33,3"), n(2, "66,7"), n(0, "0,0"), n(0, "0,0"), n(0, "0,0")},
-        {"(учебный год не указан)", "4", n(0, "0,0"), n(0, "0,0"), n(4, "100,0"), n(0, "0,0"),
-         n(0, "0,0")},
-        {"Всего", "9", n(3, "33,3"), n(2, "22,2"), n(4, "44,4"), n(0, "0,0"), n(0, "0,0")}};
+    const QList<QStringList> item1{{"Учебный год", "Ответили на вопрос", "Да", "Скорее да, чем нет",
+                                    "В зависимости от ситуации", "Скорее нет, чем да", "Нет"},
+                                   {"2014/2015", "2", n(2, "100,0"), n(0, "0,0"), n(0, "0,0"),
+                                    n(0, "0,0"), n(0, "0,0")},
+                                   {"2015/2016", "3", n(1, "33,3"), n(2, "66,7"), n(0, "0,0"),
+                                    n(0, "0,0"), n(0, "0,0")},
+                                   {"(учебный год не указан)", "4", n(0, "0,0"), n(0, "0,0"),
+                                    n(4, "100,0"), n(0, "0,0"), n(0, "0,0")},
+                                   {"Всего", "9", n(3, "33,3"), n(2, "22,2"), n(4, "44,4"),
+                                    n(0, "0,0"), n(0, "0,0")}};
     const int byYearAt = int(byYear.indexOf(item1.first()));
     QVERIFY2(byYearAt >= 0, "no cross-table by school year");
     QCOMPARE(byYear.mid(byYearAt, item1.size()), item1);
@@ -1243,8 +1247,9 @@ void TestCollectOutputs::regionalSurvey()
     const QString pdf = printToPdf(out + QStringLiteral("report.html"));
     QVERIFY2(!pdf.isEmpty(), "chromium printed no PDF");
     const QJsonObject printed = read(QStringLiteral("printed"), out + "report.html", pdf);
-    QVERIFY2(printed.value("first_page").toString().contains(
-                 QStringLiteral("Сводка Респонденты по территориям и анкетам")),
+    QVERIFY2(printed.value("first_page")
+                 .toString()
+                 .contains(QStringLiteral("Сводка Респонденты по территориям и анкетам")),
              qPrintable(printed.value("first_page").toString().left(300)));
     QCOMPARE(printed.value("missing").toObject(), QJsonObject());
     QVERIFY(printed.value("widest").toDouble() <= printed.value("page_width").toDouble());
@@ -1347,8 +1352,9 @@ void TestCollectOutputs::hostileFolderName()
     QVERIFY(wide.open(QIODevice::ReadOnly));
     QVERIFY(
         QString::fromUtf8(wide.readAll())
-            .contains(QStringLiteral("hostile-in/=СУММ(1;2) \"\"школа\"\"\nновая/50000001.dat\";"
-                                     "\"'=СУММ(1;2) \"\"школа\"\"\nновая\";;;;\"'=СУММ(1;2) \"\"школа\"\"\nновая\";2017-03-14;")));
+            .contains(QStringLiteral(
+                "hostile-in/=СУММ(1;2) \"\"школа\"\"\nновая/50000001.dat\";"
+                "\"'=СУММ(1;2) \"\"школа\"\"\nновая\";;;;\"'=СУММ(1;2) \"\"школа\"\"\nновая\";2017-03-14;")));
     const QJsonObject workbook =
         read(QStringLiteral("workbook"), m_dir.filePath(QStringLiteral("hostile/results.xlsx")));
     const QJsonArray row = workbook.value(QStringLiteral("sheets"))

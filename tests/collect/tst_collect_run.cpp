@@ -414,10 +414,9 @@ void TestCollectRun::databaseAndTables()
         QCOMPARE(wide10.size(), 2);
         const QStringList &header = wide10.first();
         const QStringList &row = wide10.at(1);
-        QCOMPARE(header.mid(0, 12),
-                 QStringList({"respondent", "file_id", "file", "folder_1", "folder_2", "folder_3",
-                              "folder_4", "school", "date", "school_year", "age_group",
-                              "territory"}));
+        QCOMPARE(header.mid(0, 12), QStringList({"respondent", "file_id", "file", "folder_1",
+                                                 "folder_2", "folder_3", "folder_4", "school",
+                                                 "date", "school_year", "age_group", "territory"}));
         const auto cell = [&](const char *variable) {
             return row.value(header.indexOf(variable), "no such column");
         };
@@ -448,13 +447,12 @@ void TestCollectRun::databaseAndTables()
         const QList<QStringList> variable = rowsStarting(codebook, 0, "i28_10");
         QCOMPARE(variable.size(), 1);
         QCOMPARE(variable.first().mid(2, 6),
-                 QStringList(
-                     {"28", "Вопрос 25.", "матрица оценок", "10",
-                      QString("использование современных образовательных технологий, "
-                              "методов обучения и воспитания"),
-                      QString("1=очень важно; 2=важно; 3=в зависимости от ситуации; "
-                              "4=не важно; 5=совершенно не важно; 6=затрудняюсь ответить; "
-                                "6 — пропущенное значение в .sav")}));
+                 QStringList({"28", "Вопрос 25.", "матрица оценок", "10",
+                              QString("использование современных образовательных технологий, "
+                                      "методов обучения и воспитания"),
+                              QString("1=очень важно; 2=важно; 3=в зависимости от ситуации; "
+                                      "4=не важно; 5=совершенно не важно; 6=затрудняюсь ответить; "
+                                      "6 — пропущенное значение в .sav")}));
     }
 }
 
