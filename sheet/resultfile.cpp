@@ -18,6 +18,11 @@
 #endif
 
 #ifndef Q_OS_WIN
+bool syncFolder(int folder)
+{
+    return ::fsync(folder) == 0;
+}
+
 const std::array<char16_t, 256> &windows1251Characters()
 {
     static const std::array<char16_t, 256> table = [] {
@@ -140,7 +145,7 @@ void syncDirectory(const QDir &directory)
 #ifndef Q_OS_WIN
     const int fd = ::open(QFile::encodeName(directory.path()).constData(), O_RDONLY);
     if (fd >= 0) {
-        ::fsync(fd);
+        syncFolder(fd);
         ::close(fd);
     }
 #else

@@ -37,6 +37,10 @@ QString nextResultFileName(const QString &name);
 QByteArray encodeResultFile(const QStringList &lines);
 
 #ifndef Q_OS_WIN
+// Makes the entries of the open folder durable: the names written, renamed
+// or removed in it. The one folder sync of the program and the collector.
+bool syncFolder(int folder);
+
 // The characters of Windows-1251 by byte, read off ICU's decoder; a byte
 // the code page lacks reads as a null character. The result file's code
 // page off Windows, and the one the collector reads.

@@ -1,6 +1,7 @@
 #include "outputs/outputfiles.h"
 
 #include "outputs/writeerror.h"
+#include "sheet/resultfile.h"
 #include "sheet/systemerror.h"
 
 #include <QFile>
@@ -141,11 +142,6 @@ bool syncFileIn(int folder, const QByteArray &name)
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     return synced;
-}
-
-bool syncFolder(int folder)
-{
-    return ::fsync(folder) == 0;
 }
 
 // The names in the folder, in name order.

@@ -73,7 +73,9 @@ school,q1,date
 [ "$(tr -d '\r' <sav.csv)" = "$expected_sav" ] || { cat sav.csv; fail "q28.sav as PSPP reads it"; }
 
 workbook="$(/usr/bin/python3 "$here/read_outputs.py" workbook results.xlsx)" || fail "openpyxl"
-expected_workbook='{"names": ["Свод", "q28 данные"], "sheets": {"Свод": {"rows": [[["Респонденты", "s"], [2, "n"]], [[null, "n"], [0.625, "n"]]], "charts": 0}, "q28 данные": {"rows": [[["school", "s"], ["q1", "s"]], [["Школа № 5 — гимназия", "s"], [1, "n"]], [["Школа № 5 — гимназия", "s"], [2, "n"]], [["Школа № 5 — гимназия", "s"], [3, "n"]]], "charts": 0}}}'
+# The library's own workbook sets no printing.
+no_printing='{"orientation": null, "paper": null, "fit_width": null, "repeated_rows": null}'
+expected_workbook='{"names": ["Свод", "q28 данные"], "sheets": {"Свод": {"rows": [[["Респонденты", "s"], [2, "n"]], [[null, "n"], [0.625, "n"]]], "charts": 0, "print": '"$no_printing"'}, "q28 данные": {"rows": [[["school", "s"], ["q1", "s"]], [["Школа № 5 — гимназия", "s"], [1, "n"]], [["Школа № 5 — гимназия", "s"], [2, "n"]], [["Школа № 5 — гимназия", "s"], [3, "n"]]], "charts": 0, "print": '"$no_printing"'}}}'
 [ "$workbook" = "$expected_workbook" ] || fail "results.xlsx as openpyxl reads it: $workbook"
 
 database="$(/usr/bin/python3 "$here/read_back.py" sql результаты.sqlite 'SELECT * FROM respondents')" \
