@@ -488,12 +488,13 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
             if (file->isRespondent()) {
                 file->respondent = identifiers.unique(checked.identifier);
                 if (schoolYearOf(file->header.date) == 0)
-                    file->findings += Finding{
-                        1, Rule::HeaderSchoolYear,
-                        QStringLiteral("дата анкеты %1 не попадает ни в один учебный год "
-                                       "анкетирования (раньше 2000 года или позже сегодняшнего "
-                                       "дня): учебный год не указан")
-                            .arg(file->header.date.toString(QStringLiteral("dd.MM.yyyy")))};
+                    file->findings +=
+                        Finding{1, Rule::HeaderSchoolYear,
+                                QStringLiteral(
+                                    "дата анкеты %1 не попадает ни в один учебный год "
+                                    "анкетирования (раньше 2000 года или позже сегодняшнего "
+                                    "дня): учебный год не указан")
+                                    .arg(file->header.date.toString(QStringLiteral("dd.MM.yyyy")))};
             }
             file->findings += cutTextFindings(*file, written);
             constexpr int Named = 5; // rejected files named on the terminal
