@@ -57,12 +57,16 @@ QString TOtvetForm::text() const
 
 void TOtvetForm::setText(const QString &text)
 {
-    m_memo->setPlainText(text);
+    if (text.isEmpty())
+        clearText();
+    else
+        m_memo->setPlainText(text);
 }
 
 void TOtvetForm::clearText()
 {
-    m_memo->clear();
+    if (!m_memo->document()->isEmpty())
+        m_memo->clear();
 }
 
 void TOtvetForm::showEvent(QShowEvent *event)

@@ -39,17 +39,58 @@ const QuestionItem &TAnswersForm::currentItem() const
     return m_session.table.row(m_session.currentQuestion);
 }
 
+namespace {
+
+bool holdsEntries(const QComboBox *box, const QStringList &entries)
+{
+    if (box->count() != entries.size())
+        return false;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (box->itemText(i) != entries.at(i))
+            return false;
+    }
+    return true;
+}
+
+// A list that already holds the item's entries keeps them: emptying and
+// filling it again would end in the same entries and cost a model reset.
+void showEntries(QComboBox *box, const QStringList &entries)
+{
+    if (!holdsEntries(box, entries)) {
+        box->clear();
+        box->addItems(entries);
+    }
+    box->setCurrentIndex(-1);
+}
+
+} // namespace
+
+RowPresentation::Control TAnswersForm::shownControl(int i) const
+{
+    if (m_labels[i]->isHidden())
+        return RowPresentation::Hidden;
+    return m_radios[i]->isHidden() ? RowPresentation::DropDown : RowPresentation::CheckBox;
+}
+
 void TAnswersForm::ShowQuestion()
 {
+    const ItemPresentation screen = presentItem(m_session.table, m_session.currentQuestion);
+    // Rows that change their controls change most of the band: painting it
+    // once afterwards costs less than the union of every control shown and
+    // hidden, each of which Qt would track on its own.
+    bool rowsChange = false;
+    for (int i = 0; i < RowCount; ++i)
+        rowsChange = rowsChange || shownControl(i) != screen.rows[i].control;
+    if (rowsChange)
+        m_answerBand->setUpdatesEnabled(false);
+
     for (int i = 0; i < RowCount; ++i) {
         // A Space still held from the item before must not tick a box of this one.
         m_radios[i]->setDown(false);
         m_radios[i]->setChecked(false);
-        m_boxes[i]->clear();
     }
     m_freeText->clearText();
 
-    const ItemPresentation screen = presentItem(m_session.table, m_session.currentQuestion);
     m_nextBut->setEnabled(true);
     m_nextBut->setText(screen.nextCaption);
     m_prevBut->setEnabled(screen.previousEnabled);
@@ -60,19 +101,20 @@ void TAnswersForm::ShowQuestion()
 
     for (int i = 0; i < RowCount; ++i) {
         const RowPresentation &row = screen.rows[i];
+        showEntries(m_boxes[i], row.entries);
         m_labels[i]->setVisible(row.control != RowPresentation::Hidden);
         m_radios[i]->setVisible(row.control == RowPresentation::CheckBox);
         m_boxes[i]->setVisible(row.control == RowPresentation::DropDown);
         if (row.control == RowPresentation::Hidden)
             continue;
         m_labels[i]->setText(row.label);
-        m_boxes[i]->addItems(row.entries);
-        m_boxes[i]->setCurrentIndex(-1);
         // A check box has no caption of its own: a screen reader reads the option.
         m_radios[i]->setAccessibleName(row.label);
         m_boxes[i]->setAccessibleName(row.label);
     }
     LoadChoice();
+    if (rowsChange)
+        m_answerBand->setUpdatesEnabled(true);
 }
 
 ItemAnswers TAnswersForm::screenAnswers() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "itemanswers.h"
+#include "presentation.h"
 #include "questionitem.h"
 
 #include <QDialog>
@@ -52,6 +53,8 @@ private:
     const QuestionItem &currentItem() const;
     ItemAnswers screenAnswers() const;
     void showAnswers(const ItemAnswers &answers);
+    // The control that row i (from 0) shows now.
+    RowPresentation::Control shownControl(int i) const;
 
     void buildQuestionBand();
     void buildAnswerBand();
@@ -60,6 +63,7 @@ private:
     SurveySession &m_session;
     TOtvetForm *m_freeText = nullptr;
 
+    QWidget *m_answerBand = nullptr;
     QLabel *m_answerLabel = nullptr;
     QLabel *m_commentLabel = nullptr;
     std::array<QLabel *, RowCount> m_labels{};

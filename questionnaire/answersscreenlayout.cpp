@@ -132,6 +132,7 @@ void TAnswersForm::buildQuestionBand()
 void TAnswersForm::buildAnswerBand()
 {
     QFrame *frame = band(this, QuestionBandHeight, AnswerBandHeight);
+    m_answerBand = frame;
     frame->setFont(pixelFont(DefaultFamily, 11));
     setTextColour(frame, Qt::darkBlue);
 

@@ -11,6 +11,8 @@ QStringList answerLines(int n, const QuestionItem &item, const ItemAnswers &answ
     QStringList lines;
     const QString prefix = QString::number(n) + QLatin1Char(',');
     for (int k = 1; k <= QuestionItem::OptionCount; ++k) {
+        if (!answers.checked[k - 1] && answers.selected[k - 1] == ItemAnswers::NoEntry)
+            continue;
         const QString rowPrefix = prefix + QString::number(k) + QLatin1Char(',');
         if (answers.checked[k - 1]) {
             lines += rowPrefix

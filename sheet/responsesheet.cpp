@@ -7,17 +7,28 @@ void ResponseSheet::start(const QDate &date, int questionnaireCode, int ageGroup
                QString::number(ageGroupCode), QString::number(territoryIndex + 1)};
 }
 
+namespace {
+
+QString itemPrefix(int n)
+{
+    return QString::number(n) + QLatin1Char(',');
+}
+
+} // namespace
+
 void ResponseSheet::replaceItem(int n, const QStringList &newLines)
 {
-    m_lines.removeIf([n](const QString &line) { return hasItemPrefix(line, n); });
+    const QString prefix = itemPrefix(n);
+    m_lines.removeIf([&prefix](const QString &line) { return line.startsWith(prefix); });
     m_lines += newLines;
 }
 
 QStringList ResponseSheet::itemLines(int n) const
 {
+    const QString prefix = itemPrefix(n);
     QStringList found;
     for (const QString &line : m_lines) {
-        if (hasItemPrefix(line, n))
+        if (line.startsWith(prefix))
             found += line;
     }
     return found;
@@ -25,12 +36,12 @@ QStringList ResponseSheet::itemLines(int n) const
 
 bool ResponseSheet::isAnswered(int n) const
 {
+    const QString prefix = itemPrefix(n);
     return std::any_of(m_lines.cbegin(), m_lines.cend(),
-                       [n](const QString &line) { return hasItemPrefix(line, n); });
+                       [&prefix](const QString &line) { return line.startsWith(prefix); });
 }
 
 bool ResponseSheet::hasItemPrefix(const QString &line, int n)
 {
-    const QString prefix = QString::number(n) + QLatin1Char(',');
-    return line.startsWith(prefix);
+    return line.startsWith(itemPrefix(n));
 }
