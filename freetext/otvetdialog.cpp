@@ -1,9 +1,11 @@
 #include "otvetdialog.h"
 
 #include "freetextline.h"
+#include "ui/screenfont.h"
 #include "ui/windowbehaviour.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
@@ -18,7 +20,6 @@ TOtvetForm::TOtvetForm(QWidget *parent)
     setObjectName(QStringLiteral("OtvetForm"));
     setWindowTitle(QStringLiteral("Введите текст"));
     setFixedSize(393, 117);
-    setStyleSheet(QStringLiteral("TOtvetForm { background: #87ceeb; }"));
 
     m_memo->setObjectName(QStringLiteral("OtvetMemo"));
     m_memo->setGeometry(8, 8, 377, 57);
@@ -27,9 +28,7 @@ TOtvetForm::TOtvetForm(QWidget *parent)
     QPalette navyText = m_memo->palette();
     navyText.setColor(QPalette::Text, Qt::darkBlue);
     m_memo->setPalette(navyText);
-    QFont memoFont(QStringLiteral("Arial"));
-    memoFont.setPixelSize(13);
-    m_memo->setFont(memoFont);
+    m_memo->setFont(ui::arialFont(13));
     m_memo->installEventFilter(this);
     // Escape does not close the dialog; only its buttons and its close box do.
     ui::ignoreEscape(this);
@@ -67,6 +66,13 @@ void TOtvetForm::clearText()
 {
     if (!m_memo->document()->isEmpty())
         m_memo->clear();
+}
+
+void TOtvetForm::paintEvent(QPaintEvent *)
+{
+    // Sky blue behind the controls, which keep their usual colours: a
+    // palette would hand the colour on to them.
+    QPainter(this).fillRect(rect(), QColor(0x87, 0xce, 0xeb));
 }
 
 void TOtvetForm::showEvent(QShowEvent *event)

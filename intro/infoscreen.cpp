@@ -2,6 +2,7 @@
 
 #include "introtexts.h"
 #include "questionnaire/surveysession.h"
+#include "ui/screenfont.h"
 #include "ui/windowbehaviour.h"
 
 #include <QPushButton>
@@ -28,17 +29,16 @@ TInfoForm::TInfoForm(const SurveySession &session, QWidget *parent)
     m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_memo->setLineWrapMode(QTextEdit::WidgetWidth);
-    m_memo->setStyleSheet(QStringLiteral("QTextEdit { background: navy; color: white; }"));
-    QFont memoFont(QStringLiteral("Arial Narrow"));
-    memoFont.setPixelSize(16);
-    m_memo->setFont(memoFont);
+    QPalette whiteOnNavy = m_memo->palette();
+    whiteOnNavy.setColor(QPalette::Base, Qt::darkBlue);
+    whiteOnNavy.setColor(QPalette::Text, Qt::white);
+    m_memo->setPalette(whiteOnNavy);
+    m_memo->setFont(ui::arialNarrowFont(16));
 
     auto *close = new QPushButton(QStringLiteral("ОК"), this);
     close->setObjectName(QStringLiteral("CloseButton"));
     close->setGeometry(252, 466, 89, 25);
-    QFont buttonFont(QStringLiteral("Arial"));
-    buttonFont.setPixelSize(13);
-    close->setFont(buttonFont);
+    close->setFont(ui::arialFont(13));
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     // Only "ОК" and the close box end the introduction.
