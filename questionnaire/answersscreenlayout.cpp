@@ -5,6 +5,7 @@
 #include "answersscreen.h"
 
 #include "answercheckbox.h"
+#include "ui/screenfont.h"
 #include "ui/windowbehaviour.h"
 
 #include <QComboBox>
@@ -53,13 +54,6 @@ QFrame *band(QWidget *parent, int top, int height)
     return frame;
 }
 
-QFont pixelFont(const QString &family, int pixels)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 // Text colour of a widget and, unless they set their own, of its children.
 void setTextColour(QWidget *widget, const QColor &colour)
 {
@@ -69,10 +63,6 @@ void setTextColour(QWidget *widget, const QColor &colour)
         palette.setColor(role, colour);
     widget->setPalette(palette);
 }
-
-// Arial, or its metric twin Liberation Sans, keeps the texts within the
-// fixed boxes of the layout.
-const QString DefaultFamily = QStringLiteral("Arial");
 
 } // namespace
 
@@ -88,7 +78,7 @@ TAnswersForm::TAnswersForm(SurveySession &session, QWidget *parent)
     QPalette background = palette();
     background.setColor(QPalette::Window, Qt::white);
     setPalette(background);
-    setFont(pixelFont(DefaultFamily, 11));
+    setFont(ui::arialFont(11));
 
     buildQuestionBand();
     buildAnswerBand();
@@ -109,7 +99,7 @@ void TAnswersForm::buildQuestionBand()
     m_answerLabel = new QLabel(QStringLiteral("Здесь будет вопрос"), frame);
     m_answerLabel->setObjectName(QStringLiteral("AnswerLabel"));
     m_answerLabel->setGeometry(2, 2, ClientWidth - 4, 104);
-    QFont questionFont = pixelFont(DefaultFamily, 13);
+    QFont questionFont = ui::arialFont(13);
     questionFont.setBold(true);
     m_answerLabel->setFont(questionFont);
     setTextColour(m_answerLabel, Qt::darkBlue);
@@ -117,7 +107,7 @@ void TAnswersForm::buildQuestionBand()
     m_commentLabel = new QLabel(QStringLiteral("Здесь будет комментарий"), frame);
     m_commentLabel->setObjectName(QStringLiteral("CommentLabel"));
     m_commentLabel->setGeometry(2, 104, ClientWidth - 4, 48);
-    QFont hintFont = pixelFont(QStringLiteral("Arial"), 12);
+    QFont hintFont = ui::arialFont(12);
     hintFont.setItalic(true);
     m_commentLabel->setFont(hintFont);
     setTextColour(m_commentLabel, Qt::blue);
@@ -133,7 +123,7 @@ void TAnswersForm::buildAnswerBand()
 {
     QFrame *frame = band(this, QuestionBandHeight, AnswerBandHeight);
     m_answerBand = frame;
-    frame->setFont(pixelFont(DefaultFamily, 11));
+    frame->setFont(ui::arialFont(11));
     setTextColour(frame, Qt::darkBlue);
 
     for (int i = 0; i < RowCount; ++i) {
@@ -167,7 +157,7 @@ void TAnswersForm::buildAnswerBand()
 void TAnswersForm::buildButtonBand()
 {
     QFrame *frame = band(this, QuestionBandHeight + AnswerBandHeight, ButtonBandHeight);
-    const QFont buttonFont = pixelFont(DefaultFamily, 13);
+    const QFont buttonFont = ui::arialFont(13);
 
     m_prevBut = new QPushButton(QStringLiteral("Предыдущий"), frame);
     m_prevBut->setObjectName(QStringLiteral("PrevBut"));

@@ -8,6 +8,7 @@
 #include "ui/apptitle.h"
 #include "ui/messagebox.h"
 #include "ui/notebookpicture.h"
+#include "ui/screenfont.h"
 #include "ui/windowbehaviour.h"
 
 #include <QAbstractItemView>
@@ -50,9 +51,7 @@ TForm1::TForm1(SurveySession &session, setup::Presets presets, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Программа электронного анкетирования"));
     setFixedSize(ClientWidth, ClientHeight);
-    QFont screenFont(QStringLiteral("Arial"));
-    screenFont.setPixelSize(12);
-    setFont(screenFont);
+    setFont(ui::arialFont(12));
 
     QFrame *top = whiteBand(this, QRect(0, 0, ClientWidth, 41));
     auto *title =
