@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
-#include <QStringDecoder>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -23,18 +22,37 @@ bool syncFolder(int folder)
     return ::fsync(folder) == 0;
 }
 
+namespace {
+
+// Bytes 80 to BF; C0 to FF are "А" to "я" in alphabetical order, "Ё" and
+// "ё" standing here. Written out, since the first use of a code page by
+// name through ICU costs the program a megabyte of memory.
+// Eight bytes a line, as code pages are printed.
+// clang-format off
+constexpr std::array<char16_t, 64> UpperBytes{
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+};
+// clang-format on
+
+} // namespace
+
 const std::array<char16_t, 256> &windows1251Characters()
 {
     static const std::array<char16_t, 256> table = [] {
         std::array<char16_t, 256> characters{};
-        for (int value = 0; value < 256; ++value) {
-            const char byte = char(value);
-            QStringDecoder decoder("windows-1251");
-            const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
-            if (!decoder.hasError() && decoded.size() == 1
-                && decoded.front() != QChar::ReplacementCharacter)
-                characters[size_t(value)] = decoded.front().unicode();
-        }
+        for (size_t value = 0; value < 0x80; ++value)
+            characters[value] = char16_t(value);
+        for (size_t value = 0x80; value < 0xC0; ++value)
+            characters[value] = UpperBytes[value - 0x80];
+        for (size_t value = 0xC0; value < 0x100; ++value)
+            characters[value] = char16_t(u'А' + (value - 0xC0));
         return characters;
     }();
     return table;

@@ -41,9 +41,9 @@ QByteArray encodeResultFile(const QStringList &lines);
 // or removed in it. The one folder sync of the program and the collector.
 bool syncFolder(int folder);
 
-// The characters of Windows-1251 by byte, read off ICU's decoder; a byte
-// the code page lacks reads as a null character. The result file's code
-// page off Windows, and the one the collector reads.
+// The characters of Windows-1251 by byte, as ICU's decoder reads them (byte
+// 98, which the code page leaves unused, as the control character U+0098).
+// The result file's code page off Windows, and the one the collector reads.
 const std::array<char16_t, 256> &windows1251Characters();
 #endif
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QStringDecoder>
 #include <QtTest>
 
 #ifdef Q_OS_WIN
@@ -27,6 +28,9 @@ private Q_SLOTS:
     void exactBytes();
     void charactersOutsideTheCodePage_data();
     void charactersOutsideTheCodePage();
+#ifndef Q_OS_WIN
+    void codePageAsIcuReadsIt();
+#endif
     void savedFileIsCompleteAndAlone();
     void takenNameIsNeverOverwritten();
     void failedSave_data();
@@ -142,6 +146,21 @@ void TestResultFile::charactersOutsideTheCodePage()
     QFETCH(QByteArray, bytes);
     QCOMPARE(encodeResultFile({text}), bytes + "\r\n");
 }
+
+#ifndef Q_OS_WIN
+// The program's table of Windows-1251, byte by byte, against ICU's decoder.
+void TestResultFile::codePageAsIcuReadsIt()
+{
+    const std::array<char16_t, 256> &table = windows1251Characters();
+    for (int value = 0; value < 256; ++value) {
+        const char byte = char(value);
+        QStringDecoder decoder("windows-1251");
+        const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
+        QVERIFY(!decoder.hasError());
+        QCOMPARE(decoded, QString(QChar(table[size_t(value)])));
+    }
+}
+#endif
 
 void TestResultFile::savedFileIsCompleteAndAlone()
 {
