@@ -1,12 +1,16 @@
 // Loaded into a Qt Widgets program with LD_PRELOAD, this watches and drives
 // the program from inside its own process without changing the program.
 // ANKETA_PROBE says what to do:
-//   painted        print the CLOCK_MONOTONIC time, in nanoseconds, at which
-//                  the first window has been painted and handed to the window
-//                  system, then end the process at once;
+//   painted        print "painted" and the steady clock's time, in
+//                  nanoseconds, at which the first window has been painted and
+//                  handed to the window system, then end the process at once;
 //   respondents=N  once the setup screen is painted, answer N respondents of
 //                  questionnaire 28 through the screens with input events,
-//                  printing the CPU time each took, then press "Выход".
+//                  printing "respondent" and the CPU time each took, then
+//                  press "Выход".
+// Either way it prints, last, "process", the process's CPU time so far in
+// nanoseconds and its largest resident set (working set) in kibibytes, as
+// the system counts them.
 
 #include "driving.h"
 
@@ -17,19 +21,58 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <psapi.h> // after windows.h, which it needs
+#else
+#include <sys/resource.h>
+#endif
 
 using namespace driving;
 
 namespace {
 
-qint64 nanoseconds(clockid_t clock)
+// User and system time of the whole process so far.
+qint64 cpuNanoseconds()
 {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+#ifdef Q_OS_WIN
+    FILETIME created, exited, system, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &system, &user);
+    const auto ticks = [](const FILETIME &time) {
+        return qint64((quint64(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+    };
+    return (ticks(system) + ticks(user)) * 100;
+#else
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000000
+           + (qint64(usage.ru_utime.tv_usec) + usage.ru_stime.tv_usec) * 1000;
+#endif
+}
+
+qint64 peakKibibytes()
+{
+#ifdef Q_OS_WIN
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return qint64(counters.PeakWorkingSetSize / 1024);
+#else
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss; // kibibytes on Linux
+#endif
+}
+
+void printProcessFigures()
+{
+    std::printf("process %lld %lld\n", static_cast<long long>(cpuNanoseconds()),
+                static_cast<long long>(peakKibibytes()));
+    std::fflush(stdout);
 }
 
 // Presses the button that moves on; a refusal ends the process, since the
@@ -71,15 +114,14 @@ void runRespondents(QWidget *setup, int count)
 {
     pick(setup, QStringLiteral("TerrBox"), 7);
     for (int respondent = 0; respondent < count; ++respondent) {
-        const qint64 start = nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
+        const qint64 start = cpuNanoseconds();
         answerRespondent(setup, respondent);
-        std::printf("respondent %lld\n",
-                    static_cast<long long>(nanoseconds(CLOCK_PROCESS_CPUTIME_ID) - start));
+        std::printf("respondent %lld\n", static_cast<long long>(cpuNanoseconds() - start));
     }
     const int files = int(QDir::current().entryList({QStringLiteral("*.dat")}, QDir::Files).size());
     if (files != count)
         qFatal("%d result files for %d respondents", files, count);
-    std::fflush(stdout);
+    printProcessFigures();
     click(setup, QStringLiteral("Button2"));
 }
 
@@ -99,8 +141,12 @@ protected:
         // pass; the next turn of the event loop comes after it.
         QTimer::singleShot(0, this, [this] {
             if (m_respondents == 0) {
-                std::printf("%lld\n", static_cast<long long>(nanoseconds(CLOCK_MONOTONIC)));
-                std::fflush(stdout);
+                const auto painted = std::chrono::steady_clock::now().time_since_epoch();
+                std::printf("painted %lld\n",
+                            static_cast<long long>(
+                                std::chrono::duration_cast<std::chrono::nanoseconds>(painted)
+                                    .count()));
+                printProcessFigures();
                 std::_Exit(0);
             }
             runRespondents(m_window, m_respondents);

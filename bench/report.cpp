@@ -27,7 +27,7 @@ void figure(const QString &name, double value, const QString &unit)
 void ratio(double value, double goal)
 {
     if (goal > 0)
-        std::printf("  %-40s %9.2f   goal at most %.1f: %s\n", "ratio", value, goal,
+        std::printf("  %-40s %9.2f   goal at most %g: %s\n", "ratio", value, goal,
                     value <= goal ? "met" : "MISSED");
     else
         std::printf("  %-40s %9.2f\n", "ratio", value);

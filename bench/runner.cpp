@@ -1,27 +1,29 @@
 // The start-up and respondent benchmarks. The program and the minimal
 // baseline are started one after the other, alternately, many times, each
-// with the probe loaded; the medians are compared.
+// with the probe loaded; the medians are compared. The probe reports the
+// time of the first paint on the steady clock that the runner also reads,
+// and the CPU time and largest resident set of its process.
 //
 // usage: bench_runner ANKETA MINIMAL PROBE [PAIRS]
-// The start-up runs use the X display of the environment.
+// The start-up runs use the system's own windows: the X display of the
+// environment on Linux, Windows' (or Wine's) on Windows, where the probe is
+// a Qt plugin in the folder generic/ of a plugin folder.
 
 #include "report.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QPair>
+#include <QProcess>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -37,29 +39,47 @@ struct Run
 
 struct Subject
 {
-    QByteArray program;
+    QString program;
     QByteArray probeMode;
     QByteArray platform;
 };
 
-QByteArray probePath;
+QString probePath;
 QTemporaryDir scratch;
 
-qint64 monotonicNs()
+qint64 steadyNanoseconds()
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 [[noreturn]] void failed(const Subject &subject, const QByteArray &why, const QString &log)
 {
-    std::fprintf(stderr, "%s (%s): %s\n", subject.program.constData(),
+    std::fprintf(stderr, "%s (%s): %s\n", qPrintable(subject.program),
                  subject.probeMode.constData(), why.constData());
     QFile errors(log);
     if (errors.open(QIODevice::ReadOnly))
         std::fprintf(stderr, "%s\n", errors.readAll().constData());
     std::exit(1);
+}
+
+QProcessEnvironment environment(const Subject &subject)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ANKETA_PROBE"), QString::fromLatin1(subject.probeMode));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(subject.platform));
+#ifdef Q_OS_WIN
+    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("anketaprobe"));
+    environment.insert(QStringLiteral("QT_PLUGIN_PATH"),
+                       QDir::toNativeSeparators(
+                           QFileInfo(probePath).dir().absoluteFilePath(QStringLiteral(".."))));
+#else
+    environment.insert(QStringLiteral("LD_PRELOAD"), probePath);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                       scratch.filePath(QStringLiteral("runtime")));
+#endif
+    return environment;
 }
 
 Run runOnce(const Subject &subject)
@@ -68,52 +88,32 @@ Run runOnce(const Subject &subject)
     const QString work = scratch.filePath(QStringLiteral("work"));
     QDir(work).removeRecursively();
     QDir().mkpath(work);
-    const QByteArray workPath = QFile::encodeName(work);
     const QString log = scratch.filePath(QStringLiteral("stderr.txt"));
-    const QByteArray logPath = QFile::encodeName(log);
-    const QByteArray runtime = QFile::encodeName(scratch.filePath(QStringLiteral("runtime")));
 
-    int out[2];
-    if (pipe(out) != 0)
-        std::exit(1);
-    const qint64 begin = monotonicNs();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(workPath.constData()) != 0)
-            _exit(126);
-        dup2(out[1], STDOUT_FILENO);
-        const int errors = open(logPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(errors, STDERR_FILENO);
-        close(out[0]);
-        setenv("LD_PRELOAD", probePath.constData(), 1);
-        setenv("ANKETA_PROBE", subject.probeMode.constData(), 1);
-        setenv("QT_QPA_PLATFORM", subject.platform.constData(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
-        execl(subject.program.constData(), subject.program.constData(), nullptr);
-        _exit(127);
-    }
-    close(out[1]);
-    QByteArray output;
-    char buffer[4096];
-    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, got);
-    close(out[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    QProcess process;
+    process.setWorkingDirectory(work);
+    process.setProcessEnvironment(environment(subject));
+    process.setStandardErrorFile(log);
+    const qint64 begin = steadyNanoseconds();
+    process.start(subject.program, {});
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
         failed(subject, "did not end normally", log);
 
     Run run;
-    run.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-                + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    run.peakMiB = usage.ru_maxrss / 1024.0; // kilobytes on Linux
-    for (const QByteArray &line : output.split('\n')) {
-        if (line.startsWith("respondent "))
-            run.respondentCpuMs += line.mid(11).toLongLong() / 1e6;
-        else if (!line.isEmpty())
-            run.paintedMs = (line.toLongLong() - begin) / 1e6;
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(' ');
+        if (fields.first() == "painted" && fields.size() == 2)
+            run.paintedMs = (fields[1].toLongLong() - begin) / 1e6;
+        else if (fields.first() == "respondent" && fields.size() == 2)
+            run.respondentCpuMs += fields[1].toLongLong() / 1e6;
+        else if (fields.first() == "process" && fields.size() == 3) {
+            run.cpuMs = fields[1].toLongLong() / 1e6;
+            run.peakMiB = fields[2].toLongLong() / 1024.0;
+        }
     }
+    if (run.peakMiB == 0)
+        failed(subject, "reported no figures", log);
     return run;
 }
 
@@ -151,31 +151,41 @@ QList<double> collect(const QList<Run> &runs, Field field)
 
 int main(int argc, char *argv[])
 {
+    QCoreApplication application(argc, argv);
     if (argc < 4) {
         std::fprintf(stderr, "usage: %s ANKETA MINIMAL PROBE [PAIRS]\n", argv[0]);
         return 2;
     }
-    const QByteArray anketa = argv[1];
-    const QByteArray minimal = argv[2];
-    probePath = argv[3];
+    // Absolute: each program starts in a working directory of its own.
+    const auto absolute = [](const char *path) {
+        return QFileInfo(QString::fromLocal8Bit(path)).absoluteFilePath();
+    };
+    const QString anketa = absolute(argv[1]);
+    const QString minimal = absolute(argv[2]);
+    probePath = absolute(argv[3]);
     const int pairs = argc > 4 ? std::atoi(argv[4]) : 61;
+#ifdef Q_OS_WIN
+    const QByteArray windows = "windows";
+#else
+    const QByteArray windows = "xcb";
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "%s: the start-up runs need an X display\n", argv[0]);
         return 2;
     }
     QDir().mkdir(scratch.filePath(QStringLiteral("runtime")),
                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+#endif
 
     const auto [startAnketa, startMinimal] =
-        alternate({anketa, "painted", "xcb"}, {minimal, "painted", "xcb"}, pairs);
+        alternate({anketa, "painted", windows}, {minimal, "painted", windows}, pairs);
     const double anketaStart = report::median(collect(startAnketa, &Run::paintedMs));
     const double minimalStart = report::median(collect(startMinimal, &Run::paintedMs));
-    report::heading(
-        QStringLiteral("Start-up until the setup screen is painted, X display, %1 runs each")
-            .arg(pairs));
+    report::heading(QStringLiteral("Start-up until the setup screen is painted, %1, %2 runs each")
+                        .arg(QString::fromLatin1(windows))
+                        .arg(pairs));
     report::figure(QStringLiteral("anketa"), anketaStart, QStringLiteral("ms"));
     report::figure(QStringLiteral("minimal program"), minimalStart, QStringLiteral("ms"));
-    report::ratio(anketaStart / minimalStart, 1.3);
+    report::ratio(anketaStart / minimalStart, 1.05);
 
     const int respondentPairs = qMax(3, pairs / 4);
     const auto [respondents, baseline] =
