@@ -11,8 +11,11 @@ build="$root/build/windows"
 # A Unix path as Windows sees it: drive Z: is the root.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 echo "Wine $(wine --version 2>/dev/null), $(nproc) cores"
+echo "load average (1, 5, 15 min) at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$root/tests/windows/wine-session.sh" "$root/tests/windows/wine-run.sh" \
     "$build/bench/bench_runner.exe" "$(windows_path "$build/anketa.exe")" \
     "$(windows_path "$build/bench/bench_minimal.exe")" \
     "$(windows_path "$build/plugins/generic/libanketa_probe.dll")" "$@"
+echo
+echo "load average (1, 5, 15 min) at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

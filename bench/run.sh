@@ -17,7 +17,10 @@ trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
 display=(xvfb-run -a -s "-screen 0 1280x1024x24")
 echo "Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6), $(nproc) cores, $(uname -m)"
+echo "load average (1, 5, 15 min) at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 "${display[@]}" "$build/bench/bench_runner" \
     "$build/anketa" "$build/bench/bench_minimal" "$build/bench/libanketa_probe.so"
 QT_QPA_PLATFORM=xcb "${display[@]}" "$build/bench/bench_transition"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_transition" 2> >(grep -v propagateSizeHints >&2)
+echo
+echo "load average (1, 5, 15 min) at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -186,6 +186,13 @@ int main(int argc, char *argv[])
     report::figure(QStringLiteral("anketa"), anketaStart, QStringLiteral("ms"));
     report::figure(QStringLiteral("minimal program"), minimalStart, QStringLiteral("ms"));
     report::ratio(anketaStart / minimalStart, 1.05);
+    // The CPU time of the same runs, which waits on no other process: the
+    // steadier figure on a busy machine.
+    const double anketaStartCpu = report::median(collect(startAnketa, &Run::cpuMs));
+    const double minimalStartCpu = report::median(collect(startMinimal, &Run::cpuMs));
+    report::figure(QStringLiteral("anketa, CPU"), anketaStartCpu, QStringLiteral("ms"));
+    report::figure(QStringLiteral("minimal program, CPU"), minimalStartCpu, QStringLiteral("ms"));
+    report::ratio(anketaStartCpu / minimalStartCpu);
 
     const int respondentPairs = qMax(3, pairs / 4);
     const auto [respondents, baseline] =
