@@ -75,14 +75,14 @@ RowPresentation::Control TAnswersForm::shownControl(int i) const
 void TAnswersForm::ShowQuestion()
 {
     const ItemPresentation screen = presentItem(m_session.table, m_session.currentQuestion);
-    // Rows that change their controls change most of the band: painting it
-    // once afterwards costs less than the union of every control shown and
-    // hidden, each of which Qt would track on its own.
+    // Rows that change their controls change most of the band: painting the
+    // rows once afterwards costs less than the union of every control shown
+    // and hidden, each of which Qt would track on its own.
     bool rowsChange = false;
     for (int i = 0; i < RowCount; ++i)
         rowsChange = rowsChange || shownControl(i) != screen.rows[i].control;
     if (rowsChange)
-        m_answerBand->setUpdatesEnabled(false);
+        m_answerRows->setUpdatesEnabled(false);
 
     for (int i = 0; i < RowCount; ++i) {
         // A Space still held from the item before must not tick a box of this one.
@@ -114,7 +114,7 @@ void TAnswersForm::ShowQuestion()
     }
     LoadChoice();
     if (rowsChange)
-        m_answerBand->setUpdatesEnabled(true);
+        m_answerRows->setUpdatesEnabled(true);
 }
 
 ItemAnswers TAnswersForm::screenAnswers() const

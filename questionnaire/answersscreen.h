@@ -63,7 +63,7 @@ private:
     SurveySession &m_session;
     TOtvetForm *m_freeText = nullptr;
 
-    QWidget *m_answerBand = nullptr;
+    QWidget *m_answerRows = nullptr;
     QLabel *m_answerLabel = nullptr;
     QLabel *m_commentLabel = nullptr;
     std::array<QLabel *, RowCount> m_labels{};

@@ -122,31 +122,39 @@ void TAnswersForm::buildQuestionBand()
 void TAnswersForm::buildAnswerBand()
 {
     QFrame *frame = band(this, QuestionBandHeight, AnswerBandHeight);
-    m_answerBand = frame;
     frame->setFont(ui::arialFont(11));
     setTextColour(frame, Qt::darkBlue);
+    // The rows stand on a plain widget inside the bevel, placed in the band's
+    // coordinates: repainting every row at once then leaves the bevel, which
+    // never changes, alone.
+    const QRect inside = frame->contentsRect();
+    m_answerRows = new QWidget(frame);
+    m_answerRows->setGeometry(inside);
+    const auto place = [&inside](QWidget *control, const QRect &inBand) {
+        control->setGeometry(inBand.translated(-inside.topLeft()));
+    };
 
     for (int i = 0; i < RowCount; ++i) {
         const int n = i + 1;
         const RowTops &tops = Rows[i];
 
-        QLabel *label = new QLabel(frame);
+        QLabel *label = new QLabel(m_answerRows);
         label->setObjectName(QStringLiteral("Answer%1").arg(n));
-        label->setGeometry(31, tops.label, 405, 26);
+        place(label, QRect(31, tops.label, 405, 26));
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setWordWrap(true);
 
-        auto *radio = new AnswerCheckBox(frame);
+        auto *radio = new AnswerCheckBox(m_answerRows);
         radio->setObjectName(QStringLiteral("Answer%1Radio").arg(n));
-        radio->setGeometry(10, tops.checkBox, 17, n == 2 ? 20 : 17);
+        place(radio, QRect(10, tops.checkBox, 17, n == 2 ? 20 : 17));
         radio->setHandlers([this, n](int key) { return AnswerRadioKeyDown(n, key); },
                            [this, n] { AnswerRadioMouseUp(n); });
 
-        auto *box = new QComboBox(frame);
+        auto *box = new QComboBox(m_answerRows);
         box->setObjectName(QStringLiteral("Answer%1Box").arg(n));
         // Wide enough for the longest rating, "в зависимости от ситуации".
-        box->setGeometry(440, tops.dropDown, 174, 21);
+        place(box, QRect(440, tops.dropDown, 174, 21));
 
         m_labels[i] = label;
         m_radios[i] = radio;
