@@ -176,8 +176,8 @@ void TAnswersForm::finish()
         return;
     }
     const Workplace &workplace = m_session.workplace;
-    const SaveOutcome outcome =
-        saveResultFile(workplace.resultDirectory(), m_session.sheet.lines(), workplace.now());
+    const SaveOutcome outcome = saveResultFile(workplace.fileSystem(), workplace.resultDirectory(),
+                                               m_session.sheet.lines(), workplace.now());
     if (!outcome.saved) {
         // Everything stays on screen; "Закончить" tries again. The respondent,
         // a child perhaps, reads first what to do; the organiser then finds

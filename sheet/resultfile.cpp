@@ -2,17 +2,13 @@
 
 #include "systemerror.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
 
 #ifdef Q_OS_WIN
-#include <io.h>
 #include <windows.h>
 #else
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -112,109 +108,67 @@ void appendEncoded(QByteArray &out, const QString &line)
 
 // A temporary file of its own in the directory: its name does not end in
 // ".dat", so a collector never takes a file that is still being written or
-// that a crash left behind. Gives the system's error code on failure.
-bool createTemporary(const QDir &directory, QFile &file, int &error)
+// that a crash left behind. 0, or the system's error code: a name taken when
+// every name tried was.
+int createTemporary(ResultFileSystem &fileSystem, const QDir &directory, QString &path,
+                    qintptr &file)
 {
     constexpr int Attempts = 100;
+    int error = 0;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        file.setFileName(directory.filePath(
+        path = directory.filePath(
             QStringLiteral("anketa-%1.tmp")
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-            return true;
-        error = lastSystemError();
-#ifdef Q_OS_WIN
-        // Windows reports a file in the folder's place as a path not found.
-        if (error == ERROR_PATH_NOT_FOUND && QFileInfo(directory.path()).isFile())
-            error = ERROR_DIRECTORY;
-#endif
-        if (!file.exists())
-            return false;
+                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        error = fileSystem.create(path, file);
+        if (!isNameTaken(error))
+            return error;
     }
-    return false;
+    return error;
 }
 
 // Writes on after a short write, so that a full disk reports its reason.
-bool writeAll(QFile &file, const QByteArray &bytes)
+int writeAll(ResultFileSystem &fileSystem, qintptr file, const QByteArray &bytes)
 {
     qint64 done = 0;
     while (done < bytes.size()) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return false;
+        qint64 written = 0;
+        if (const int error =
+                fileSystem.write(file, bytes.constData() + done, bytes.size() - done, written))
+            return error;
         done += written;
     }
-    return true;
+    return 0;
 }
-
-bool syncToDisk(QFile &file)
-{
-#ifdef Q_OS_WIN
-    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
-#else
-    return ::fsync(file.handle()) == 0;
-#endif
-}
-
-// Makes the new directory entry itself durable; a directory that cannot be
-// opened for this is no failure of the save.
-void syncDirectory(const QDir &directory)
-{
-#ifndef Q_OS_WIN
-    const int fd = ::open(QFile::encodeName(directory.path()).constData(), O_RDONLY);
-    if (fd >= 0) {
-        syncFolder(fd);
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(directory);
-#endif
-}
-
-enum class Naming { Named, Taken, Failed };
 
 // Gives the written file its final name in one step that never replaces a
 // file: QFile::rename would copy over a name that another program took a
 // moment before.
-Naming nameWithoutReplacing(const QString &from, const QString &to, int &error)
+int nameWithoutReplacing(ResultFileSystem &fileSystem, const QString &from, const QString &to)
 {
-#ifdef Q_OS_WIN
-    const QString source = QDir::toNativeSeparators(from);
-    const QString target = QDir::toNativeSeparators(to);
-    if (MoveFileExW(reinterpret_cast<LPCWSTR>(source.utf16()),
-                    reinterpret_cast<LPCWSTR>(target.utf16()), MOVEFILE_WRITE_THROUGH))
-        return Naming::Named;
-    error = int(GetLastError());
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
-        return Naming::Taken;
-    return Naming::Failed;
-#else
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-#ifdef Q_OS_LINUX
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE)
-        == 0)
-        return Naming::Named;
-    error = errno;
-    if (error == EEXIST)
-        return Naming::Taken;
-    if (error != EINVAL && error != ENOSYS)
-        return Naming::Failed;
-#endif
+    const int error = fileSystem.rename(from, to);
+#ifndef Q_OS_WIN
     // Where the file system cannot rename without replacing: a second link,
     // which fails on a taken name, then the temporary name removed.
-    if (::link(source.constData(), target.constData()) == 0) {
-        ::unlink(source.constData());
-        return Naming::Named;
+    if (error == EINVAL || error == ENOSYS) {
+        const int linkError = fileSystem.link(from, to);
+        if (linkError == 0)
+            fileSystem.remove(from);
+        return linkError;
     }
-    error = errno;
-    return error == EEXIST ? Naming::Taken : Naming::Failed;
 #endif
+    return error;
 }
 
 SaveOutcome failure(const QDir &directory, const QString &name, const QString &reason)
 {
     return {false, directory.filePath(name), reason};
+}
+
+// Every name tried was taken, temporary or final.
+QString reasonOf(int error)
+{
+    return isNameTaken(error) ? QStringLiteral("Нет свободного имени файла")
+                              : systemErrorReason(error);
 }
 
 } // namespace
@@ -252,42 +206,38 @@ QByteArray encodeResultFile(const QStringList &lines)
     return out;
 }
 
-SaveOutcome saveResultFile(const QDir &directory, const QStringList &lines, const QDateTime &time)
+SaveOutcome saveResultFile(ResultFileSystem &fileSystem, const QDir &directory,
+                           const QStringList &lines, const QDateTime &time)
 {
     QString name = resultFileName(time);
     const QByteArray bytes = encodeResultFile(lines);
 
-    QFile file;
-    int error = 0;
-    if (!createTemporary(directory, file, error))
-        return failure(directory, name, systemErrorReason(error));
-    bool written = writeAll(file, bytes);
-    if (!written)
-        error = lastSystemError();
-    else if (!syncToDisk(file)) {
-        written = false;
-        error = lastSystemError();
-    }
-    file.close();
-    if (!written) {
-        file.remove();
+    QString temporary;
+    qintptr file = 0;
+    int error = createTemporary(fileSystem, directory, temporary, file);
+    if (error != 0)
+        return failure(directory, name, reasonOf(error));
+    error = writeAll(fileSystem, file, bytes);
+    if (error == 0)
+        error = fileSystem.sync(file);
+    fileSystem.close(file);
+    if (error != 0) {
+        fileSystem.remove(temporary);
         return failure(directory, name, systemErrorReason(error));
     }
 
     // Renaming never replaces an existing file; a taken name moves on to the next.
     constexpr int MaxNamesTried = 10000;
-    for (int tried = 0; tried < MaxNamesTried; ++tried) {
-        switch (nameWithoutReplacing(file.fileName(), directory.filePath(name), error)) {
-        case Naming::Named:
-            syncDirectory(directory);
+    for (int tried = 1;; ++tried) {
+        error = nameWithoutReplacing(fileSystem, temporary, directory.filePath(name));
+        if (error == 0) {
+            fileSystem.syncDirectory(directory);
             return {true, directory.filePath(name), QString()};
-        case Naming::Failed:
-            file.remove();
-            return failure(directory, name, systemErrorReason(error));
-        case Naming::Taken:
-            name = nextResultFileName(name);
         }
+        if (!isNameTaken(error) || tried == MaxNamesTried) {
+            fileSystem.remove(temporary);
+            return failure(directory, name, reasonOf(error));
+        }
+        name = nextResultFileName(name);
     }
-    file.remove();
-    return failure(directory, name, QStringLiteral("Нет свободного имени файла"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resultfilesystem.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
@@ -54,9 +56,10 @@ struct SaveOutcome
     QString error; // the reason for a failure, in the program's own Russian words
 };
 
-// Writes a complete file or none: the bytes go to a temporary file in the same
-// directory, reach the disk, and only then get a free result name; an existing
-// file is never replaced. Names are taken relative to the directory as given,
-// so a working directory that has been removed fails the save instead of
-// sending the file elsewhere.
-SaveOutcome saveResultFile(const QDir &directory, const QStringList &lines, const QDateTime &time);
+// Writes a complete file or none, through the file system given: the bytes go
+// to a temporary file in the same directory, reach the disk, and only then get
+// a free result name; an existing file is never replaced. Names are taken
+// relative to the directory as given, so a working directory that has been
+// removed fails the save instead of sending the file elsewhere.
+SaveOutcome saveResultFile(ResultFileSystem &fileSystem, const QDir &directory,
+                           const QStringList &lines, const QDateTime &time);

@@ -121,6 +121,11 @@ int lastSystemError()
 #endif
 }
 
+bool isNameTaken(int code)
+{
+    return causeOf(code) == Cause::NameTaken;
+}
+
 QString systemErrorReason(int code)
 {
     switch (causeOf(code)) {

@@ -13,3 +13,7 @@ int lastSystemError();
 // «На диске нет свободного места» and so on for the common causes,
 // «Ошибка системы с кодом N» for any other.
 QString systemErrorReason(int code);
+
+// True for the codes by which the system refuses a name that something
+// already stands under.
+bool isNameTaken(int code);

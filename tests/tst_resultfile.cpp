@@ -165,7 +165,8 @@ void TestResultFile::codePageAsIcuReadsIt()
 void TestResultFile::savedFileIsCompleteAndAlone()
 {
     QTemporaryDir dir;
-    const SaveOutcome outcome = saveResultFile(QDir(dir.path()), Sheet, at(14, 9, 5, 7, 4));
+    const SaveOutcome outcome =
+        saveResultFile(ResultFileSystem::system(), QDir(dir.path()), Sheet, at(14, 9, 5, 7, 4));
     QVERIFY(outcome.saved);
     QCOMPARE(outcome.path, QDir(dir.path()).absoluteFilePath("49050704.dat"));
     QCOMPARE(entries(QDir(dir.path())), QStringList{"49050704.dat"});
@@ -186,10 +187,11 @@ void TestResultFile::takenNameIsNeverOverwritten()
     QVERIFY(directory.mkdir("14050954.dat"));
 
     // 537 ms and 53 ms give the same name; the second save moves on.
-    const SaveOutcome second = saveResultFile(directory, Sheet, time);
+    const SaveOutcome second = saveResultFile(ResultFileSystem::system(), directory, Sheet, time);
     QVERIFY(second.saved);
     QCOMPARE(second.path, dir.path() + "/14050955.dat");
-    const SaveOutcome third = saveResultFile(directory, Sheet, at(21, 14, 5, 9, 53));
+    const SaveOutcome third =
+        saveResultFile(ResultFileSystem::system(), directory, Sheet, at(21, 14, 5, 9, 53));
     QCOMPARE(third.path, dir.path() + "/14050956.dat");
 
     QCOMPARE(readAll(taken.fileName()), earlier);
@@ -309,7 +311,7 @@ void TestResultFile::failedSave()
         expectedPath = disk + "/49050704.dat";
         if (fault == Fault::FullDisk)
             fill(directory);
-        outcome = saveResultFile(directory, Sheet, time);
+        outcome = saveResultFile(ResultFileSystem::system(), directory, Sheet, time);
         if (fault == Fault::FullDisk)
             QVERIFY(QFile::remove(directory.filePath("filler")));
         break;
@@ -319,13 +321,13 @@ void TestResultFile::failedSave()
         own.emplace(directory.path(), MS_RDONLY, "size=64k");
         if (!own->mounted())
             QSKIP(qPrintable(needsRoot));
-        outcome = saveResultFile(directory, Sheet, time);
+        outcome = saveResultFile(ResultFileSystem::system(), directory, Sheet, time);
         break;
     case Fault::NoWritePermission:
         if (geteuid() == 0)
             QSKIP("root writes into a directory without write permission");
         QFile::setPermissions(directory.path(), QFile::ReadOwner | QFile::ExeOwner);
-        outcome = saveResultFile(directory, Sheet, time);
+        outcome = saveResultFile(ResultFileSystem::system(), directory, Sheet, time);
         QFile::setPermissions(directory.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         break;
@@ -334,26 +336,26 @@ void TestResultFile::failedSave()
         if (!own->mounted())
             QSKIP(qPrintable(needsRoot));
         fill(directory);
-        outcome = saveResultFile(directory, Sheet, time);
+        outcome = saveResultFile(ResultFileSystem::system(), directory, Sheet, time);
         QVERIFY(QFile::remove(directory.filePath("filler")));
         break;
     case Fault::FileSizeLimit: {
         const FileSizeLimit limit(16);
         QVERIFY(limit.isSet());
-        outcome = saveResultFile(directory, Sheet, time);
+        outcome = saveResultFile(ResultFileSystem::system(), directory, Sheet, time);
         break;
     }
 #endif
     case Fault::RemovedDirectory:
         QVERIFY(directory.removeRecursively());
-        outcome = saveResultFile(directory, Sheet, time);
+        outcome = saveResultFile(ResultFileSystem::system(), directory, Sheet, time);
         break;
     case Fault::DirectoryNameHeldByFile: {
         QVERIFY(directory.removeRecursively());
         QFile file(directory.path());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        outcome = saveResultFile(directory, Sheet, time);
+        outcome = saveResultFile(ResultFileSystem::system(), directory, Sheet, time);
         break;
     }
     default:

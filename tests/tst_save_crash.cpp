@@ -60,7 +60,9 @@ int saveUntilKilled(const QString &directory)
     std::fputs("saving\n", stdout);
     std::fflush(stdout);
     for (;;) {
-        if (!saveResultFile(QDir(directory), lines, QDateTime::currentDateTime()).saved)
+        if (!saveResultFile(ResultFileSystem::system(), QDir(directory), lines,
+                            QDateTime::currentDateTime())
+                 .saved)
             return 1;
     }
 }
@@ -74,8 +76,9 @@ QStringList numberedSheet(const QString &saver, int number)
 int saveSeveral(const QString &directory, const QString &saver)
 {
     for (int number = 0; number < ConcurrentSaves; ++number) {
-        const SaveOutcome outcome = saveResultFile(QDir(directory), numberedSheet(saver, number),
-                                                   QDateTime::currentDateTime());
+        const SaveOutcome outcome =
+            saveResultFile(ResultFileSystem::system(), QDir(directory),
+                           numberedSheet(saver, number), QDateTime::currentDateTime());
         if (!outcome.saved)
             return 1;
         std::printf("%s %d\n", qPrintable(QFileInfo(outcome.path).fileName()), number);
