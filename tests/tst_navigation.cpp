@@ -1,8 +1,14 @@
+#include "faultyfilesystem.h"
 #include "testsupport.h"
 
 #include "sheet/resultfile.h"
 #ifdef Q_OS_UNIX
 #include "filesizelimit.h"
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
 #endif
 
 #include <QtTest>
@@ -296,10 +302,26 @@ void TestNavigation::declinedFinishShowsTheLastItemAgain()
 void TestNavigation::saveFailures_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::newRow("directory removed") << "directory";
+    QTest::addColumn<int>("failingCall"); // of the disk, with its code, for a "disk" fault
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("directory removed")
+        << "directory" << 0 << 0 << "Папка не найдена: она удалена, переименована или перенесена";
 #ifdef Q_OS_UNIX // a file-size limit stands in for the full disk
-    QTest::newRow("disk full") << "disk";
+    QTest::newRow("file size limit")
+        << "size limit" << 0 << 0 << "Превышен допустимый размер файла";
 #endif
+    // The first call creates the file, the second writes it.
+#ifdef Q_OS_WIN
+    const int diskFull = ERROR_DISK_FULL;
+    const int readOnly = ERROR_WRITE_PROTECT;
+#else
+    const int diskFull = ENOSPC;
+    const int readOnly = EROFS;
+#endif
+    QTest::newRow("disk full") << "disk" << 2 << diskFull << "На диске нет свободного места";
+    QTest::newRow("read-only disk")
+        << "disk" << 1 << readOnly << "Диск или папка доступны только для чтения";
 }
 
 // The save fails with a message naming the file's full path and a reason;
@@ -308,8 +330,15 @@ void TestNavigation::saveFailures_data()
 void TestNavigation::saveFailures()
 {
     QFETCH(QString, fault);
+    QFETCH(int, failingCall);
+    QFETCH(int, code);
+    QFETCH(QString, reason);
 
+    FaultyFileSystem disk;
+    if (fault == "disk")
+        disk.failCall(failingCall, code);
     QuestionScreen screen(28);
+    screen.session.workplace.setFileSystem(disk);
     const QString directory = screen.workplace.filePath("workstation");
     QVERIFY(QDir().mkpath(directory));
     screen.session.workplace.setResultDirectory(directory);
@@ -320,7 +349,7 @@ void TestNavigation::saveFailures()
 
 #ifdef Q_OS_UNIX
     std::optional<FileSizeLimit> fullDisk;
-    if (fault == "disk")
+    if (fault == "size limit")
         QVERIFY(fullDisk.emplace(8).isSet());
 #endif
     if (fault == "directory")
@@ -335,9 +364,6 @@ void TestNavigation::saveFailures()
     const messagebox::Box error = screen.answers.last();
     QCOMPARE(error.kind, messagebox::Kind::Error);
     QCOMPARE(error.caption, "Ошибка");
-    const QString reason = fault == "directory"
-                               ? "Папка не найдена: она удалена, переименована или перенесена"
-                               : "Превышен допустимый размер файла";
     QCOMPARE(error.text, "Ответы пока не сохранены. Пожалуйста, не закрывайте окно и позовите "
                          "организатора анкетирования.\n\nДля организатора: не удалось записать "
                          "файл\n"

@@ -1,3 +1,5 @@
+#include "faultyfilesystem.h"
+
 #include "sheet/resultfile.h"
 
 #include <optional>
@@ -10,6 +12,7 @@
 #else
 #include "filesizelimit.h"
 
+#include <cerrno>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -35,6 +38,10 @@ private Q_SLOTS:
     void takenNameIsNeverOverwritten();
     void failedSave_data();
     void failedSave();
+    void everyCallFailing_data();
+    void everyCallFailing();
+    void namesTaken_data();
+    void namesTaken();
 
 private:
     static QByteArray readAll(const QString &path);
@@ -366,6 +373,182 @@ void TestResultFile::failedSave()
     QCOMPARE(outcome.path, expectedPath);
     QCOMPARE(outcome.error, reason);
     QCOMPARE(entries(directory), QStringList());
+}
+
+namespace {
+
+// A directory whose first name for day 21, 14:05:09.537 holds an earlier
+// respondent's file, the save's disk taking 16 bytes a write.
+const QByteArray Earlier = "earlier respondent\r\n";
+const QString FirstName = "14050953.dat";
+const QString NextName = "14050954.dat";
+
+QStringList savedThrough(bool refusesRenaming)
+{
+    const QStringList written{"create anketa-XXXXXXXX.tmp",
+                              "write 16",
+                              "write 16",
+                              "write 16",
+                              "write 6",
+                              "sync",
+                              "close"};
+    if (refusesRenaming)
+        return written
+               + QStringList{"rename anketa-XXXXXXXX.tmp 14050953.dat",
+                             "link anketa-XXXXXXXX.tmp 14050953.dat",
+                             "rename anketa-XXXXXXXX.tmp 14050954.dat",
+                             "link anketa-XXXXXXXX.tmp 14050954.dat",
+                             "remove anketa-XXXXXXXX.tmp",
+                             "sync directory"};
+    return written
+           + QStringList{"rename anketa-XXXXXXXX.tmp 14050953.dat",
+                         "rename anketa-XXXXXXXX.tmp 14050954.dat", "sync directory"};
+}
+
+} // namespace
+
+void TestResultFile::everyCallFailing_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("refusesRenaming");
+#ifdef Q_OS_WIN
+    QTest::newRow("full disk") << int(ERROR_DISK_FULL) << "На диске нет свободного места" << false;
+    QTest::newRow("read-only disk")
+        << int(ERROR_WRITE_PROTECT) << "Диск или папка доступны только для чтения" << false;
+    QTest::newRow("no write permission")
+        << int(ERROR_ACCESS_DENIED) << "Нет прав на запись в эту папку" << false;
+    QTest::newRow("disk error") << int(ERROR_CRC) << "Ошибка чтения или записи на диске" << false;
+    QTest::newRow("disk pulled out")
+        << int(ERROR_NOT_READY) << "Диск отключён или недоступен" << false;
+    QTest::newRow("file held by another program")
+        << int(ERROR_SHARING_VIOLATION) << "Файл или диск занят другой программой" << false;
+    QTest::newRow("code without words of the program")
+        << int(ERROR_INVALID_FUNCTION) << "Ошибка системы с кодом 1" << false;
+#else
+    QTest::newRow("full disk") << ENOSPC << "На диске нет свободного места" << false;
+    QTest::newRow("read-only file system")
+        << EROFS << "Диск или папка доступны только для чтения" << false;
+    QTest::newRow("no write permission") << EACCES << "Нет прав на запись в эту папку" << false;
+    QTest::newRow("disk error") << EIO << "Ошибка чтения или записи на диске" << false;
+    QTest::newRow("quota exceeded") << EDQUOT << "Исчерпана дисковая квота пользователя" << false;
+    QTest::newRow("network disk gone") << ESTALE << "Диск отключён или недоступен" << false;
+    QTest::newRow("code without words of the program")
+        << EXDEV << "Ошибка системы с кодом 18" << false;
+    // Renamed by a second link where the file system cannot rename without replacing.
+    QTest::newRow("full disk, renaming refused")
+        << ENOSPC << "На диске нет свободного места" << true;
+    QTest::newRow("disk error, renaming refused")
+        << EIO << "Ошибка чтения или записи на диске" << true;
+#endif
+}
+
+// Fails the first call of the save that can fail, then the second, and so
+// on until the save gets through: each failure names the file that was to
+// be written and the reason, and leaves the directory as it was, the name
+// free; the next save takes it. The save that gets through has waited for
+// its bytes to reach the disk before naming the file.
+void TestResultFile::everyCallFailing()
+{
+    QFETCH(int, code);
+    QFETCH(QString, reason);
+    QFETCH(bool, refusesRenaming);
+    const QDateTime time = at(21, 14, 5, 9, 537);
+    QStringList failedCalls;
+    for (int n = 1;; ++n) {
+        QTemporaryDir temporary;
+        const QDir directory(temporary.path());
+        QFile earlier(directory.filePath(FirstName));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write(Earlier);
+        earlier.close();
+
+        FaultyFileSystem disk;
+        disk.takeWritesInParts(16);
+#ifndef Q_OS_WIN
+        if (refusesRenaming)
+            disk.refuseRenaming();
+#endif
+        disk.failCall(n, code);
+        const SaveOutcome outcome = saveResultFile(disk, directory, Sheet, time);
+        const QString failed = disk.failedCall();
+        const QString context = QStringLiteral("call %1, %2").arg(n).arg(failed);
+        if (failed.isEmpty()) {
+            QVERIFY(outcome.saved);
+            QCOMPARE(disk.calls(), savedThrough(refusesRenaming));
+            QCOMPARE(outcome.path, directory.filePath(NextName));
+        } else {
+            failedCalls += failed;
+            QVERIFY2(!outcome.saved, qPrintable(context));
+            QVERIFY2(outcome.error == reason, qPrintable(context + ": " + outcome.error));
+            const QString tried = failed.endsWith(NextName) ? NextName : FirstName;
+            QVERIFY2(outcome.path == directory.filePath(tried),
+                     qPrintable(context + ": " + outcome.path));
+            QVERIFY2(entries(directory) == QStringList{FirstName},
+                     qPrintable(context + ": " + entries(directory).join(' ')));
+
+            // The fault gone, the save takes the name the failed one would have.
+            const SaveOutcome next =
+                saveResultFile(ResultFileSystem::system(), directory, Sheet, time);
+            QVERIFY2(next.saved, qPrintable(context + ": " + next.error));
+            QCOMPARE(next.path, directory.filePath(NextName));
+        }
+        QCOMPARE(entries(directory), QStringList({FirstName, NextName}));
+        QCOMPARE(readAll(directory.filePath(FirstName)), Earlier);
+        QCOMPARE(readAll(directory.filePath(NextName)), SheetBytes);
+        if (failed.isEmpty())
+            break;
+    }
+    // Every call of the save that can fail has failed once.
+    QStringList failable = savedThrough(refusesRenaming);
+    failable.removeIf([](const QString &call) {
+        return call == "close" || call.startsWith("remove") || call == "sync directory";
+    });
+    QCOMPARE(failedCalls, failable);
+}
+
+void TestResultFile::namesTaken_data()
+{
+    // The first call creates the temporary file; the fourth, after one write
+    // and the sync, names it.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("onwards");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a temporary name taken") << 1 << false << "49050704.dat" << QString();
+    QTest::newRow("every temporary name taken") << 1 << true << "49050704.dat"
+                                                << "Нет свободного имени файла";
+    QTest::newRow("every result name taken, the last one tried named")
+        << 4 << true << "49060703.dat"
+        << "Нет свободного имени файла";
+}
+
+// A name that another file takes moves on to the next, up to a limit that
+// ends the save instead of trying on for ever.
+void TestResultFile::namesTaken()
+{
+    QFETCH(int, from);
+    QFETCH(bool, onwards);
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+#ifdef Q_OS_WIN
+    const int taken = ERROR_FILE_EXISTS;
+#else
+    const int taken = EEXIST;
+#endif
+    QTemporaryDir temporary;
+    const QDir directory(temporary.path());
+    FaultyFileSystem disk;
+    if (onwards)
+        disk.failCallsFrom(from, taken);
+    else
+        disk.failCall(from, taken);
+
+    const SaveOutcome outcome = saveResultFile(disk, directory, Sheet, at(14, 9, 5, 7, 4));
+    QCOMPARE(outcome.saved, error.isEmpty());
+    QCOMPARE(outcome.error, error);
+    QCOMPARE(outcome.path, directory.filePath(name));
+    QCOMPARE(entries(directory), error.isEmpty() ? QStringList{name} : QStringList());
 }
 
 QTEST_APPLESS_MAIN(TestResultFile)
