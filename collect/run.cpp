@@ -7,6 +7,7 @@
 #include "outputs/terminal.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -150,6 +151,33 @@ RunResult failed(const QString &error)
     return failed(QStringList{error});
 }
 
+// The temporary folder of the process for the length of one run: the
+// run's own is removed with the staging folder, and whatever the process
+// does after the run (a window's next run, a test's next case) takes its
+// temporary files where it took them before.
+class TemporaryFolderForRun
+{
+public:
+    explicit TemporaryFolderForRun(const QString &folder)
+        : m_wasSet(qEnvironmentVariableIsSet("TMPDIR")),
+          m_before(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(QFileInfo(folder).absoluteFilePath()));
+    }
+    ~TemporaryFolderForRun()
+    {
+        if (m_wasSet)
+            qputenv("TMPDIR", m_before);
+        else
+            qunsetenv("TMPDIR");
+    }
+    Q_DISABLE_COPY_MOVE(TemporaryFolderForRun)
+
+private:
+    bool m_wasSet;
+    QByteArray m_before;
+};
+
 } // namespace
 
 RunResult run(const RunRequest &request, const RunObserver &observer)
@@ -188,7 +216,7 @@ RunResult run(const RunRequest &request, const RunObserver &observer)
     // libxlsxwriter's, SQLite's, all of which take TMPDIR) go to the staging
     // folder: on OUTDIR's disk and counted with it, and those of a killed
     // run cleared by the next.
-    qputenv("TMPDIR", QFile::encodeName(QFileInfo(files.temporary()).absoluteFilePath()));
+    const TemporaryFolderForRun temporaryFolder(files.temporary());
 
     const Codebook codebook = Codebook::load();
     std::vector<std::unique_ptr<Sink>> sinks;

@@ -99,10 +99,14 @@ void TestCollectClient::outcomeAndWhatTheObserverIsTold()
                       .arg(QDir(m_dir->path()).relativeFilePath(file.path))
                       .arg(statusName(file.status), file.reason);
     };
+    const QString temporaryBefore = QDir::tempPath();
     const RunResult result = run(asked, observer);
 
     QCOMPARE(result.status, status);
     QCOMPARE(result.errors, QStringList());
+    // The run's temporary folder went with its staging folder: the process
+    // takes its temporary files where it took them before the run.
+    QCOMPARE(QDir::tempPath(), temporaryBefore);
     QVERIFY(!result.declined && !result.outcome.stopped);
     const Summary &summary = result.outcome.summary;
     QCOMPARE(summary.found, 4);
