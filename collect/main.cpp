@@ -1,17 +1,16 @@
 // anketa-collect: checks a region's result files and turns them into data.
 
 #include "commandline.h"
-#include "librarychatter.h"
 #include "run.h"
 #include "outputs/report.h"
 #include "outputs/terminal.h"
+#include "platform/terminal.h"
 #include "ui/qttranslation.h"
 
 #include <QCoreApplication>
 
 #include <clocale>
 #include <cstdio>
-#include <unistd.h>
 
 #ifdef ANKETA_MIMALLOC
 #include <mimalloc.h>
@@ -23,7 +22,8 @@ namespace {
 
 void printError(const QString &text)
 {
-    std::fprintf(stderr, "anketa-collect: %s\n", visibleOnOneLine(text).toLocal8Bit().constData());
+    platform::writeText(stderr, QStringLiteral("anketa-collect: ") + visibleOnOneLine(text)
+                                    + QLatin1Char('\n'));
 }
 
 } // namespace
@@ -44,9 +44,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(ANKETA_VERSION));
     // Qt's own texts of --help in Russian, as every other message.
     ui::installRussianQtTexts();
-    static ChatterFilter filter{STDERR_FILENO};
-    if (FILE *filtered = withoutLibraryChatter(filter))
-        stderr = filtered;
+    platform::keepLibraryChatterOff();
 
     const ParsedCommandLine parsed = parseCommandLine(QCoreApplication::arguments());
     if (!parsed.error.isEmpty()) {
@@ -54,13 +52,13 @@ int main(int argc, char *argv[])
         return int(ExitStatus::Fatal);
     }
     if (!parsed.shown.isEmpty()) {
-        std::fputs(parsed.shown.toLocal8Bit().constData(), stdout);
+        platform::writeText(stdout, parsed.shown);
         return int(ExitStatus::Success);
     }
 
     ProgressBar bar(stderr);
     RunObserver observer;
-    if (::isatty(STDERR_FILENO) != 0)
+    if (platform::isTerminal(stderr))
         observer.progress = [&bar](const Progress &progress) {
             bar.show(progress.read, progress.found, progress.scanning);
         };
@@ -70,8 +68,7 @@ int main(int argc, char *argv[])
         printError(QStringLiteral("папка %1 не пуста; чтобы записать в неё результаты, "
                                   "добавьте --force")
                        .arg(parsed.request.outDir));
-    std::fputs(visibleOnTerminal(result.text).toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
+    platform::writeText(stdout, visibleOnTerminal(result.text));
     for (const QString &error : result.errors)
         printError(error);
     return int(result.status);

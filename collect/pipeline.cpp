@@ -7,6 +7,7 @@
 #include "inputs/readfile.h"
 #include "outputs/outputfiles.h"
 #include "outputs/textlimits.h"
+#include "platform/filesystem.h"
 
 #include <QMutex>
 #include <QSemaphore>
@@ -392,7 +393,7 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
                         OutputFiles &files, const RunObserver &observer, const Period &period,
                         const QualityOptions &qualityOptions, quint8 written)
 {
-    useUtf8ArchiveNames();
+    platform::useUtf8ArchiveNames();
     QThreadPool checkers;
     checkers.setMaxThreadCount(QThread::idealThreadCount());
     // Two runs of files a checker keep every checker busy.

@@ -5,14 +5,13 @@
 #include "outputs/qualityreport.h"
 #include "outputs/report.h"
 #include "outputs/terminal.h"
+#include "platform/filesystem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace collect {
 
@@ -24,10 +23,8 @@ QStringList missingInputs(const QStringList &inputs)
 {
     QStringList errors;
     for (const QString &input : inputs) {
-        std::error_code error;
-        const auto status =
-            std::filesystem::symlink_status(QFileInfo(input).filesystemFilePath(), error);
-        if (status.type() == std::filesystem::file_type::not_found)
+        platform::FileStatus status;
+        if (platform::isMissing(platform::statusOf(platform::systemPath(input), false, status)))
             errors += input + QStringLiteral(": нет такого файла или папки");
     }
     return errors;
@@ -151,33 +148,6 @@ RunResult failed(const QString &error)
     return failed(QStringList{error});
 }
 
-// The temporary folder of the process for the length of one run: the
-// run's own is removed with the staging folder, and whatever the process
-// does after the run (a window's next run, a test's next case) takes its
-// temporary files where it took them before.
-class TemporaryFolderForRun
-{
-public:
-    explicit TemporaryFolderForRun(const QString &folder)
-        : m_wasSet(qEnvironmentVariableIsSet("TMPDIR")),
-          m_before(qgetenv("TMPDIR"))
-    {
-        qputenv("TMPDIR", QFile::encodeName(QFileInfo(folder).absoluteFilePath()));
-    }
-    ~TemporaryFolderForRun()
-    {
-        if (m_wasSet)
-            qputenv("TMPDIR", m_before);
-        else
-            qunsetenv("TMPDIR");
-    }
-    Q_DISABLE_COPY_MOVE(TemporaryFolderForRun)
-
-private:
-    bool m_wasSet;
-    QByteArray m_before;
-};
-
 } // namespace
 
 RunResult run(const RunRequest &request, const RunObserver &observer)
@@ -213,10 +183,9 @@ RunResult run(const RunRequest &request, const RunObserver &observer)
     quality.split = options.split;
     quality.schoolLevel = options.schoolLevel;
     // The temporary files of the outputs and of their libraries (Qt's,
-    // libxlsxwriter's, SQLite's, all of which take TMPDIR) go to the staging
-    // folder: on OUTDIR's disk and counted with it, and those of a killed
-    // run cleared by the next.
-    const TemporaryFolderForRun temporaryFolder(files.temporary());
+    // libxlsxwriter's, SQLite's) go to the staging folder: on OUTDIR's disk
+    // and counted with it, and those of a killed run cleared by the next.
+    const platform::TemporaryFolder temporary(files.temporary());
 
     const Codebook codebook = Codebook::load();
     std::vector<std::unique_ptr<Sink>> sinks;
@@ -226,6 +195,9 @@ RunResult run(const RunRequest &request, const RunObserver &observer)
     RunResult result;
     result.outcome = runCollector(request.inputs, {outDir}, codebook, sinks, files, observer,
                                   request.period, quality, outputsOf(request.formats));
+    // The outputs' temporary files closed, the staging folder can go.
+    sinks.clear();
+    files.close();
     const RunOutcome &outcome = result.outcome;
     if ((outcome.nothingRead || outcome.stopped) && !outDirExisted)
         QDir().rmdir(outDir);

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <numeric>
 #include <stdexcept>
 #include <type_traits>
@@ -713,14 +715,45 @@ private:
     int m_unlisted[3] = {0, 0, 0}; // findings beyond the listed ones, by severity
 };
 
+// Each check takes buffers that an earlier one left, so that a checking
+// thread does not make them anew for each file. Not a thread_local: on
+// Windows the C++ runtime of MinGW destroys a thread's own objects under a
+// lock that a thread still ending as the process ends leaves taken, and the
+// process's end then waits for it for ever.
+class SpareScratch
+{
+public:
+    std::unique_ptr<Scratch> take()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_spare.empty())
+            return std::make_unique<Scratch>();
+        std::unique_ptr<Scratch> scratch = std::move(m_spare.back());
+        m_spare.pop_back();
+        return scratch;
+    }
+
+    void give(std::unique_ptr<Scratch> scratch)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_spare.push_back(std::move(scratch));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Scratch>> m_spare; // as many as checks ran at once
+};
+
 } // namespace
 
 void checkFile(const QByteArray &bytes, const Codebook &codebook, CheckedFile &file)
 {
     file.findings.clear();
     file.answers.clear();
-    thread_local Scratch scratch;
-    Checker(codebook, file, scratch).check(bytes);
+    static SpareScratch spare;
+    std::unique_ptr<Scratch> scratch = spare.take();
+    Checker(codebook, file, *scratch).check(bytes);
+    spare.give(std::move(scratch));
 }
 
 void rejectTooLarge(CheckedFile &file)

@@ -1,16 +1,12 @@
 #include "inputs/folderlisting.h"
 
 #include "checks/duplicates.h"
-#include "inputs/inputs.h"
 
 #include <QMutex>
 #include <QStringBuilder>
 #include <QWaitCondition>
 
 #include <algorithm>
-#include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
 #include <tuple>
 
 namespace collect {
@@ -26,36 +22,20 @@ QByteArray joinedPath(const QByteArray &folder, const QByteArray &name)
 
 FolderListing listFolder(const QByteArray &raw)
 {
+    platform::Listing listed = platform::listEntries(raw);
     FolderListing listing;
-    std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(raw.constData()), ::closedir);
-    if (!dir) {
-        listing.openError = errno;
-        return listing;
-    }
-    for (;;) {
-        errno = 0;
-        const dirent *item = ::readdir(dir.get());
-        if (!item) {
-            listing.readError = errno;
-            break;
-        }
-        const QByteArray name(item->d_name);
-        if (name == "." || name == "..")
-            continue;
-        struct stat info;
-        // By the folder's own handle: no walk of the whole path per entry.
-        if (::fstatat(::dirfd(dir.get()), item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-            continue; // gone since it was listed
-        // A link to a folder is listed among the folders, to be read where
-        // it stands if it leads inside the inputs.
-        struct stat target;
-        const bool isFolder = S_ISDIR(info.st_mode)
-                              || (S_ISLNK(info.st_mode)
-                                  && ::fstatat(::dirfd(dir.get()), item->d_name, &target, 0) == 0
-                                  && S_ISDIR(target.st_mode));
-        listing.entries.push_back(
-            {joinedPath(raw, name), readableName(name), info, isFolder, {}, false});
-    }
+    listing.openError = listed.openError;
+    listing.readError = listed.readError;
+    listing.entries.reserve(listed.entries.size());
+    // A link to a folder is listed among the folders, to be read where it
+    // stands if it leads inside the inputs.
+    for (platform::ListedEntry &entry : listed.entries)
+        listing.entries.push_back({joinedPath(raw, entry.name),
+                                   std::move(entry.readable),
+                                   entry.status,
+                                   entry.isFolder,
+                                   {},
+                                   false});
     // A copy's name right after the name it copies, whichever sorts
     // first as it stands: the original is then the respondent.
     for (FolderEntry &entry : listing.entries) {

@@ -6,24 +6,25 @@
 // on a survey of thousands of folders, while the walk itself must stay on one
 // thread to number the files in order.
 
+#include "platform/filesystem.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QThreadPool>
 
 #include <memory>
-#include <sys/stat.h>
 #include <vector>
 
 namespace collect {
 
 struct FolderEntry
 {
-    QByteArray path;  // the folder's path and the entry's name, as the system gives them
-    QString name;     // the entry's name, readable
-    struct stat info; // of the entry itself, a link's own
-    bool isFolder;    // a folder, or a link to one
-    QString original; // the name a copy's name copies, else the name itself
+    QByteArray path;             // the folder's system path and the entry's name
+    QString name;                // the entry's name, readable
+    platform::FileStatus status; // of the entry itself, a link's own
+    bool isFolder;               // a folder, or a link to one
+    QString original;            // the name a copy's name copies, else the name itself
     bool isCopy = false;
 };
 
@@ -32,8 +33,8 @@ struct FolderEntry
 struct FolderListing
 {
     std::vector<FolderEntry> entries;
-    int openError = 0; // the folder could not be opened: errno
-    int readError = 0; // it was read only in part: errno
+    int openError = 0; // the folder could not be opened: the system's code
+    int readError = 0; // it was read only in part: the system's code
 };
 
 FolderListing listFolder(const QByteArray &raw);

@@ -3,8 +3,11 @@
 #include "checks/filecheck.h"
 #include "inputs/folderlisting.h"
 #include "inputs/readfile.h"
+#include "platform/filesystem.h"
+#include "sheet/resultfile.h"
+#include "sheet/systemerror.h"
 
-#include <QFile>
+#include <QDir>
 #include <QSet>
 #include <QStringBuilder>
 #include <QStringDecoder>
@@ -13,12 +16,7 @@
 #include <archive_entry.h>
 
 #include <cerrno>
-#include <clocale>
-#include <langinfo.h>
 #include <memory>
-#include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace collect {
@@ -182,9 +180,12 @@ Reader newReader(ArchiveFormat format)
     return reader;
 }
 
-// Why libarchive stopped, in Russian: its own texts are English.
-QString archiveReason(struct archive *reader, bool opening)
+// Why libarchive stopped, in Russian: its own texts are English. A failed
+// read of the archive's file says the system's cause (readError).
+QString archiveReason(struct archive *reader, bool opening, int readError = 0)
 {
+    if (readError != 0)
+        return platform::readReason(readError);
     // Only an opened archive may be asked about its entries: after a failed
     // open, libarchive's format state may already be gone, and asking
     // crashes on some damaged RAR archives.
@@ -193,8 +194,6 @@ QString archiveReason(struct archive *reader, bool opening)
     const int code = archive_errno(reader);
     if (code == ENOMEM)
         return QStringLiteral("не хватает памяти");
-    if (code == EIO)
-        return systemReadReason(code);
     const QByteArrayView text(archive_error_string(reader) ? archive_error_string(reader) : "");
     if (text.contains("ncrypt") || text.contains("assphrase"))
         return QStringLiteral("архив защищён паролем");
@@ -203,6 +202,61 @@ QString archiveReason(struct archive *reader, bool opening)
     return opening ? QStringLiteral("это не архив .zip, .7z или .rar, или он повреждён")
                    : QStringLiteral("архив повреждён или обрезан");
 }
+
+// An archive's file read by libarchive through the system's own calls, as
+// its reader of descriptors would read it, with the system's code of a read
+// that failed kept for the reason.
+struct ArchiveSource
+{
+    explicit ArchiveSource(const platform::InputFile &input) : file(input) {}
+
+    const platform::InputFile &file;
+    qint64 offset = 0;
+    int error = 0;
+    char buffer[1 << 16];
+
+    bool open(struct archive *reader)
+    {
+        archive_read_set_callback_data(reader, this);
+        archive_read_set_read_callback(reader, read);
+        archive_read_set_skip_callback(reader, skip);
+        archive_read_set_seek_callback(reader, seek);
+        return archive_read_open1(reader) == ARCHIVE_OK;
+    }
+
+    static la_ssize_t read(struct archive *reader, void *data, const void **buffer)
+    {
+        ArchiveSource &source = *static_cast<ArchiveSource *>(data);
+        const qint64 got = source.file.readAt(source.offset, source.buffer, sizeof source.buffer);
+        if (got < 0) {
+            source.error = lastSystemError();
+            archive_set_error(reader, EIO, "read failed");
+            return -1;
+        }
+        source.offset += got;
+        *buffer = source.buffer;
+        return la_ssize_t(got);
+    }
+
+    static la_int64_t skip(struct archive *, void *data, la_int64_t request)
+    {
+        static_cast<ArchiveSource *>(data)->offset += request;
+        return request;
+    }
+
+    static la_int64_t seek(struct archive *, void *data, la_int64_t offset, int whence)
+    {
+        ArchiveSource &source = *static_cast<ArchiveSource *>(data);
+        const qint64 from = whence == SEEK_SET   ? 0
+                            : whence == SEEK_CUR ? source.offset
+                                                 : source.file.size();
+        source.offset = from + offset;
+        return source.offset;
+    }
+};
+
+// No file under a memory archive, no read of one that fails.
+constexpr int NoReadError = 0;
 
 class Scanner
 {
@@ -213,46 +267,47 @@ public:
           m_stop(stop)
     {
         for (const QString &path : skip) {
-            const QByteArray raw = QFile::encodeName(path);
-            struct stat info;
-            if (::stat(raw.constData(), &info) == 0)
-                m_skip.insert({info.st_dev, info.st_ino});
-            if (const QByteArray resolved = resolvedPath(raw); !resolved.isEmpty())
-                m_skipped += resolved + '/';
+            const QByteArray raw = platform::systemPath(path);
+            platform::FileStatus status;
+            if (platform::statusOf(raw, true, status) == 0 && status.id.known())
+                m_skip.insert(status.id);
+            if (const QByteArray resolved = platform::resolvedPath(raw); !resolved.isEmpty())
+                m_skipped += inFolder(resolved);
         }
         for (const QString &path : inputs) {
-            const QByteArray raw = QFile::encodeName(path);
-            struct stat info;
-            const QByteArray resolved = resolvedPath(raw);
-            if (!resolved.isEmpty() && ::stat(raw.constData(), &info) == 0 && S_ISDIR(info.st_mode))
-                m_within += resolved == "/" ? resolved : resolved + '/';
+            const QByteArray raw = platform::systemPath(path);
+            platform::FileStatus status;
+            const QByteArray resolved = platform::resolvedPath(raw);
+            if (!resolved.isEmpty() && platform::statusOf(raw, true, status) == 0
+                && status.type == platform::FileType::Folder)
+                m_within += inFolder(resolved);
         }
     }
 
     bool stopped() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
 
-    void input(const QString &given)
+    // An input as the analyst named it, "/" between its names on every
+    // system: the outputs show it so.
+    void input(const QString &named)
     {
-        // An input is taken where it leads, as the analyst named it.
-        const QByteArray named = QFile::encodeName(given);
-        struct stat info;
-        if (::stat(named.constData(), &info) != 0) {
-            const int code = errno;
-            list(unreadable(given, QString(),
-                            code == ENOENT ? QStringLiteral("нет такого файла или папки")
-                                           : systemReadReason(code)));
+        // An input is taken where it leads.
+        const QString given = QDir::fromNativeSeparators(named);
+        const QByteArray system = platform::systemPath(given);
+        platform::FileStatus status;
+        if (const int code = platform::statusOf(system, true, status); code != 0) {
+            list(unreadable(given, QString(), platform::readReason(code)));
             return;
         }
-        const QByteArray resolved = resolvedPath(named);
-        const QByteArray raw = resolved.isEmpty() ? named : resolved;
+        const QByteArray resolved = platform::resolvedPath(system);
+        const QByteArray raw = resolved.isEmpty() ? system : resolved;
         const QString name = lastPart(given);
-        if (S_ISDIR(info.st_mode)) {
-            if (folder(named, info, given, QString()) == 0)
+        if (status.type == platform::FileType::Folder) {
+            if (folder(system, status, given, QString()) == 0)
                 list(withoutResults(given, QString()));
         } else if (isArchiveName(name)) {
-            diskArchive(raw, info, given, QString());
+            diskArchive(raw, status, given, QString());
         } else if (isResultFileName(name)) {
-            diskFile(raw, info, given, name, QString());
+            diskFile(raw, status, given, name, QString());
         } else {
             list(
                 unreadable(given, QString(),
@@ -261,7 +316,15 @@ public:
     }
 
 private:
-    using FileId = std::pair<dev_t, ino_t>;
+    using FileId = platform::FileId;
+    using FileType = platform::FileType;
+    using FileStatus = platform::FileStatus;
+
+    // A resolved folder's path as the start of the paths inside it.
+    static QByteArray inFolder(const QByteArray &resolved)
+    {
+        return resolved.endsWith('/') ? resolved : resolved + '/';
+    }
 
     // A file or folder found before: the file's number, and the path it was found under.
     struct Seen
@@ -279,15 +342,17 @@ private:
         return m_emitted++;
     }
 
-    const Seen *seenBefore(const struct stat &info) const
+    // A disk that does not number its files tells no file found twice.
+    const Seen *seenBefore(const FileStatus &status) const
     {
-        const auto seen = m_seen.constFind({info.st_dev, info.st_ino});
-        return seen == m_seen.cend() ? nullptr : &*seen;
+        const auto seen = m_seen.constFind(status.id);
+        return !status.id.known() || seen == m_seen.cend() ? nullptr : &*seen;
     }
 
-    void remember(const struct stat &info, int index, const QString &shown)
+    void remember(const FileStatus &status, int index, const QString &shown)
     {
-        m_seen.insert({info.st_dev, info.st_ino}, Seen{index, shown});
+        if (status.id.known())
+            m_seen.insert(status.id, Seen{index, shown});
     }
 
     // The same file, archive or folder reached by another path (a hard
@@ -306,7 +371,7 @@ private:
     // outside the ones not read: a link is never followed out of them.
     bool leadsInside(const QByteArray &raw) const
     {
-        const QByteArray resolved = resolvedPath(raw);
+        const QByteArray resolved = platform::resolvedPath(raw);
         const auto under = [&resolved](const QByteArray &folder) {
             return resolved.startsWith(folder) || resolved + '/' == folder;
         };
@@ -318,10 +383,10 @@ private:
     // listed by the system itself: a name that is not valid UTF-8 is read
     // too. Returns how many files it listed; a folder that lists none is
     // reported by the folder above it, the topmost one only.
-    int folder(const QByteArray &raw, const struct stat &self, const QString &shown,
+    int folder(const QByteArray &raw, const FileStatus &self, const QString &shown,
                const QString &provenance, int depth = 0)
     {
-        if (m_skip.contains({self.st_dev, self.st_ino})) {
+        if (self.id.known() && m_skip.contains(self.id)) {
             m_lister.forget(raw);
             return -1;
         }
@@ -339,16 +404,16 @@ private:
         if (listing.openError != 0) {
             list(unreadable(shown, provenance,
                             QStringLiteral("папку нельзя прочитать: ")
-                                + systemReadReason(listing.openError)));
+                                + platform::readReason(listing.openError)));
             return 1;
         }
         if (listing.readError != 0) {
             list(unreadable(shown, provenance,
                             QStringLiteral("папка прочитана не до конца: ")
-                                + systemReadReason(listing.readError)));
+                                + platform::readReason(listing.readError)));
         }
         for (const FolderEntry &entry : listing.entries) {
-            if (entry.isFolder && !S_ISLNK(entry.info.st_mode))
+            if (entry.isFolder && entry.status.type != FileType::Link)
                 m_lister.prefetch(entry.path, depth + 1);
         }
         std::vector<const FolderEntry *> emptyFolders;
@@ -358,15 +423,15 @@ private:
             const QString entryShown = joined(shown, entry.name);
             const QString entryProvenance = joined(provenance, entry.name);
             if (entry.isFolder) {
-                if ((S_ISLNK(entry.info.st_mode)
+                if ((entry.status.type == FileType::Link
                          ? linkedFolder(entry.path, entryShown, entryProvenance, depth + 1)
-                         : folder(entry.path, entry.info, entryShown, entryProvenance, depth + 1))
+                         : folder(entry.path, entry.status, entryShown, entryProvenance, depth + 1))
                     == 0)
                     emptyFolders.push_back(&entry);
             } else if (isResultFileName(entry.name)) {
-                diskFile(entry.path, entry.info, entryShown, entry.name, provenance);
+                diskFile(entry.path, entry.status, entryShown, entry.name, provenance);
             } else if (isArchiveName(entry.name)) {
-                diskArchive(entry.path, entry.info, entryShown, entryProvenance);
+                diskArchive(entry.path, entry.status, entryShown, entryProvenance);
             }
         }
         if (m_emitted > before) {
@@ -381,9 +446,16 @@ private:
     int linkedFolder(const QByteArray &raw, const QString &shown, const QString &provenance,
                      int depth)
     {
-        struct stat target;
-        if (!leadsInside(raw) || ::stat(raw.constData(), &target) != 0) {
+        FileStatus target;
+        if (!leadsInside(raw) || platform::statusOf(raw, true, target) != 0) {
             list(unreadable(shown, provenance, QStringLiteral("ссылка ведёт за пределы папки")));
+            return 1;
+        }
+        // A folder seen again is known by its number alone: without one, a
+        // link to a folder it lies in would be followed for ever.
+        if (!target.id.known()) {
+            list(unreadable(shown, provenance,
+                            QStringLiteral("ссылка не прослеживается: диск не нумерует файлы")));
             return 1;
         }
         return folder(raw, target, shown, provenance, depth);
@@ -392,36 +464,36 @@ private:
     // The path to read a file by: its own, or for a link the file it leads
     // to, which must lie inside the inputs. Nothing for anything but a
     // regular file, listed as unreadable and never read.
-    std::optional<QByteArray> readablePath(const QByteArray &raw, struct stat &info,
+    std::optional<QByteArray> readablePath(const QByteArray &raw, FileStatus &status,
                                            const QString &shown, const QString &provenance)
     {
         QByteArray path = raw;
-        if (S_ISLNK(info.st_mode)) {
-            if (::stat(raw.constData(), &info) != 0) {
+        if (status.type == FileType::Link) {
+            if (platform::statusOf(raw, true, status) != 0) {
                 list(unreadable(shown, provenance, QStringLiteral("ссылка в никуда")));
                 return std::nullopt;
             }
-            if (S_ISREG(info.st_mode) && !leadsInside(raw)) {
+            if (status.type == FileType::Regular && !leadsInside(raw)) {
                 list(
                     unreadable(shown, provenance, QStringLiteral("ссылка ведёт за пределы папки")));
                 return std::nullopt;
             }
-            path = resolvedPath(raw);
+            path = platform::resolvedPath(raw);
         }
-        if (S_ISREG(info.st_mode) && !path.isEmpty())
+        if (status.type == FileType::Regular && !path.isEmpty())
             return path;
         list(
             unreadable(shown, provenance, QStringLiteral("не обычный файл: канал или устройство")));
         return std::nullopt;
     }
 
-    void diskFile(const QByteArray &raw, struct stat info, const QString &shown,
+    void diskFile(const QByteArray &raw, FileStatus status, const QString &shown,
                   const QString &name, const QString &provenance)
     {
-        const std::optional<QByteArray> path = readablePath(raw, info, shown, provenance);
+        const std::optional<QByteArray> path = readablePath(raw, status, shown, provenance);
         if (!path)
             return;
-        if (const Seen *seen = seenBefore(info)) {
+        if (const Seen *seen = seenBefore(status)) {
             listAgain(shown, provenance, *seen,
                       QStringLiteral("тот же файл, что файл № %1, под другим путём (ссылка): "
                                      "учтён один раз")
@@ -432,57 +504,55 @@ private:
         file.source.path = shown;
         file.source.provenance = provenance;
         file.source.name = name;
-        file.source.size = info.st_size;
+        file.source.size = status.size;
         file.diskPath = *path;
-        remember(info, list(std::move(file)), shown);
+        remember(status, list(std::move(file)), shown);
     }
 
-    void diskArchive(const QByteArray &raw, struct stat info, const QString &shown,
+    void diskArchive(const QByteArray &raw, FileStatus status, const QString &shown,
                      const QString &provenance)
     {
-        const std::optional<QByteArray> path = readablePath(raw, info, shown, provenance);
+        const std::optional<QByteArray> path = readablePath(raw, status, shown, provenance);
         if (!path)
             return;
-        if (const Seen *seen = seenBefore(info)) {
+        if (const Seen *seen = seenBefore(status)) {
             listAgain(shown, provenance, *seen,
                       QStringLiteral("тот же архив, что %1 (ссылка на него): его файлы учтены "
                                      "один раз")
                           .arg(seen->shown));
             return;
         }
-        remember(info, -1, shown);
+        remember(status, -1, shown);
         QString why;
-        const int fd = openInputFile(*path, &why);
-        if (fd < 0) {
+        platform::InputFile file;
+        if (!file.open(*path, &why)) {
             list(unreadable(shown, provenance, why));
             return;
         }
         const FormatName &format = *formatOfName(lastPart(shown));
-        if (const QString mismatch = formatMismatch(format, readInputAt(fd, 0, 8));
+        if (const QString mismatch = formatMismatch(format, readInputAt(file, 0, 8));
             !mismatch.isEmpty()) {
-            ::close(fd);
             list(
                 unreadable(shown, provenance, QStringLiteral("архив нельзя открыть: ") + mismatch));
             return;
         }
         Reader reader = newReader(format.format);
-        if (archive_read_open_fd(reader.get(), fd, 1 << 16) != ARCHIVE_OK) {
-            ::close(fd);
+        ArchiveSource source(file);
+        if (!source.open(reader.get())) {
             list(unreadable(shown, provenance,
                             QStringLiteral("архив нельзя открыть: ")
-                                + archiveReason(reader.get(), true)));
+                                + archiveReason(reader.get(), true, source.error)));
             return;
         }
         const int before = m_emitted;
         const QList<QByteArray> withNul =
             format.format != ArchiveFormat::Zip
                 ? QList<QByteArray>()
-                : zipNamesWithNul(info.st_size, [fd](qint64 offset, qint64 size) {
-                      return readInputAt(fd, offset, size);
+                : zipNamesWithNul(file.size(), [&file](qint64 offset, qint64 size) {
+                      return readInputAt(file, offset, size);
                   });
-        entries(reader.get(), format.format, shown, provenance, 1, withNul);
+        entries(reader.get(), format.format, shown, provenance, 1, withNul, source.error);
         reader.reset();
-        ::close(fd);
         if (m_emitted == before)
             list(withoutResults(shown, provenance));
     }
@@ -515,7 +585,7 @@ public:
                 : zipNamesWithNul(bytes.size(), [&bytes](qint64 offset, qint64 size) {
                       return bytes.mid(offset, size);
                   });
-        entries(reader.get(), format->format, shown, provenance, depth, withNul);
+        entries(reader.get(), format->format, shown, provenance, depth, withNul, NoReadError);
         if (m_emitted == before)
             list(withoutResults(shown, provenance));
     }
@@ -524,8 +594,10 @@ private:
     // Every result file and every archive among the entries, their bytes
     // read in one pass; an entry that is a link or a folder under such a
     // name is listed as unreadable, and so is one whose name cannot be read.
+    // readError is the system's code of a failed read of the archive's file.
     void entries(struct archive *reader, ArchiveFormat format, const QString &shown,
-                 const QString &provenance, int depth, QList<QByteArray> withNul = {})
+                 const QString &provenance, int depth, QList<QByteArray> withNul,
+                 const int &readError)
     {
         archive_entry *entry = nullptr;
         int status = ARCHIVE_OK;
@@ -550,7 +622,7 @@ private:
                 withNul.erase(whole);
                 if (format == ArchiveFormat::SevenZip)
                     readThrough(reader);
-            } else if (!takeEntry(reader, entry, number, shown, provenance, depth)
+            } else if (!takeEntry(reader, entry, number, shown, provenance, depth, readError)
                        && format == ArchiveFormat::SevenZip) {
                 readThrough(reader);
             }
@@ -560,9 +632,9 @@ private:
         if (status != ARCHIVE_EOF)
             list(unreadable(shown, provenance,
                             number > 0 ? QStringLiteral("архив прочитан не до конца: ")
-                                             + archiveReason(reader, false)
+                                             + archiveReason(reader, false, readError)
                                        : QStringLiteral("архив нельзя открыть: ")
-                                             + archiveReason(reader, true)));
+                                             + archiveReason(reader, true, readError)));
     }
 
     // A 7z archive compresses its entries as one stream: libarchive's skip
@@ -578,10 +650,9 @@ private:
     // The entry listed if it is a result file or an archive. False when its
     // data was not read.
     bool takeEntry(struct archive *reader, archive_entry *entry, int number, const QString &shown,
-                   const QString &provenance, int depth)
+                   const QString &provenance, int depth, const int &readError)
     {
-        const char *utf8 = archive_entry_pathname_utf8(entry);
-        const char *raw = utf8 ? utf8 : archive_entry_pathname(entry);
+        const std::optional<QByteArray> raw = platform::archiveEntryName(entry);
         if (!raw) {
             // A name that libarchive cannot convert (bytes that are not UTF-8
             // under the zip's UTF-8 flag) comes without any name at all.
@@ -591,7 +662,7 @@ private:
                                            "той кодировке, что указана в архиве")));
             return false;
         }
-        QString inside = readableName(QByteArray(raw));
+        QString inside = readableName(*raw);
         while (inside.endsWith(QLatin1Char('/')))
             inside.chop(1);
         const qsizetype slash = inside.lastIndexOf(QLatin1Char('/'));
@@ -635,7 +706,7 @@ private:
             return false;
         }
         QString error;
-        QByteArray bytes = readEntry(reader, limit, &error);
+        QByteArray bytes = readEntry(reader, limit, &error, readError);
         if (!error.isEmpty()) {
             // After a fatal error the next header fails too, and the
             // archive is listed as read only in part.
@@ -662,14 +733,15 @@ private:
     }
 
     // The entry's bytes, at most one more than the limit.
-    static QByteArray readEntry(struct archive *reader, qint64 limit, QString *error)
+    static QByteArray readEntry(struct archive *reader, qint64 limit, QString *error,
+                                const int &readError)
     {
         QByteArray bytes;
         char buffer[1 << 16];
         for (;;) {
             const la_ssize_t got = archive_read_data(reader, buffer, sizeof buffer);
             if (got < 0) {
-                *error = archiveReason(reader, false);
+                *error = archiveReason(reader, false, readError);
                 return {};
             }
             if (got == 0)
@@ -692,18 +764,10 @@ private:
 
 } // namespace
 
-void useUtf8ArchiveNames()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (QByteArrayView(nl_langinfo(CODESET)) != "UTF-8")
-            std::setlocale(LC_CTYPE, "C.UTF-8");
-    });
-}
-
 void scanInputs(const QStringList &inputs, const QStringList &skip,
                 const std::function<void(FoundFile &&)> &found, const std::atomic<bool> *stop)
 {
+    platform::forgetLostDisks();
     Scanner scanner(inputs, skip, found, stop);
     for (const QString &input : inputs) {
         if (scanner.stopped())
@@ -736,8 +800,13 @@ QString readableName(const QByteArray &raw)
     QString name = utf8.decode(raw);
     if (!utf8.hasError())
         return name;
-    QStringDecoder codePage("windows-1251");
-    return codePage.isValid() ? codePage.decode(raw) : QString::fromLatin1(raw);
+    const std::array<char16_t, 256> &codePage = windows1251Characters();
+    name.clear();
+    for (const char byte : raw) {
+        const char16_t character = codePage[quint8(byte)];
+        name += byte == 0 || character != 0 ? QChar(character) : QChar(QChar::ReplacementCharacter);
+    }
+    return name;
 }
 
 } // namespace collect

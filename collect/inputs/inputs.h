@@ -44,12 +44,6 @@ void scanInputs(const QStringList &inputs, const QStringList &skip,
                 const std::function<void(FoundFile &&)> &found,
                 const std::atomic<bool> *stop = nullptr);
 
-// libarchive hands over entry names in the locale's character set; in a
-// locale that is not UTF-8 it would spoil every name that is not ASCII.
-// Sets the character type to UTF-8 then; to be called before any other
-// thread runs, since setlocale is not safe beside threads that use the locale.
-void useUtf8ArchiveNames();
-
 // True for a name ending in ".dat" in any letter case.
 bool isResultFileName(const QString &name);
 

@@ -2,12 +2,11 @@
 
 #include "outputs/terminal.h"
 #include "outputs/writeerror.h"
+#include "platform/filesystem.h"
 #include "sheet/systemerror.h"
 
 #include <charconv>
 #include <cstring>
-
-#include <fcntl.h>
 
 namespace collect {
 
@@ -110,8 +109,7 @@ bool CsvFile::open(const QString &path)
         return false;
     }
     // The system says here whether the file system writes past the cache.
-    const int fd = m_file.handle();
-    m_direct = ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_DIRECT) == 0;
+    m_direct = platform::writePastCache(m_file.handle(), true);
     if (m_dialect == CsvDialect::Excel)
         append("\xEF\xBB\xBF", 3);
     return true;
@@ -173,11 +171,8 @@ bool CsvFile::close()
         const char *buffer = m_buffers[m_filling].get();
         const size_t whole = m_filled / Block * Block;
         writeOut(buffer, whole);
-        if (m_direct && whole < m_filled) {
-            const int fd = m_file.handle();
-            if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_DIRECT) != 0)
-                failed(fileErrorReason(m_file));
-        }
+        if (m_direct && whole < m_filled && !platform::writePastCache(m_file.handle(), false))
+            failed(fileErrorReason(m_file));
         writeOut(buffer + whole, m_filled - whole);
         m_filled = 0;
         m_file.close();

@@ -17,6 +17,8 @@
 // its journal, before that run writes anything: OUTDIR never holds the
 // outputs of two runs side by side.
 
+#include "platform/filesystem.h"
+
 #include <QDir>
 #include <QMutex>
 #include <QString>
@@ -53,12 +55,18 @@ public:
 
     // Moves every staged file into OUTDIR, nothing at all when one of them
     // cannot be (a folder in its place). The messages of what failed. Lets
-    // go of OUTDIR's lock.
+    // go of OUTDIR's lock once the staging folder is gone.
     QStringList commit();
 
     // Removes the staged files: OUTDIR stays as it was. Lets go of OUTDIR's
-    // lock.
+    // lock once the staging folder is gone.
     void discard();
+
+    // Removes what is left of the staging folder and lets go of OUTDIR and
+    // its lock. Windows removes no file that is open: a sink's temporary
+    // file keeps the staging folder, and OUTDIR held, until the sinks are
+    // gone and this is called (or the object destroyed).
+    void close();
 
     // A sink's message with its staged path named as the output's own; a
     // temporary file keeps its own path.
@@ -83,8 +91,8 @@ private:
     QDir m_directory;
     QString m_staging;
     QByteArray m_stagingName;
-    int m_folder = -1; // OUTDIR
-    int m_lock = -1;   // the lock's file, locked
+    platform::Folder m_folder;   // OUTDIR
+    platform::FolderLock m_lock; // on a file in it
     QMutex m_mutex;
     QStringList m_patterns;
     bool m_done = false;

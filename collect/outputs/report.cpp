@@ -1,11 +1,10 @@
 #include "outputs/report.h"
 
 #include "outputs/tally.h"
+#include "platform/terminal.h"
 
 #include <algorithm>
 #include <map>
-
-#include <sys/ioctl.h>
 
 namespace collect {
 
@@ -20,19 +19,15 @@ void ProgressBar::show(int done, int found, bool scanning)
                                .arg(found)
                                .arg(scanning ? QStringLiteral(" найденных…") : QString());
     // The bar fits the terminal's width, so that the line never wraps.
-    winsize window{};
-    const int columns = ::ioctl(fileno(m_terminal), TIOCGWINSZ, &window) == 0 && window.ws_col > 0
-                            ? window.ws_col
-                            : 80;
+    const int columns = platform::terminalColumns(m_terminal);
     const int width = std::clamp(columns - int(counts.size()) - 3, 0, 30);
     const int filled = found > 0 ? int(qint64(width) * done / found) : 0;
     const QString bar =
         QString(filled, QLatin1Char('#')) + QString(width - filled, QLatin1Char('.'));
     const QString line = width > 0 ? QStringLiteral("\r[%1]%2").arg(bar, counts)
                                    : QStringLiteral("\r") + counts.mid(1).left(columns - 1);
-    std::fputs(line.toLocal8Bit().constData(), m_terminal);
-    std::fputs("\x1b[K", m_terminal); // the rest of a longer earlier line
-    std::fflush(m_terminal);
+    // "\x1b[K" clears the rest of a longer earlier line.
+    platform::writeText(m_terminal, line + QStringLiteral("\x1b[K"));
     m_drawn = true;
 }
 
@@ -40,8 +35,7 @@ void ProgressBar::clear()
 {
     if (!m_drawn)
         return;
-    std::fputs("\r\x1b[K", m_terminal);
-    std::fflush(m_terminal);
+    platform::writeText(m_terminal, QStringLiteral("\r\x1b[K"));
     m_drawn = false;
 }
 

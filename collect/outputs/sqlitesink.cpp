@@ -7,12 +7,12 @@
 #include "outputs/outputs.h"
 #include "outputs/schools.h"
 #include "outputs/writeerror.h"
+#include "platform/filesystem.h"
 #include "sheet/systemerror.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <map>
 #include <set>
 #include <vector>
@@ -251,7 +251,7 @@ public:
     bool begin(const Codebook &codebook) override
     {
         QFile::remove(m_path);
-        if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db,
+        if (sqlite3_open_v2(platform::sqlitePath(m_path).constData(), &m_db,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr)
             != SQLITE_OK)
@@ -472,18 +472,18 @@ private:
     bool failed()
     {
         if (!m_db)
-            return fail(cannotWrite(m_path, systemErrorReason(ENOMEM)));
+            return fail(cannotWrite(m_path, systemErrorReason(platform::NoMemoryCode)));
         const int code = sqlite3_extended_errcode(m_db);
         const int system = sqlite3_system_errno(m_db);
         QString reason;
         if ((code & 0xFF) == SQLITE_FULL)
-            reason = systemErrorReason(ENOSPC);
+            reason = systemErrorReason(platform::DiskFullCode);
         else if (QFileInfo(m_path).isDir())
             reason = QStringLiteral("на его месте папка");
         else if (system != 0)
             reason = systemErrorReason(system);
         else if ((code & 0xFF) == SQLITE_NOMEM)
-            reason = systemErrorReason(ENOMEM);
+            reason = systemErrorReason(platform::NoMemoryCode);
         else
             reason = QStringLiteral("ошибка базы данных SQLite с кодом %1").arg(code);
         return fail(cannotWrite(m_path, reason));

@@ -4,9 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/filesystem.h"
 #include "sheet/systemerror.h"
-
-#include <cerrno>
 
 namespace collect {
 
@@ -27,9 +26,9 @@ QString fileErrorReason(const QFileDevice &file)
     // the reason is told in the program's own words.
     switch (file.error()) {
     case QFileDevice::ResourceError:
-        return systemErrorReason(ENOSPC);
+        return systemErrorReason(platform::DiskFullCode);
     case QFileDevice::PermissionsError:
-        return systemErrorReason(EACCES);
+        return systemErrorReason(platform::NoPermissionCode);
     default:
         break;
     }

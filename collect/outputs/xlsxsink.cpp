@@ -16,10 +16,12 @@
 #include "outputs/tally.h"
 #include "outputs/widetable.h"
 #include "outputs/writeerror.h"
+#include "platform/filesystem.h"
 #include "sheet/systemerror.h"
 
 #include <QDataStream>
 #include <QDir>
+#include <QFileInfo>
 #include <QThreadPool>
 
 #include <xlsxwriter.h>
@@ -71,8 +73,20 @@ public:
     {
         m_codebook = &codebook;
         m_tally = std::make_unique<Tally>(codebook, m_options.split);
-        const QString error = probeWritable(m_path);
-        return error.isEmpty() || fail(error);
+        if (const QString error = probeWritable(m_path); !error.isEmpty())
+            return fail(error);
+        // libxlsxwriter opens the workbook and its temporary files by names
+        // in bytes, through the C library.
+        m_name = platform::narrowPath(m_path);
+        m_temporary = platform::narrowPath(QDir::tempPath());
+        if (m_name.isEmpty() || m_temporary.isEmpty())
+            return fail(
+                cannotWrite(m_path,
+                            QStringLiteral("путь к папке слишком длинный или в нём есть знаки, "
+                                           "которых нет в кодовой странице системы, а короткого "
+                                           "имени у папки нет; выберите папку с путём короче, из "
+                                           "русских и латинских букв")));
+        return true;
     }
 
     bool add(const CheckedFile &file) override
@@ -116,7 +130,7 @@ public:
         options.constant_memory = LXW_TRUE;
         options.use_zip64 = LXW_TRUE;
         options.tmpdir = m_temporary.data();
-        m_workbook.book = workbook_new_opt(m_path.toUtf8().constData(), &options);
+        m_workbook.book = workbook_new_opt(m_name.constData(), &options);
         if (!m_workbook.book)
             return fail(cannotWrite(m_path, QStringLiteral("не создаётся рабочая книга")));
         m_workbook.formats.make(m_workbook.book);
@@ -188,6 +202,12 @@ public:
         m_workbook.book = nullptr;
         if (error != LXW_NO_ERROR)
             return fail(cannotWrite(m_path, xlsxReason(error)));
+        if (QFileInfo(m_path).size() > platform::narrowFileLimit())
+            return fail(
+                cannotWrite(m_path, QStringLiteral(
+                                        "рабочая книга больше 2 ГиБ, а такую программа под Windows "
+                                        "записать не может; выберите другие форматы или соберите "
+                                        "результаты по частям")));
         return true;
     }
 
@@ -683,7 +703,8 @@ private:
 
     QString m_path;
     OutputOptions m_options;
-    QByteArray m_temporary = QDir::tempPath().toUtf8();
+    QByteArray m_name;      // the workbook's, as the C library opens it
+    QByteArray m_temporary; // the folder of its temporary files, likewise
     const Codebook *m_codebook = nullptr;
     std::unique_ptr<Tally> m_tally;
     RespondentSpool m_respondents;

@@ -1,7 +1,7 @@
 // anketa-collect-window: the collector in a window of its own, for the
 // analysts who work without a terminal.
 
-#include "inputs/inputs.h"
+#include "platform/filesystem.h"
 #include "ui/qttranslation.h"
 #include "window/collectorwindow.h"
 
@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
     // the file unreadable.
     std::setlocale(LC_NUMERIC, "C");
     // Before any thread of a run uses the locale.
-    useUtf8ArchiveNames();
+    platform::useUtf8ArchiveNames();
     QApplication::setApplicationName(QStringLiteral("anketa-collect-window"));
     QApplication::setApplicationVersion(QStringLiteral(ANKETA_VERSION));
     ui::installRussianQtTexts();

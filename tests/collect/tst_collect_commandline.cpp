@@ -7,9 +7,16 @@
 #include "ui/qttranslation.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#ifndef O_BINARY
+#define O_BINARY 0 // Windows' C library would write "\n" as "\r\n" without it
+#endif
 
 using namespace collect;
 
@@ -73,6 +80,14 @@ void TestCollectCommandLine::initTestCase()
     QCoreApplication::setApplicationName("anketa-collect");
     QCoreApplication::setApplicationVersion("9.8");
     ui::installRussianQtTexts();
+#ifdef Q_OS_WIN
+    // The Windows build's Qt has no translations of its own: the host's,
+    // copied beside the test as the installer puts them beside the program.
+    auto *translation = new QTranslator(QCoreApplication::instance());
+    QVERIFY(
+        translation->load(QCoreApplication::applicationDirPath() + "/translations/qtbase_ru.qm"));
+    QCoreApplication::installTranslator(translation);
+#endif
 }
 
 void TestCollectCommandLine::goodValues_data()
@@ -258,31 +273,28 @@ void TestCollectCommandLine::helpAndVersion()
              "Неизвестный параметр «bogus».");
 }
 
-// The stream in place of stderr: the library's lines dropped wherever they
-// fall, a progress bar's pieces and every other line written whole.
+// What goes to stderr, each piece as one call of printf or fputs writes it:
+// the library's lines dropped wherever they fall, a progress bar's pieces
+// and every other line written whole.
 void TestCollectCommandLine::libraryChatterKeptOff()
 {
-    int pipe[2];
-    QCOMPARE(::pipe(pipe), 0);
-    ChatterFilter filter{pipe[1]};
-    FILE *stream = withoutLibraryChatter(filter);
-    QVERIFY(stream);
-    std::fprintf(stream, "anketa-collect: %s\n", "папку out нельзя создать");
-    std::fprintf(stream, "[ERROR][workbook.c:%d]: workbook_close(): Error creating 'x'.\n", 9);
-    std::fputs("\r[##..] прочитано 2 из 4", stream);
-    std::fputs("[WARNING]: worksheet_write_string(): String exceeds Excel's limit\n", stream);
-    std::fputs("[WARNING]: cut ", stream);
-    std::fputs("in two\nQThread: Destroyed while thread is still running\n", stream);
-    std::fputs("terminate called after throwing an instance of '", stream);
-    std::fputs("std::bad_alloc'\n", stream);
-    QCOMPARE(std::fclose(stream), 0);
-    QCOMPARE(::close(pipe[1]), 0);
-    QByteArray written;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
-        written.append(buffer, got);
-    ::close(pipe[0]);
-    QCOMPARE(QString::fromUtf8(written),
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("stderr"));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, 0600);
+    QVERIFY(fd >= 0);
+    ChatterFilter filter{fd};
+    for (const char *piece :
+         {"anketa-collect: папку out нельзя создать\n",
+          "[ERROR][workbook.c:9]: workbook_close(): Error creating 'x'.\n",
+          "\r[##..] прочитано 2 из 4",
+          "[WARNING]: worksheet_write_string(): String exceeds Excel's limit\n", "[WARNING]: cut ",
+          "in two\nQThread: Destroyed while thread is still running\n",
+          "terminate called after throwing an instance of '", "std::bad_alloc'\n"})
+        writeWithoutChatter(filter, piece);
+    QCOMPARE(::close(fd), 0);
+    QFile written(dir.filePath("stderr"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(written.readAll()),
              "anketa-collect: папку out нельзя создать\n"
              "\r[##..] прочитано 2 из 4"
              "QThread: Destroyed while thread is still running\n"

@@ -7,6 +7,7 @@
 #include "fixtures.h"
 #include "testsupport.h"
 #include "inputs/inputs.h"
+#include "platform/filesystem.h"
 #include "window/collectorwindow.h"
 #include "window/periodbox.h"
 
@@ -108,7 +109,7 @@ void TestCollectWindow::initTestCase()
     // As the window's own start-up: the workbook's decimals with a point,
     // archive names in UTF-8.
     std::setlocale(LC_NUMERIC, "C");
-    useUtf8ArchiveNames();
+    platform::useUtf8ArchiveNames();
     QVERIFY(m_settings.isValid());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
 }

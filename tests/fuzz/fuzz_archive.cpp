@@ -3,13 +3,14 @@
 
 #include "checks/filecheck.h"
 #include "inputs/inputs.h"
+#include "platform/filesystem.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const collect::Codebook codebook = collect::Codebook::load();
-    static const bool names = (collect::useUtf8ArchiveNames(), true);
+    static const bool names = (collect::platform::useUtf8ArchiveNames(), true);
     (void)names;
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     // Each format by its own reader, as its name would choose it.
