@@ -17,6 +17,7 @@ bool syncFolder(int folder)
 {
     return ::fsync(folder) == 0;
 }
+#endif
 
 namespace {
 
@@ -53,7 +54,6 @@ const std::array<char16_t, 256> &windows1251Characters()
     }();
     return table;
 }
-#endif
 
 namespace {
 

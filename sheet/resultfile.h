@@ -42,12 +42,13 @@ QByteArray encodeResultFile(const QStringList &lines);
 // Makes the entries of the open folder durable: the names written, renamed
 // or removed in it. The one folder sync of the program and the collector.
 bool syncFolder(int folder);
+#endif
 
 // The characters of Windows-1251 by byte, as ICU's decoder reads them (byte
 // 98, which the code page leaves unused, as the control character U+0098).
-// The result file's code page off Windows, and the one the collector reads.
+// The result file's code page off Windows, and the one the collector reads
+// on every system.
 const std::array<char16_t, 256> &windows1251Characters();
-#endif
 
 struct SaveOutcome
 {
