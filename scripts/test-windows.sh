@@ -16,12 +16,19 @@ host_cmake="$(qmake6 -query QT_INSTALL_LIBS)/cmake"
 # takes (--static), from their folder only, never the host's.
 export PKG_CONFIG_LIBDIR="$libs/lib/pkgconfig"
 
+# The Linux build's collector, whose outputs the Windows one's are compared
+# with (tests/collect/collect_windows_outputs.sh), and its survey generator.
+linux="$root/build/test"
+[ -f "$linux/CMakeCache.txt" ] || cmake -S "$root" -B "$linux" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$linux" --parallel "$jobs" --target anketa-collect collect_generate >/dev/null
+
 build="$root/build/windows"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DCMAKE_PREFIX_PATH="$qt;$libs" -DCMAKE_FIND_ROOT_PATH="$qt;$libs" -DPKG_CONFIG_ARGN=--static \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine-run.sh"
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine-run.sh" \
+    -DANKETA_LINUX_BUILD="$linux"
 cmake --build "$build" --parallel "$jobs"
 [ "${1:-}" != --build-only ] || exit 0
 echo "Windows tests under Wine, code page 1251"

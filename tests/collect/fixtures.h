@@ -3,6 +3,8 @@
 // Result files as the screens save them, and what a run leaves on disk, for
 // the collector's tests.
 
+#include "sheet/resultfile.h"
+
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
@@ -12,8 +14,14 @@
 
 inline QByteArray windows1251(const QStringList &lines)
 {
+#ifdef Q_OS_WIN
+    // Qt without ICU knows no code page by name: the screens' own encoder,
+    // with Windows' table.
+    return encodeResultFile(lines);
+#else
     QStringEncoder encoder("windows-1251");
     return encoder.encode(lines.join("\r\n") + "\r\n");
+#endif
 }
 
 // Questionnaire 28 answered as the screens save it: 44 statements, a comment.

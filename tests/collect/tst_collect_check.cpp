@@ -9,6 +9,7 @@
 #include "outputs/outputfiles.h"
 #include "outputs/tally.h"
 #include "outputs/textlimits.h"
+#include "platform/filesystem.h"
 
 #include <QProcess>
 #include <QStringEncoder>
@@ -16,9 +17,11 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cstdlib>
+
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 using namespace collect;
 
@@ -30,7 +33,7 @@ class TestCollectCheck : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { useUtf8ArchiveNames(); }
+    void initTestCase() { platform::useUtf8ArchiveNames(); }
     void oneRuleBroken_data();
     void oneRuleBroken();
     void answersAsRead();
@@ -42,9 +45,13 @@ private Q_SLOTS:
     void copyNames_data();
     void copyNames();
     void tallyOfLinesOutOfOrder();
+#ifdef Q_OS_UNIX
+    // The archives are made by Linux's tools; the Windows build reads archives
+    // made so in collect_windows_outputs.sh.
     void archiveShapes_data();
     void archiveShapes();
-    void pipeInPlaceOfAFile();
+#endif
+    void notAFileInPlaceOfAFile();
     void wideTreeInNameOrder();
     void searchEndsOnStop_data();
     void searchEndsOnStop();
@@ -430,6 +437,7 @@ void TestCollectCheck::tallyOfLinesOutOfOrder()
 // Archives as schools send them, made by the tools that make them: each
 // yields its result files wherever they lie, and every entry it cannot
 // read is listed with the reason, in Russian.
+#ifdef Q_OS_UNIX
 void TestCollectCheck::archiveShapes_data()
 {
     QTest::addColumn<QString>("make"); // a shell command that makes "a.*" of 1.dat and 2.dat
@@ -564,19 +572,25 @@ void TestCollectCheck::archiveShapes()
     QVERIFY(QDir::setCurrent(QDir::tempPath()));
     QCOMPARE(listed.join("\n"), found.join("\n"));
 }
+#endif
 
-// A file that a pipe replaced after the folder was listed: reading it
-// returns at once with the reason, where a plain read would wait for ever.
-void TestCollectCheck::pipeInPlaceOfAFile()
+// A file that a pipe (on Linux) or a folder replaced after the folder above
+// was listed: reading it returns at once with the reason, where a plain read
+// of a pipe would wait for ever.
+void TestCollectCheck::notAFileInPlaceOfAFile()
 {
     QTemporaryDir dir;
-    const QByteArray pipe = QFile::encodeName(dir.filePath("12345678.dat"));
-    QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
     QByteArray bytes;
     QString why;
+#ifdef Q_OS_UNIX
+    const QByteArray pipe = QFile::encodeName(dir.filePath("12345678.dat"));
+    QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
     QVERIFY(!readInputFile(pipe, MaxFileSize, bytes, &why));
     QCOMPARE(why, "не обычный файл: канал или устройство");
-    QVERIFY(!readInputFile(QFile::encodeName(dir.path()), MaxFileSize, bytes, &why));
+#endif
+    QVERIFY(QDir(dir.path()).mkdir("87654321.dat"));
+    QVERIFY(!readInputFile(platform::systemPath(dir.filePath("87654321.dat")), MaxFileSize, bytes,
+                           &why));
     QCOMPARE(why, "не обычный файл: канал или устройство");
 }
 
@@ -747,9 +761,46 @@ void TestCollectCheck::csvFileBytes()
 // OUTDIR never holds the outputs of two runs side by side, a failed commit
 // puts the earlier ones back at once, and the run after a kill finishes
 // what the journal says, or leaves the earlier outputs when the journal was
-// not yet in place. The other files of OUTDIR stay.
+// not yet in place. The other files of OUTDIR stay. The kill is of a child
+// process, this program started again under KilledCommit (main below).
 namespace {
-int stopAt = 0; // the rename at which the commit stops
+
+const char KilledCommit[] = "ANKETA_COMMIT_KILLED_AT"; // the rename, and OUTDIR after a space
+int stopAt = 0;                                        // the rename at which the commit stops
+
+bool put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A run's commit into OUTDIR of answers.csv, files.csv and q28.csv, the
+// earlier q*.csv replaced.
+QStringList commitInto(const QString &out)
+{
+    OutputFiles files{QDir(out)};
+    if (!files.prepare().isEmpty())
+        return QStringList{"not prepared"};
+    for (const char *name : {"answers.csv", "files.csv", "q28.csv"}) {
+        if (!put(files.staging().filePath(name), "new"))
+            return QStringList{"not staged"};
+    }
+    files.replaceEarlier("q[0-9]+\\.csv");
+    return files.commit();
+}
+
+// The child's commit, ended at the rename as a kill would end it, nothing cleared.
+int killedCommit(const QByteArray &what)
+{
+    stopAt = what.left(what.indexOf(' ')).toInt();
+    OutputFiles::setRenameSeam([](int number) {
+        if (number == stopAt)
+            std::_Exit(9);
+        return true;
+    });
+    return commitInto(QString::fromUtf8(what.mid(what.indexOf(' ') + 1))).isEmpty() ? 0 : 1;
+}
+
 } // namespace
 
 void TestCollectCheck::commitStoppedAtEachRename_data()
@@ -786,10 +837,6 @@ void TestCollectCheck::commitStoppedAtEachRename()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString out = dir.filePath("out");
-    const auto put = [](const QString &path, const QByteArray &bytes) {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    };
     QVERIFY(QDir().mkpath(out));
     for (const char *name : {"answers.csv", "q10.csv", "q28.csv"})
         QVERIFY(put(out + "/" + name, "earlier"));
@@ -803,32 +850,16 @@ void TestCollectCheck::commitStoppedAtEachRename()
         }
         return files;
     };
-    const auto commit = [&out, &put] {
-        OutputFiles files{QDir(out)};
-        if (!files.prepare().isEmpty())
-            return QStringList{"not prepared"};
-        for (const char *name : {"answers.csv", "files.csv", "q28.csv"}) {
-            if (!put(files.staging().filePath(name), "new"))
-                return QStringList{"not staged"};
-        }
-        files.replaceEarlier("q[0-9]+\\.csv");
-        return files.commit();
-    };
     stopAt = rename;
     if (kill) {
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            OutputFiles::setRenameSeam([](int number) {
-                if (number == stopAt)
-                    ::_exit(9); // as a kill would, nothing cleared
-                return true;
-            });
-            ::_exit(commit().isEmpty() ? 0 : 1);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(KilledCommit, QString::number(rename) + ' ' + out);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 9);
         // Before the next run: no output of the earlier run beside one of the new.
         QMap<QString, QString> left = contents();
         left.remove("notes.txt");
@@ -841,9 +872,10 @@ void TestCollectCheck::commitStoppedAtEachRename()
         next.discard();
     } else {
         OutputFiles::setRenameSeam([](int number) { return number != stopAt; });
-        const QStringList errors = commit();
+        const QStringList errors = commitInto(out);
         OutputFiles::setRenameSeam(nullptr);
-        QCOMPARE(errors, failed.isEmpty() ? QStringList() : QStringList{failed.arg(out)});
+        QCOMPARE(errors, failed.isEmpty() ? QStringList()
+                                          : QStringList{QDir::toNativeSeparators(failed.arg(out))});
     }
     const QMap<QString, QString> earlier{{"answers.csv", "earlier"},
                                          {"q10.csv", "earlier"},
@@ -859,5 +891,13 @@ void TestCollectCheck::commitStoppedAtEachRename()
              QStringList(contents().keys()));
 }
 
-QTEST_GUILESS_MAIN(TestCollectCheck)
+int main(int argc, char *argv[])
+{
+    if (const QByteArray what = qgetenv(KilledCommit); !what.isEmpty())
+        return killedCommit(what);
+    QCoreApplication app(argc, argv);
+    TestCollectCheck test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_collect_check.moc"

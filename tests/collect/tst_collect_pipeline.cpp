@@ -16,6 +16,11 @@
 #include <stdexcept>
 #include <thread>
 
+#ifdef Q_OS_WIN
+#include <psapi.h>
+#include <windows.h>
+#endif
+
 using namespace collect;
 
 namespace {
@@ -69,6 +74,13 @@ public:
 // The process's resident memory, as the system counts it.
 qint64 residentMiB()
 {
+#ifdef Q_OS_WIN
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return -1;
+    return qint64(counters.WorkingSetSize >> 20);
+#endif
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;

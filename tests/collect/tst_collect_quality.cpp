@@ -130,7 +130,10 @@ private Q_SLOTS:
     void nothingToCompare();
     void excludeNames_data();
     void excludeNames();
+#ifdef Q_OS_UNIX
+    // Read back by Linux's programs (pandas, openpyxl, PSPP).
     void flagsInOutputs();
+#endif
 };
 
 void TestCollectQuality::closestMatchesAreExact_data()
@@ -693,6 +696,7 @@ void TestCollectQuality::excludeNames()
     QCOMPARE(named, unknown);
 }
 
+#ifdef Q_OS_UNIX
 // One school's workstation through the program with each flag, beside 500
 // respondents of one trait in another school: the flags read back by the
 // programs the analysts open the outputs with.
@@ -832,6 +836,7 @@ void TestCollectQuality::flagsInOutputs()
     }
     QCOMPARE(rows, 510);
 }
+#endif
 
 QTEST_GUILESS_MAIN(TestCollectQuality)
 #include "tst_collect_quality.moc"
