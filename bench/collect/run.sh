@@ -14,15 +14,27 @@
 # the default build collects it: the data-quality stage (every pair of
 # respondents compared, each respondent's closest match tested) against the
 # database-and-CSV run on the same files, in the same rounds, and the test's
-# share of the stage. Needs about 5 GB of disk per 10^5 files for inputs and outputs.
+# share of the stage. The Windows build's collector (scripts/test-windows.sh)
+# runs in the same rounds under Wine, with the database and CSV and with
+# every output, beside the Linux build's; COLLECT_BENCH_WINE=0 leaves it
+# out. Needs about 5 GB of disk per 10^5 files for inputs and outputs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$root/build/bench"
 files="${COLLECT_BENCH_FILES:-100000}"
 rounds="${COLLECT_BENCH_ROUNDS:-3}"
 large="${COLLECT_BENCH_LARGE:-}"
+wine_runs="${COLLECT_BENCH_WINE:-1}"
+# Wine and the cross compiler with the test tools.
+if [ "$wine_runs" = 1 ]; then "$root/scripts/install-deps.sh" test; else "$root/scripts/install-deps.sh"; fi
+windows="$root/build/windows/collect/anketa-collect.exe"
+# The whole benchmark within one Wine session (tests/windows/wine-session.sh),
+# so that no run pays for Wine's start.
+if [ "$wine_runs" = 1 ] && [ -z "${ANKETA_BENCH_IN_WINE:-}" ]; then
+    "$root/scripts/test-windows.sh" --build-only > /dev/null
+    ANKETA_BENCH_IN_WINE=1 exec "$root/tests/windows/wine-session.sh" "$0" "$@"
+fi
 
-"$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$build" --parallel "$(nproc)" --target anketa-collect collect_generate collect_readfloor collect_quality > /dev/null
 collect="$build/collect/anketa-collect"
@@ -79,6 +91,10 @@ for round in $(seq "$rounds"); do
         'import pandas, sys; pandas.read_csv(sys.argv[1], sep=";", encoding="utf-8-sig")' \
         "$work/answers.csv"
     timed "all outputs" "$collect" "$data" -o "$work/out"
+    if [ "$wine_runs" = 1 ]; then
+        timed "sqlite,csv under Wine" wine "$windows" "$data" -o "$work/out" --formats sqlite,csv
+        timed "all outputs under Wine" wine "$windows" "$data" -o "$work/out"
+    fi
     for format in xlsx sav html; do
         timed "$format" "$collect" "$data" -o "$work/out" --formats "$format"
     done
@@ -124,6 +140,11 @@ print(f"sqlite,csv / floor: {full / floor:.1f} (goal at most 8)")
 print(f"shell pipeline / csv: {median['shell pipeline'][0] / median['csv'][0]:.2f} (goal at least 1.5)")
 print(f"pandas / sqlite,csv: {pandas / full:.1f}")
 print(f"all outputs / sqlite,csv: {median['all outputs'][0] / full:.2f} (goal at most 2)")
+for name in ("sqlite,csv", "all outputs"):
+    if name + " under Wine" in median:
+        wine, linux = median[name + " under Wine"], median[name]
+        print(f"the Windows build under Wine / the Linux build, {name}: {wine[0] / linux[0]:.2f}"
+              f" in time, {wine[1] / linux[1]:.2f} in peak memory")
 print(f"quality checks / sqlite,csv, questionnaire 28: "
       f"{median['quality q28'][0] / median['sqlite,csv q28'][0]:.2f} (goal at most 0.5)")
 parts = [tuple(map(float, line.split())) for line in open(sys.argv[3])]
