@@ -195,6 +195,20 @@ bool statusOfHandle(HANDLE handle, FileStatus &status)
     return true;
 }
 
+// What the open file is, by its attributes alone: fewer of Windows' calls
+// than its whole status, for every input file.
+bool typeOfHandle(HANDLE handle, FileType &type, DWORD &attributes)
+{
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag))
+        return false;
+    attributes = tag.FileAttributes;
+    type = typeOf(tag.FileAttributes, tag.ReparseTag);
+    if (type == FileType::Regular && GetFileType(handle) != FILE_TYPE_DISK)
+        type = FileType::Other;
+    return true;
+}
+
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Opened only for its attributes, which no program's sharing denies.
@@ -450,25 +464,26 @@ bool InputFile::open(const QByteArray &path, QString *why)
         }
         return reason(code);
     }
-    FileStatus status;
-    if (!statusOfHandle(file, status)) {
+    FileType type = FileType::Other;
+    DWORD attributes = 0;
+    if (!typeOfHandle(file, type, attributes)) {
         const DWORD code = lostDisks.failed(path);
         CloseHandle(file);
         return reason(code);
     }
-    if (status.type == FileType::Link) {
+    if (type == FileType::Link) {
         CloseHandle(file);
         *why = QStringLiteral("файл заменён ссылкой, пока его искали");
         return false;
     }
-    if (status.type != FileType::Regular) {
+    if (type != FileType::Regular) {
         CloseHandle(file);
         *why = QStringLiteral("не обычный файл: канал или устройство");
         return false;
     }
     // A reparse point that is no link (a cloud drive's file) is read as the
     // file it stands for.
-    if (GetFileAttributesW(name.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) {
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         CloseHandle(file);
         file = open(0);
         if (file == INVALID_HANDLE_VALUE)

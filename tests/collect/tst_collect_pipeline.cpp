@@ -17,8 +17,9 @@
 #include <thread>
 
 #ifdef Q_OS_WIN
-#include <psapi.h>
 #include <windows.h>
+
+#include <psapi.h> // after windows.h, whose types it takes
 #endif
 
 using namespace collect;
