@@ -53,8 +53,11 @@ private Q_SLOTS:
 #endif
     void notAFileInPlaceOfAFile();
     void wideTreeInNameOrder();
+#ifdef Q_OS_UNIX
+    // Its inputs made by Linux's shell; a stop on Windows in tst_collect_client.
     void searchEndsOnStop_data();
     void searchEndsOnStop();
+#endif
     void csvFields_data();
     void csvFields();
     void csvFileBytes_data();
@@ -637,6 +640,7 @@ void TestCollectCheck::wideTreeInNameOrder()
 // A stop asked for as the first file is found ends the search there, in a
 // folder, in an archive and between inputs: nothing more is found, not even
 // the folder without results that the walk would list at its end.
+#ifdef Q_OS_UNIX
 void TestCollectCheck::searchEndsOnStop_data()
 {
     QTest::addColumn<QString>("make"); // a shell command run in an empty folder
@@ -680,6 +684,7 @@ void TestCollectCheck::searchEndsOnStop()
     QVERIFY(QDir::setCurrent(QDir::tempPath()));
     QCOMPARE(listed, QStringList{first});
 }
+#endif
 
 // A field as each dialect writes it: Excel's keeps a text that it would run
 // as a formula as text, RFC 4180 writes the text as it is; a field that

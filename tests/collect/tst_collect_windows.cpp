@@ -69,12 +69,32 @@ QStringList entriesUnder(const QString &folder)
     return entries;
 }
 
-const QStringList AllOutputs{QStringLiteral("answers.csv"),     QStringLiteral("files.csv"),
-                             QStringLiteral("findings.csv"),    QStringLiteral("q28-codebook.csv"),
-                             QStringLiteral("q28.csv"),         QStringLiteral("q28.sav"),
-                             QStringLiteral("q28.sps"),         QStringLiteral("report.html"),
-                             QStringLiteral("respondents.csv"), QStringLiteral("results.sqlite"),
+const QStringList AllOutputs{QStringLiteral("answers-codebook.csv"),
+                             QStringLiteral("answers.csv"),
+                             QStringLiteral("files.csv"),
+                             QStringLiteral("findings.csv"),
+                             QStringLiteral("q28-codebook.csv"),
+                             QStringLiteral("q28.csv"),
+                             QStringLiteral("q28.sav"),
+                             QStringLiteral("q28.sps"),
+                             QStringLiteral("report.html"),
+                             QStringLiteral("respondents.csv"),
+                             QStringLiteral("results.sqlite"),
                              QStringLiteral("results.xlsx")};
+
+// The working folder for as long as the object lives, then the one before:
+// Windows removes no folder that a process works in.
+class WorkingFolder
+{
+public:
+    explicit WorkingFolder(const QString &path) : m_entered(QDir::setCurrent(path)) {}
+    ~WorkingFolder() { QDir::setCurrent(m_before); }
+    bool entered() const { return m_entered; }
+
+private:
+    QString m_before = QDir::currentPath();
+    bool m_entered;
+};
 
 } // namespace
 
@@ -83,9 +103,6 @@ class TestCollectWindows : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // A failed case leaves the working folder in its temporary one, which
-    // Windows would not remove.
-    void cleanup() { QDir::setCurrent(QDir::tempPath()); }
     void namesAndPaths_data();
     void namesAndPaths();
     void fileHeldOpenByAnotherProgram();
@@ -120,7 +137,8 @@ void TestCollectWindows::namesAndPaths()
     QFETCH(QString, name);
     QFETCH(QString, out);
     QTemporaryDir dir;
-    QVERIFY(QDir::setCurrent(dir.path()));
+    const WorkingFolder working(dir.path());
+    QVERIFY(working.entered());
     const QString file = QStringLiteral("in/") + folder + QLatin1Char('/') + name;
     QVERIFY(write(file, windows1251(file28())));
 
@@ -132,7 +150,6 @@ void TestCollectWindows::namesAndPaths()
     QFile workbook(QDir(out).filePath(QStringLiteral("results.xlsx")));
     QVERIFY(workbook.open(QIODevice::ReadOnly));
     QCOMPARE(workbook.read(2), QByteArray("PK"));
-    QVERIFY(QDir::setCurrent(QDir::tempPath()));
 }
 
 // A file that another program holds open without sharing is listed as
@@ -140,7 +157,8 @@ void TestCollectWindows::namesAndPaths()
 void TestCollectWindows::fileHeldOpenByAnotherProgram()
 {
     QTemporaryDir dir;
-    QVERIFY(QDir::setCurrent(dir.path()));
+    const WorkingFolder working(dir.path());
+    QVERIFY(working.entered());
     QVERIFY(write(QStringLiteral("in/ПК 1/30000001.dat"), windows1251(file28())));
     QStringList second = file28();
     second[3] = QStringLiteral("3");
@@ -169,7 +187,6 @@ void TestCollectWindows::fileHeldOpenByAnotherProgram()
     QCOMPARE(filesAndStatus(QStringLiteral("out")),
              QStringList({QStringLiteral("in/ПК 1/30000001.dat;accepted"),
                           QStringLiteral("in/ПК 1/30000002.dat;unreadable")}));
-    QVERIFY(QDir::setCurrent(QDir::tempPath()));
 }
 
 // The workbook's library keeps its offsets in 32 bits on Windows: a workbook
