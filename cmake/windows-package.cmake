@@ -1,7 +1,9 @@
-# The Windows program in one folder, as it is installed: anketa.exe with the
-# Qt and MinGW libraries it loads beside it, the plugins it needs in their
-# subfolders, Qt's Russian texts in translations\; and the NSIS installer that
-# `cpack -G NSIS` makes of that folder.
+# The Windows programs in one folder, as they are installed: anketa.exe and
+# the collector's anketa-collect.exe and anketa-collect-window.exe, with the
+# Qt and MinGW libraries they load beside them, the plugins they need in
+# their subfolders, Qt's Russian texts in translations\; and the NSIS
+# installer that `cpack -G NSIS` makes of that folder, the collector a
+# component of its own.
 
 # The libraries are those the program and its plugins import, found by the
 # build in Qt's folder and the compiler's; Windows' own stay out (the names
@@ -15,12 +17,14 @@ get_filename_component(thread_dir ${thread_library} DIRECTORY)
 get_target_property(qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
 get_filename_component(qt_bin_dir ${qt_core_dll} DIRECTORY)
 
-install(TARGETS anketa RUNTIME DESTINATION .)
+install(TARGETS anketa anketa-collect anketa-collect-window RUNTIME DESTINATION .)
 # The windows platform and the style of Windows' own controls.
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsIntegrationPlugin LIBRARY DESTINATION platforms)
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsVistaStylePlugin LIBRARY DESTINATION styles)
 install(CODE "
     set(ANKETA_BINARIES \"\${CMAKE_INSTALL_PREFIX}/anketa.exe\"
+        \"\${CMAKE_INSTALL_PREFIX}/anketa-collect.exe\"
+        \"\${CMAKE_INSTALL_PREFIX}/anketa-collect-window.exe\"
         \"\${CMAKE_INSTALL_PREFIX}/platforms/$<TARGET_FILE_NAME:Qt6::QWindowsIntegrationPlugin>\"
         \"\${CMAKE_INSTALL_PREFIX}/styles/$<TARGET_FILE_NAME:Qt6::QWindowsVistaStylePlugin>\")
     set(ANKETA_FOLDERS ${qt_bin_dir} ${runtime_dir} ${thread_dir})
