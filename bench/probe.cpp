@@ -7,7 +7,10 @@
 //   respondents=N  once the setup screen is painted, answer N respondents of
 //                  questionnaire 28 through the screens with input events,
 //                  printing "respondent" and the CPU time each took, then
-//                  press "Выход".
+//                  press "Выход";
+//   collect        once the collector's window is painted, press «Собрать»,
+//                  print the summary once the collection has ended, and close
+//                  the window.
 // Either way it prints, last, "process", the process's CPU time so far in
 // nanoseconds and its largest resident set (working set) in kibibytes, as
 // the system counts them.
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -24,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -125,10 +130,43 @@ void runRespondents(QWidget *setup, int count)
     click(setup, QStringLiteral("Button2"));
 }
 
+// The collection of the inputs that the window was started with; any message
+// box ends the process, since the inputs given are meant to be collected.
+void collectOnce(QWidget *window)
+{
+    whenModal(QStringLiteral("QMessageBox"), [](QWidget *box) {
+        qFatal("the collector said: %s", qPrintable(static_cast<QMessageBox *>(box)->text()));
+    });
+    click(window, QStringLiteral("collect"));
+    // The report can be opened once a collection has written it.
+    auto *ended = new QTimer(window);
+    QObject::connect(ended, &QTimer::timeout, window, [window, ended] {
+        if (!control(window, QStringLiteral("openReport"))->isEnabled())
+            return;
+        ended->stop();
+        const auto *summary =
+            static_cast<QPlainTextEdit *>(control(window, QStringLiteral("summary")));
+        std::printf("%s\n", qPrintable(summary->toPlainText()));
+        printProcessFigures();
+        window->close();
+    });
+    ended->start(20);
+}
+
+void reportPainted(QWidget *)
+{
+    const auto painted = std::chrono::steady_clock::now().time_since_epoch();
+    std::printf("painted %lld\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(painted).count()));
+    printProcessFigures();
+    std::_Exit(0);
+}
+
 class Probe final : public QObject
 {
 public:
-    explicit Probe(int respondents) : m_respondents(respondents) {}
+    explicit Probe(std::function<void(QWidget *)> act) : m_act(std::move(act)) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -139,23 +177,12 @@ protected:
         m_window = static_cast<QWidget *>(watched);
         // The window and its children are painted and flushed in this one
         // pass; the next turn of the event loop comes after it.
-        QTimer::singleShot(0, this, [this] {
-            if (m_respondents == 0) {
-                const auto painted = std::chrono::steady_clock::now().time_since_epoch();
-                std::printf("painted %lld\n",
-                            static_cast<long long>(
-                                std::chrono::duration_cast<std::chrono::nanoseconds>(painted)
-                                    .count()));
-                printProcessFigures();
-                std::_Exit(0);
-            }
-            runRespondents(m_window, m_respondents);
-        });
+        QTimer::singleShot(0, this, [this] { m_act(m_window); });
         return false;
     }
 
 private:
-    const int m_respondents;
+    const std::function<void(QWidget *)> m_act;
     QPointer<QWidget> m_window;
 };
 
@@ -163,12 +190,16 @@ void installProbe()
 {
     const QByteArray mode = qgetenv("ANKETA_PROBE");
     const QByteArray respondents = QByteArrayLiteral("respondents=");
+    const int count = mode.startsWith(respondents) ? mode.mid(respondents.size()).toInt() : 0;
     if (mode == "painted")
-        qApp->installEventFilter(new Probe(0));
-    else if (mode.startsWith(respondents) && mode.mid(respondents.size()).toInt() > 0)
-        qApp->installEventFilter(new Probe(mode.mid(respondents.size()).toInt()));
+        qApp->installEventFilter(new Probe(reportPainted));
+    else if (count > 0)
+        qApp->installEventFilter(
+            new Probe([count](QWidget *setup) { runRespondents(setup, count); }));
+    else if (mode == "collect")
+        qApp->installEventFilter(new Probe(collectOnce));
     else if (!mode.isEmpty())
-        qFatal("ANKETA_PROBE: painted or respondents=N, not %s", mode.constData());
+        qFatal("ANKETA_PROBE: painted, respondents=N or collect, not %s", mode.constData());
 }
 
 } // namespace
