@@ -7,28 +7,23 @@
 #include "passinganswers.h"
 
 #include "app/screens.h"
+#include "collect/randomrespondent.h"
 #include "questionnaire/itemkind.h"
 #include "questionnaire/recording.h"
+#include "sheet/resultfile.h"
 #include "ui/qttranslation.h"
+#include "window/collectorwindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdio>
-
-#ifdef ANKETA_COLLECT_WINDOW
-#include "collect/randomrespondent.h"
-
-#include "sheet/resultfile.h"
-#include "window/collectorwindow.h"
-
-#include <QSettings>
-#endif
 
 using namespace driving;
 
@@ -206,7 +201,6 @@ void questionnaire10()
     questions.reject();
 }
 
-#ifdef ANKETA_COLLECT_WINDOW
 // The collector's window after a collection of three territories' folders,
 // one file of them rejected and one collected twice.
 void collectorWindow()
@@ -318,7 +312,6 @@ void collectorWindowOneSchoolYear()
     }
     scratch.removeRecursively();
 }
-#endif
 
 } // namespace
 
@@ -336,9 +329,7 @@ int main(int argc, char *argv[])
 
     questionnaire28();
     questionnaire10();
-#ifdef ANKETA_COLLECT_WINDOW
     collectorWindow();
     collectorWindowOneSchoolYear();
-#endif
     return failed ? 1 : 0;
 }
