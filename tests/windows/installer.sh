@@ -265,6 +265,13 @@ for output in "$typed"/*; do
 done
 outputs() { (cd "$documents" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 written="$(outputs)"
+# Installed over without /COLLECTOR, as an update is: the collector comes
+# again, its program and its entry, here taken away before, made anew.
+rm "$program/anketa-collect.exe" "$collector_entry"
+quietly wine "$setup" /S || fail "the silent install over the collector"
+[ -f "$program/anketa-collect.exe" ] || fail "an install over the collector left it out"
+[ "$(link_target "$collector_entry")" = 'C:\Program Files\anketa\anketa-collect-window.exe' ] \
+    || fail "an install over the collector left its entry out"
 
 quietly wine "$program/Uninstall.exe" /S || fail "the silent uninstall"
 settled
