@@ -217,6 +217,10 @@ quietly wine "$setup" /S /COLLECTOR || fail "the silent install with the collect
     || fail "the program's entry starts $(link_target "$entry")"
 [ "$(link_target "$collector_entry")" = 'C:\Program Files\anketa\anketa-collect-window.exe' ] \
     || fail "the collector's entry starts $(link_target "$collector_entry")"
+# The size in the list of installed programs, in KiB, the collector's with it.
+size="$(find "$program" -type f -printf '%s\n' | awk '{ total += $1 } END { printf "%08x", int(total / 1024) }')"
+grep -qxF "\"EstimatedSize\"=dword:$size" <<<"$(uninstall_entry)" \
+    || fail "the list of installed programs does not give the size $size: $(uninstall_entry)"
 # The window's outputs go to a new dated folder of the user's Documents,
 # which Wine links to the Unix home: a folder of the prefix stands in.
 documents="$drive/users/$(id -un)/Documents"
