@@ -173,7 +173,7 @@ RunResult run(const RunRequest &request, const RunObserver &observer)
         return result;
     }
     const bool outDirExisted = QFileInfo(outDir).isDir();
-    OutputFiles files{QDir(outDir)};
+    OutputFiles files{QDir(outDir), *request.fileSystem};
     if (const QString error = files.prepare(); !error.isEmpty())
         return failed(error);
     OutputOptions options = request.output;

@@ -5,6 +5,7 @@
 
 #include "pipeline.h"
 #include "outputs/formats.h"
+#include "platform/filesystem.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,8 @@ struct RunRequest
     OutputOptions output;                // its directory and files are the run's own
     QualityOptions quality;              // its split and school level taken from output
     std::vector<const Format *> formats; // what is written, in the table's order
+    // The disk that OUTDIR is made, staged and committed on.
+    platform::FileSystem *fileSystem = &platform::FileSystem::system();
 };
 
 enum class ExitStatus { Success = 0, Fatal = 1, FilesRejected = 2 };

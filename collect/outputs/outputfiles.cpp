@@ -23,8 +23,7 @@ const char JournalDraftName[] = ".commit-draft";
 // A leftover staging folder deeper than this is not a run's own.
 constexpr int MaxRemovedDepth = 16;
 
-OutputFiles::RenameSeam renameSeam = nullptr;
-
+using platform::FileSystem;
 using platform::FileType;
 using platform::Folder;
 
@@ -33,14 +32,14 @@ using platform::Folder;
 
 // A folder made anew under the prefix and six random letters, never taking
 // a name already there.
-bool makeFreshFolder(const Folder &parent, const char *prefix, QByteArray &name)
+bool makeFreshFolder(FileSystem &disk, const Folder &parent, const char *prefix, QByteArray &name)
 {
     static const char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 64; ++attempt) {
         name = prefix;
         for (int i = 0; i < 6; ++i)
             name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)];
-        switch (parent.makeFolder(name)) {
+        switch (disk.makeFolder(parent, name)) {
         case platform::Made::Yes:
             return true;
         case platform::Made::Exists:
@@ -52,9 +51,9 @@ bool makeFreshFolder(const Folder &parent, const char *prefix, QByteArray &name)
     return false;
 }
 
-bool makeFolderIn(const Folder &parent, const char *name)
+bool makeFolderIn(FileSystem &disk, const Folder &parent, const char *name)
 {
-    return parent.makeFolder(name) != platform::Made::Failed;
+    return disk.makeFolder(parent, name) != platform::Made::Failed;
 }
 
 // What stands under the name, never followed: a file, a folder, a link.
@@ -66,7 +65,7 @@ std::optional<FileType> typeIn(const Folder &folder, const QByteArray &name)
 
 // Removes the folder and everything in it, never following a link out of
 // it nor entering another file system mounted inside.
-bool removeTree(const Folder &parent, const QByteArray &name, int depth = 0)
+bool removeTree(FileSystem &disk, const Folder &parent, const QByteArray &name, int depth = 0)
 {
     Folder folder = parent.folder(name);
     if (!folder.isOpen())
@@ -77,12 +76,12 @@ bool removeTree(const Folder &parent, const QByteArray &name, int depth = 0)
         if (!status)
             continue;
         if (status->type != FileType::Folder)
-            folder.removeFile(entry);
+            disk.removeFile(folder, entry);
         else if (status->id.volume == volume && depth < MaxRemovedDepth)
-            removeTree(folder, entry, depth + 1);
+            removeTree(disk, folder, entry, depth + 1);
     }
     folder.close();
-    return parent.removeFolder(name);
+    return disk.removeFolder(parent, name);
 }
 
 // The renames of a commit, in their order: every earlier output aside, then
@@ -130,30 +129,19 @@ std::optional<Journal> decoded(const QByteArray &bytes)
     return journal;
 }
 
-// A commit's folders: OUTDIR, the staging folder and its .earlier.
+// A commit's disk and folders: OUTDIR, the staging folder and its .earlier.
 struct CommitFolders
 {
+    FileSystem &disk;
     const Folder &output;
     Folder staging;
     Folder earlier;
 };
 
-// A rename of the commit, counted for the test seam.
-bool commitRename(const Folder &from, const QByteArray &name, const Folder &to,
-                  const QByteArray &target, int &number)
-{
-    if (renameSeam && !renameSeam(++number)) {
-        platform::leaveDiskError();
-        return false;
-    }
-    return from.move(name, to, target);
-}
-
 // Does what the journal says and is not done yet: each earlier output aside,
 // unless a new one is in place already (then every earlier one went aside
 // before it), then each new output in. On failure, the name that failed.
-std::optional<QByteArray> carryOut(const Journal &journal, const CommitFolders &folders,
-                                   int &renames)
+std::optional<QByteArray> carryOut(const Journal &journal, const CommitFolders &folders)
 {
     const bool movingIn =
         std::any_of(journal.outputs.cbegin(), journal.outputs.cend(),
@@ -162,13 +150,13 @@ std::optional<QByteArray> carryOut(const Journal &journal, const CommitFolders &
         for (const QByteArray &name : journal.earlier) {
             if (typeIn(folders.earlier, name) || !typeIn(folders.output, name))
                 continue;
-            if (!commitRename(folders.output, name, folders.earlier, name, renames))
+            if (!folders.disk.move(folders.output, name, folders.earlier, name))
                 return name;
         }
     }
     for (const QByteArray &name : journal.outputs) {
         if (typeIn(folders.staging, name)
-            && !commitRename(folders.staging, name, folders.output, name, renames))
+            && !folders.disk.move(folders.staging, name, folders.output, name))
             return name;
     }
     return std::nullopt;
@@ -180,11 +168,11 @@ void rollBack(const Journal &journal, const CommitFolders &folders)
 {
     for (const QByteArray &name : journal.outputs) {
         if (!typeIn(folders.staging, name) && typeIn(folders.output, name))
-            folders.output.move(name, folders.staging, name);
+            folders.disk.move(folders.output, name, folders.staging, name);
     }
     for (const QByteArray &name : journal.earlier) {
         if (typeIn(folders.earlier, name))
-            folders.earlier.move(name, folders.output, name);
+            folders.disk.move(folders.earlier, name, folders.output, name);
     }
 }
 
@@ -192,26 +180,26 @@ void rollBack(const Journal &journal, const CommitFolders &folders)
 // staging folder is only to be removed.
 void endCommit(const CommitFolders &folders)
 {
-    folders.output.sync();
-    folders.earlier.sync();
-    folders.staging.removeFile(JournalName);
-    folders.staging.sync();
+    folders.disk.sync(folders.output);
+    folders.disk.sync(folders.earlier);
+    folders.disk.removeFile(folders.staging, JournalName);
+    folders.disk.sync(folders.staging);
 }
 
 // Finishes the commit that a killed run left in the staging folder, if
 // its journal was complete. On failure, the name that could not be moved.
-std::optional<QByteArray> finishKilledCommit(const Folder &output, const QByteArray &staging)
+std::optional<QByteArray> finishKilledCommit(FileSystem &disk, const Folder &output,
+                                             const QByteArray &staging)
 {
-    CommitFolders folders{output, output.folder(staging), {}};
+    CommitFolders folders{disk, output, output.folder(staging), {}};
     if (!folders.staging.isOpen())
         return std::nullopt;
     folders.earlier = folders.staging.folder(EarlierName);
     const std::optional<QByteArray> bytes = folders.staging.readFile(JournalName, 1 << 20);
     const std::optional<Journal> journal = bytes ? decoded(*bytes) : std::nullopt;
-    int renames = 0;
     if (!journal || !folders.earlier.isOpen())
         return std::nullopt;
-    const std::optional<QByteArray> failed = carryOut(*journal, folders, renames);
+    const std::optional<QByteArray> failed = carryOut(*journal, folders);
     if (!failed)
         endCommit(folders);
     return failed;
@@ -219,7 +207,10 @@ std::optional<QByteArray> finishKilledCommit(const Folder &output, const QByteAr
 
 } // namespace
 
-OutputFiles::OutputFiles(const QDir &directory) : m_directory(directory) {}
+OutputFiles::OutputFiles(const QDir &directory, platform::FileSystem &disk)
+    : m_directory(directory),
+      m_disk(disk)
+{}
 
 OutputFiles::~OutputFiles()
 {
@@ -231,12 +222,12 @@ OutputFiles::~OutputFiles()
 QString OutputFiles::prepare()
 {
     const QString path = QDir::toNativeSeparators(m_directory.path());
-    m_folder = Folder::openOrMake(m_directory.path());
+    m_folder = m_disk.openOrMake(m_directory.path());
     if (!m_folder.isOpen()) {
         const int code = lastSystemError();
         return QStringLiteral("папку %1 нельзя создать: %2").arg(path, systemErrorReason(code));
     }
-    switch (m_lock.take(m_folder, LockName)) {
+    switch (m_disk.lock(m_lock, m_folder, LockName)) {
     case platform::Locked::Yes:
         break;
     case platform::Locked::Busy:
@@ -256,18 +247,18 @@ QString OutputFiles::prepare()
     for (const QByteArray &name : m_folder.names()) {
         if (!name.startsWith(StagingPrefix) || typeIn(m_folder, name) != FileType::Folder)
             continue;
-        if (const std::optional<QByteArray> failed = finishKilledCommit(m_folder, name)) {
+        if (const std::optional<QByteArray> failed = finishKilledCommit(m_disk, m_folder, name)) {
             const int code = lastSystemError();
             return QStringLiteral("результаты прерванного запуска не удаётся перенести в папку "
                                   "%1 (файл %2): %3")
                 .arg(path, platform::readableSystemPath(*failed), systemErrorReason(code));
         }
-        removeTree(m_folder, name);
+        removeTree(m_disk, m_folder, name);
     }
     Folder staging;
-    if (!makeFreshFolder(m_folder, StagingPrefix, m_stagingName)
+    if (!makeFreshFolder(m_disk, m_folder, StagingPrefix, m_stagingName)
         || !(staging = m_folder.folder(m_stagingName)).isOpen()
-        || !makeFolderIn(staging, TemporaryName)) {
+        || !makeFolderIn(m_disk, staging, TemporaryName)) {
         const int code = lastSystemError();
         return QStringLiteral("в папку %1 нельзя записать: %2").arg(path, systemErrorReason(code));
     }
@@ -291,7 +282,7 @@ QStringList OutputFiles::commit()
 {
     m_done = true;
     QStringList errors;
-    CommitFolders folders{m_folder, m_folder.folder(m_stagingName), {}};
+    CommitFolders folders{m_disk, m_folder, m_folder.folder(m_stagingName), {}};
     const auto failed = [&](const QByteArray &name) {
         errors += cannotWrite(m_directory.filePath(platform::readableSystemPath(name)),
                               systemErrorReason(lastSystemError()));
@@ -312,7 +303,7 @@ QStringList OutputFiles::commit()
             if (typeIn(m_folder, name) == FileType::Folder)
                 errors += cannotWrite(m_directory.filePath(platform::readableSystemPath(name)),
                                       QStringLiteral("на его месте папка"));
-            else if (!folders.staging.syncFile(name))
+            else if (!m_disk.syncFile(folders.staging, name))
                 failed(name);
         }
     }
@@ -333,23 +324,18 @@ QStringList OutputFiles::commit()
                 journal.earlier += name;
         }
         // The journal first, on the disk before any output moves.
-        if (!makeFolderIn(folders.staging, EarlierName)
+        if (!makeFolderIn(m_disk, folders.staging, EarlierName)
             || !(folders.earlier = folders.staging.folder(EarlierName)).isOpen()
-            || !folders.staging.writeFile(JournalDraftName, encoded(journal))) {
+            || !m_disk.writeFile(folders.staging, JournalDraftName, encoded(journal))
+            || !m_disk.move(folders.staging, JournalDraftName, folders.staging, JournalName)
+            || !m_disk.sync(folders.staging)) {
             folderFailed();
+        } else if (const std::optional<QByteArray> name = carryOut(journal, folders)) {
+            failed(*name);
+            rollBack(journal, folders);
+            m_disk.removeFile(folders.staging, JournalName);
         } else {
-            int renames = 0;
-            if (!commitRename(folders.staging, JournalDraftName, folders.staging, JournalName,
-                              renames)
-                || !folders.staging.sync()) {
-                folderFailed();
-            } else if (const std::optional<QByteArray> name = carryOut(journal, folders, renames)) {
-                failed(*name);
-                rollBack(journal, folders);
-                folders.staging.removeFile(JournalName);
-            } else {
-                endCommit(folders);
-            }
+            endCommit(folders);
         }
     }
     folders.earlier.close();
@@ -361,7 +347,8 @@ QStringList OutputFiles::commit()
 void OutputFiles::discard()
 {
     m_done = true;
-    if (!m_folder.isOpen() || m_stagingName.isEmpty() || removeTree(m_folder, m_stagingName)) {
+    if (!m_folder.isOpen() || m_stagingName.isEmpty()
+        || removeTree(m_disk, m_folder, m_stagingName)) {
         m_stagingName.clear();
         release();
     }
@@ -370,7 +357,7 @@ void OutputFiles::discard()
 void OutputFiles::close()
 {
     if (m_folder.isOpen() && !m_stagingName.isEmpty())
-        removeTree(m_folder, m_stagingName);
+        removeTree(m_disk, m_folder, m_stagingName);
     m_stagingName.clear();
     release();
 }
@@ -414,11 +401,6 @@ QStringList OutputFiles::shownOnce(const QStringList &messages) const
 bool OutputFiles::isStagingName(const QString &name)
 {
     return name == QLatin1String(LockName) || name.startsWith(QLatin1String(StagingPrefix));
-}
-
-void OutputFiles::setRenameSeam(RenameSeam seam)
-{
-    renameSeam = seam;
 }
 
 } // namespace collect

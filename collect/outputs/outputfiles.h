@@ -29,7 +29,8 @@ namespace collect {
 class OutputFiles final
 {
 public:
-    explicit OutputFiles(const QDir &directory);
+    explicit OutputFiles(const QDir &directory,
+                         platform::FileSystem &disk = platform::FileSystem::system());
     ~OutputFiles(); // discards what was not committed
 
     OutputFiles(const OutputFiles &) = delete;
@@ -80,15 +81,11 @@ public:
     // folders.
     static bool isStagingName(const QString &name);
 
-    // For tests: called before each rename of a commit with its number, 1
-    // for the first; false makes that rename fail as the system's would.
-    using RenameSeam = bool (*)(int number);
-    static void setRenameSeam(RenameSeam seam);
-
 private:
     void release();
 
     QDir m_directory;
+    platform::FileSystem &m_disk;
     QString m_staging;
     QByteArray m_stagingName;
     platform::Folder m_folder;   // OUTDIR

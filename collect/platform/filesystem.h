@@ -195,10 +195,6 @@ private:
     QByteArray m_path; // Windows: the folder's system path, which its calls name
 };
 
-// Leaves the cause of a failed read or write of the disk for
-// lastSystemError(), for a failure that a test makes.
-void leaveDiskError();
-
 enum class Locked { Yes, Busy, Link, Failed };
 
 // A lock on a file of the folder, which one process at a time holds and
@@ -220,6 +216,37 @@ private:
     qintptr m_handle = -1;
     const Folder *m_folder = nullptr;
     QByteArray m_name;
+};
+
+// The calls that change the disk, each of which a full, read-only or failing
+// disk can fail: OUTDIR is made, locked, staged, committed and cleared
+// through this interface alone, so that a test can stand between the
+// collector and the disk and fail any one call as the system would, for any
+// user. system() makes them on the disk, by the calls of Folder and
+// FolderLock. A call that fails leaves its cause for lastSystemError().
+class FileSystem
+{
+public:
+    virtual ~FileSystem() = default;
+
+    // The workstation's own disks.
+    static FileSystem &system();
+
+    virtual Folder openOrMake(const QString &path) = 0;
+    virtual Locked lock(FolderLock &lock, const Folder &folder, const QByteArray &name) = 0;
+    virtual Made makeFolder(const Folder &folder, const QByteArray &name) = 0;
+    virtual bool writeFile(const Folder &folder, const QByteArray &name,
+                           const QByteArray &bytes) = 0;
+    virtual bool syncFile(const Folder &folder, const QByteArray &name) = 0;
+    virtual bool sync(const Folder &folder) = 0;
+    virtual bool move(const Folder &from, const QByteArray &name, const Folder &to,
+                      const QByteArray &target) = 0;
+    virtual bool removeFile(const Folder &folder, const QByteArray &name) = 0;
+    virtual bool removeFolder(const Folder &folder, const QByteArray &name) = 0;
+
+protected:
+    FileSystem() = default;
+    Q_DISABLE_COPY_MOVE(FileSystem)
 };
 
 // The path in the form that the C library's narrow calls open (libraries

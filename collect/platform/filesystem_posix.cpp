@@ -348,11 +348,6 @@ std::optional<QByteArray> Folder::readFile(const QByteArray &name, qint64 limit)
 
 void forgetLostDisks() {}
 
-void leaveDiskError()
-{
-    errno = EIO;
-}
-
 FolderLock::~FolderLock()
 {
     release();

@@ -728,11 +728,6 @@ void forgetLostDisks()
     lostDisks.forget();
 }
 
-void leaveDiskError()
-{
-    SetLastError(ERROR_IO_DEVICE);
-}
-
 FolderLock::~FolderLock()
 {
     release();

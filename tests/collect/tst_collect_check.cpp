@@ -1,3 +1,4 @@
+#include "faultydisk.h"
 #include "fixtures.h"
 #include "checks/duplicates.h"
 #include "checks/filecheck.h"
@@ -17,9 +18,11 @@
 #include <QtTest>
 
 #include <atomic>
-#include <cstdlib>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
 #include <sys/stat.h>
 #endif
 
@@ -771,7 +774,6 @@ void TestCollectCheck::csvFileBytes()
 namespace {
 
 const char KilledCommit[] = "ANKETA_COMMIT_KILLED_AT"; // the rename, and OUTDIR after a space
-int stopAt = 0;                                        // the rename at which the commit stops
 
 bool put(const QString &path, const QByteArray &bytes)
 {
@@ -781,9 +783,9 @@ bool put(const QString &path, const QByteArray &bytes)
 
 // A run's commit into OUTDIR of answers.csv, files.csv and q28.csv, the
 // earlier q*.csv replaced.
-QStringList commitInto(const QString &out)
+QStringList commitInto(const QString &out, FaultyDisk &disk)
 {
-    OutputFiles files{QDir(out)};
+    OutputFiles files{QDir(out), disk};
     if (!files.prepare().isEmpty())
         return QStringList{"not prepared"};
     for (const char *name : {"answers.csv", "files.csv", "q28.csv"}) {
@@ -797,13 +799,9 @@ QStringList commitInto(const QString &out)
 // The child's commit, ended at the rename as a kill would end it, nothing cleared.
 int killedCommit(const QByteArray &what)
 {
-    stopAt = what.left(what.indexOf(' ')).toInt();
-    OutputFiles::setRenameSeam([](int number) {
-        if (number == stopAt)
-            std::_Exit(9);
-        return true;
-    });
-    return commitInto(QString::fromUtf8(what.mid(what.indexOf(' ') + 1))).isEmpty() ? 0 : 1;
+    FaultyDisk disk;
+    disk.endProcessAt(FaultyDisk::Move, what.left(what.indexOf(' ')).toInt());
+    return commitInto(QString::fromUtf8(what.mid(what.indexOf(' ') + 1)), disk).isEmpty() ? 0 : 1;
 }
 
 } // namespace
@@ -855,7 +853,6 @@ void TestCollectCheck::commitStoppedAtEachRename()
         }
         return files;
     };
-    stopAt = rename;
     if (kill) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -876,9 +873,13 @@ void TestCollectCheck::commitStoppedAtEachRename()
         QCOMPARE(next.prepare(), QString());
         next.discard();
     } else {
-        OutputFiles::setRenameSeam([](int number) { return number != stopAt; });
-        const QStringList errors = commitInto(out);
-        OutputFiles::setRenameSeam(nullptr);
+        FaultyDisk disk;
+#ifdef Q_OS_WIN
+        disk.failCall(FaultyDisk::Move, rename, ERROR_IO_DEVICE);
+#else
+        disk.failCall(FaultyDisk::Move, rename, EIO);
+#endif
+        const QStringList errors = commitInto(out, disk);
         QCOMPARE(errors, failed.isEmpty() ? QStringList()
                                           : QStringList{QDir::toNativeSeparators(failed.arg(out))});
     }
