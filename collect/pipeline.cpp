@@ -574,6 +574,7 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     } else {
         const QStringList failed = files.commit();
         outcome.outputFailed = !failed.isEmpty();
+        outcome.commitUnfinished = files.unfinished();
         outcome.errors += failed;
     }
     return outcome;

@@ -30,7 +30,10 @@ struct RunOutcome
     bool inputUnreadable = false; // some input unreadable or without result files
     bool nothingRead = false;     // no input could be read at all: no output written
     bool outputFailed = false;    // no output written, the earlier ones kept
-    bool stopped = false;         // stopped on request: no output written, the earlier ones kept
+    // With outputFailed, the earlier outputs are not all back: the next run
+    // ends moving this run's in.
+    bool commitUnfinished = false;
+    bool stopped = false; // stopped on request: no output written, the earlier ones kept
 };
 
 class OutputFiles;

@@ -100,7 +100,11 @@ QString nextSteps(const RunOutcome &outcome, const QString &outDir, quint8 writt
         return shown.join(QStringLiteral(", "));
     };
     QString text;
-    if (outcome.outputFailed)
+    if (outcome.commitUnfinished)
+        text += QStringLiteral("Результаты записаны в папку %1 не до конца: перенос закончит "
+                               "следующий запуск с этой папкой.\n")
+                    .arg(folder);
+    else if (outcome.outputFailed)
         text += QStringLiteral("Результаты не записаны; прежние результаты в папке %1 остались "
                                "как были.\n")
                     .arg(folder);

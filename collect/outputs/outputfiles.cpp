@@ -163,17 +163,24 @@ std::optional<QByteArray> carryOut(const Journal &journal, const CommitFolders &
 }
 
 // Undoes a commit that failed before its end: the new outputs back into
-// the staging folder, then the earlier ones back into OUTDIR.
-void rollBack(const Journal &journal, const CommitFolders &folders)
+// the staging folder, then the earlier ones back into OUTDIR. 0, else the
+// system's code of the first file that could not be moved back.
+int rollBack(const Journal &journal, const CommitFolders &folders)
 {
+    int code = 0;
+    const auto moveBack = [&](const Folder &from, const QByteArray &name, const Folder &to) {
+        if (!folders.disk.move(from, name, to, name) && code == 0)
+            code = lastSystemError();
+    };
     for (const QByteArray &name : journal.outputs) {
         if (!typeIn(folders.staging, name) && typeIn(folders.output, name))
-            folders.disk.move(folders.output, name, folders.staging, name);
+            moveBack(folders.output, name, folders.staging);
     }
     for (const QByteArray &name : journal.earlier) {
         if (typeIn(folders.earlier, name))
-            folders.disk.move(folders.earlier, name, folders.output, name);
+            moveBack(folders.earlier, name, folders.output);
     }
+    return code;
 }
 
 // The renames on the disk, then the journal gone: what remains of the
@@ -332,14 +339,26 @@ QStringList OutputFiles::commit()
             folderFailed();
         } else if (const std::optional<QByteArray> name = carryOut(journal, folders)) {
             failed(*name);
-            rollBack(journal, folders);
-            m_disk.removeFile(folders.staging, JournalName);
+            // Not undone, the journal stays: the staging folder holds earlier
+            // outputs that the next run would otherwise remove with it.
+            if (const int code = rollBack(journal, folders); code == 0) {
+                m_disk.removeFile(folders.staging, JournalName);
+            } else {
+                m_unfinished = true;
+                errors +=
+                    QStringLiteral("прежние результаты не удаётся вернуть в папку %1: %2; "
+                                   "перенос новых результатов в неё закончит следующий "
+                                   "запуск")
+                        .arg(QDir::toNativeSeparators(m_directory.path()), systemErrorReason(code));
+            }
         } else {
             endCommit(folders);
         }
     }
     folders.earlier.close();
     folders.staging.close();
+    if (m_unfinished)
+        m_stagingName.clear(); // kept for the next run, which ends the commit
     discard();
     return errors;
 }

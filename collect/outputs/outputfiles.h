@@ -59,6 +59,10 @@ public:
     // go of OUTDIR's lock once the staging folder is gone.
     QStringList commit();
 
+    // The commit failed and could not be undone (a disk that went bad in the
+    // middle): its journal is kept, and the next run ends it.
+    bool unfinished() const { return m_unfinished; }
+
     // Removes the staged files: OUTDIR stays as it was. Lets go of OUTDIR's
     // lock once the staging folder is gone.
     void discard();
@@ -93,6 +97,7 @@ private:
     QMutex m_mutex;
     QStringList m_patterns;
     bool m_done = false;
+    bool m_unfinished = false;
 };
 
 } // namespace collect

@@ -19,7 +19,7 @@ public:
         MakeFolder, // a folder made
         Create,     // a file opened for writing: the lock's, the commit's journal
         Write,
-        Sync,       // a file's bytes or a folder's names to the disk
+        Sync, // a file's bytes or a folder's names to the disk
         Move,
         Remove,
         AnyCall,
