@@ -105,7 +105,6 @@ public:
     bool finish(const Summary &summary) override
     {
         m_schoolLevel = summary.schools.level(m_schoolLevel);
-        QStringList errors;
         for (int code : m_respondents.codes()) {
             const CodebookQuestionnaire *questionnaire = m_codebook->questionnaire(code);
             if (!questionnaire)
@@ -114,10 +113,11 @@ public:
             QString error = writeData(wide);
             if (error.isEmpty())
                 error = writeSets(wide);
+            // A file that fails fails the whole output: the rest would be thrown away.
             if (!error.isEmpty())
-                errors += error;
+                return fail(error);
         }
-        return errors.isEmpty() || fail(errors.join(QLatin1Char('\n')));
+        return true;
     }
 
 private:

@@ -17,6 +17,8 @@ QString cannotWrite(const QString &path, const QString &reason)
 
 QString fileErrorReason(const QFileDevice &file)
 {
+    // Taken first: the checks of the path below leave codes of their own.
+    const int code = lastSystemError();
     const QFileInfo info(file.fileName());
     if (info.isDir())
         return QStringLiteral("на его месте папка");
@@ -32,7 +34,6 @@ QString fileErrorReason(const QFileDevice &file)
     default:
         break;
     }
-    const int code = lastSystemError();
     return code != 0 ? systemErrorReason(code) : QStringLiteral("ошибка записи на диск");
 }
 
