@@ -617,14 +617,17 @@ void TestCollectRun::outputDirectory()
     QVERIFY(!QFileInfo::exists(path("x")));
 }
 
-// A run that fails for real (a full disk, a folder where an output goes, a
-// kill in the middle), with --force over a complete earlier run: the
+// A run that fails for real (a full disk, a limit on a file's size, a
+// folder where an output goes, a kill in the middle), with --force over a
+// complete earlier run: the
 // earlier outputs are byte for byte as they were, no partial file stands
 // under an output's name, and every message is Russian and names its path.
 void TestCollectRun::failedRunKeepsEarlierOutputs_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::newRow("full disk") << "disk";
+    // The system's own failure of a write, for any user.
+    QTest::newRow("file size limit") << "limit";
     QTest::newRow("folder in an output's place") << "folder";
     QTest::newRow("killed in the middle") << "kill";
 }
@@ -674,6 +677,21 @@ void TestCollectRun::failedRunKeepsEarlierOutputs()
             QVERIFY(QDir(path(".")).mkpath("out/q10.csv"));
             before = snapshot(path("out"));
             run = collect({"in", "-o", "out", "--force"});
+        } else if (failure == "limit") {
+            write("in/50000002.dat", windows1251(file10()));
+            QProcess process;
+            process.setWorkingDirectory(m_dir->path());
+            process.setChildProcessModifier([] {
+                // Ignored, the signal lets the write fail instead of ending the process.
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{8192, 8192};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            });
+            process.start(collector, {"in", "-o", "out", "--force"});
+            QVERIFY(process.waitForFinished(60000));
+            QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+            run.exitCode = process.exitCode();
+            run.err = QString::fromUtf8(process.readAllStandardError());
         } else {
             for (int n = 0; n < 4000; ++n)
                 write(QString("in/много/%1.dat").arg(60000000 + n), windows1251(file10()));
@@ -732,9 +750,10 @@ void TestCollectRun::failedRunKeepsEarlierOutputs()
              QStringList());
     const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
     // One line: a full disk fails every output, and is said once.
-    QCOMPARE(lines.size(), 1);
-    const QString reason =
-        failure == "disk" ? "На диске нет свободного места" : "на его месте папка";
+    QVERIFY2(lines.size() == 1, qPrintable(run.err));
+    const QString reason = failure == "disk" ? "На диске нет свободного места"
+                           : failure == "limit" ? "Превышен допустимый размер файла"
+                                                : "на его месте папка";
     for (const QString &line : lines) {
         // An output by its own name, a temporary file by its path.
         QVERIFY2(QRegularExpression("^anketa-collect: Не удалось записать файл (" + out
