@@ -16,11 +16,13 @@ using namespace collect::platform;
 
 namespace {
 
-// The name, a staging folder's random letters as X.
+// The name, the random letters of a staging folder and of a temporary file
+// as X.
 QString nameOf(const QByteArray &name)
 {
-    static const QRegularExpression staging(QStringLiteral("^(\\.anketa-collect-partial-)\\w{6}$"));
-    return QString::fromUtf8(name).replace(staging, QStringLiteral("\\1XXXXXX"));
+    static const QRegularExpression random(
+        QStringLiteral("^(\\.anketa-collect-partial-|anketa-collect-)\\w{6}$"));
+    return QString::fromUtf8(name).replace(random, QStringLiteral("\\1XXXXXX"));
 }
 
 void leaveCode(int code)

@@ -43,8 +43,8 @@ public:
     const QString &failedCall() const { return m_failedCall; }
     // The calls made: "make folder .temporary", "create .anketa-collect-lock",
     // "write .commit-draft", "sync answers.csv", "sync folder",
-    // "move answers.csv answers.csv", "remove .commit"; a staging folder's
-    // random letters as X.
+    // "move answers.csv answers.csv", "remove .commit"; the random letters
+    // of a staging folder and of a temporary file as X.
     const QStringList &calls() const { return m_calls; }
 
     collect::platform::Folder openOrMake(const QString &path) override;

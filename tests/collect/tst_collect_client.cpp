@@ -52,29 +52,21 @@ QMap<QString, QByteArray> outputsIn(const QString &folder)
 // earlier outputs moved aside and the new ones in, the journal removed,
 // the staging folder with the earlier outputs removed.
 const QStringList RunCalls{"create .anketa-collect-lock",
-                           "make folder .anketa-collect-partial-XXXXXX",
-                           "make folder .temporary",
-                           "sync report.html",
-                           "sync results.sqlite",
-                           "make folder .earlier",
-                           "create .commit-draft",
-                           "write .commit-draft",
-                           "sync .commit-draft",
-                           "move .commit-draft .commit",
-                           "sync folder",
-                           "move report.html report.html",
-                           "move results.sqlite results.sqlite",
-                           "move report.html report.html",
-                           "move results.sqlite results.sqlite",
-                           "sync folder",
-                           "sync folder",
-                           "remove .commit",
-                           "sync folder",
-                           "remove report.html",
-                           "remove results.sqlite",
-                           "remove .earlier",
-                           "remove .temporary",
-                           "remove .anketa-collect-partial-XXXXXX"};
+                           "make folder .anketa-collect-partial-XXXXXX", "make folder .temporary",
+                           "sync report.html", "sync results.sqlite", "make folder .earlier",
+                           "create .commit-draft", "write .commit-draft", "sync .commit-draft",
+                           "move .commit-draft .commit", "sync folder",
+                           "move report.html report.html", "move results.sqlite results.sqlite",
+                           "move report.html report.html", "move results.sqlite results.sqlite",
+                           "sync folder", "sync folder", "remove .commit", "sync folder",
+                           "remove report.html", "remove results.sqlite", "remove .earlier",
+#ifdef Q_OS_WIN
+                           // Windows removes no open file: an output's temporary file keeps
+                           // the staging folder until the outputs are gone, then it goes.
+                           "remove anketa-collect-XXXXXX", "remove .temporary",
+                           "remove .anketa-collect-partial-XXXXXX",
+#endif
+                           "remove .temporary", "remove .anketa-collect-partial-XXXXXX"};
 
 // What runs left of their own in the folder: the lock, staging folders.
 QStringList leftIn(const QString &folder)
@@ -394,9 +386,6 @@ void TestCollectClient::everyCallFailing()
                      qPrintable(context));
             for (const QString &error : result.errors)
                 QVERIFY2(error.contains(": " + reason), qPrintable(context));
-            QMap<QString, QByteArray> kept = treeSnapshot(path("out"));
-            kept.removeIf(
-                [](const auto &entry) { return entry.key().contains("/.anketa-collect-"); });
             if (result.outcome.commitUnfinished) {
                 // A disk that stopped moving files in the middle of the commit:
                 // the outputs of one run only, the rest kept for the next.
@@ -419,6 +408,9 @@ void TestCollectClient::everyCallFailing()
                                                      "в папке "
                                                      + path("out") + " остались как были.\n"),
                          qPrintable(context + "\n" + result.text));
+                QMap<QString, QByteArray> kept = treeSnapshot(path("out"));
+                kept.removeIf(
+                    [](const auto &entry) { return entry.key().contains("/.anketa-collect-"); });
                 QVERIFY2(kept == before, qPrintable(context));
             }
         }
@@ -441,7 +433,7 @@ void TestCollectClient::everyCallFailing()
     QStringList expected = RunCalls.filter(QRegularExpression("^" + calls));
     if (!earlier)
         expected.prepend("make folder out");
-    QCOMPARE(failedCalls, expected);
+    QVERIFY2(failedCalls == expected, qPrintable(failedCalls.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestCollectClient)
