@@ -213,7 +213,7 @@ struct ArchiveSource
     const platform::InputFile &file;
     qint64 offset = 0;
     int error = 0;
-    char buffer[1 << 16];
+    char buffer[1 << 16] = {};
 
     bool open(struct archive *reader)
     {
