@@ -89,12 +89,15 @@ void Summary::count(const CheckedFile &file)
     }
     if (file.isRespondent()) {
         const QDate date = file.header.date;
-        if (!earliest.isValid() || date < earliest)
+        const int schoolYear = schoolYearOf(date);
+        // A date that no school year holds (a workstation's clock gone
+        // wrong) would stretch the period over years of no survey.
+        if (schoolYear > 0 && (!earliest.isValid() || date < earliest))
             earliest = date;
-        if (!latest.isValid() || date > latest)
+        if (schoolYear > 0 && (!latest.isValid() || date > latest))
             latest = date;
         ++respondents[{file.header.questionnaireCode, file.header.territory}];
-        ++schoolYears[schoolYearOf(date)];
+        ++schoolYears[schoolYear];
         schools.add(file.source);
         if (file.identicalTo >= 0)
             ++identical;

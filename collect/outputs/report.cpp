@@ -57,7 +57,7 @@ QString summaryText(const Summary &summary, const Codebook &codebook, int school
         text += QStringLiteral(", из них с теми же ответами, что у другого файла: %1")
                     .arg(summary.identical);
     text += QLatin1Char('\n');
-    if (summary.earliest.isValid()) {
+    if (summary.respondentCount() > 0) {
         text += QStringLiteral("Период анкетирования: %1\n").arg(surveyPeriod(summary));
         const QStringList years = schoolYears(summary);
         if (years.size() > 1)

@@ -33,7 +33,7 @@ struct Summary
     int withoutResults = 0; // folders and archives in which no result file was found
     int identical = 0;      // respondents whose bytes equal an earlier respondent's
     int outsidePeriod = 0;
-    QDate earliest, latest;                         // of the respondents' questionnaires
+    QDate earliest, latest; // of the respondents' questionnaires that a school year holds
     std::map<std::pair<int, int>, int> respondents; // (questionnaire code, territory) → count
     std::map<int, int> schoolYears; // respondents by school year (schoolYearOf), 0 for none
     SchoolTree schools;             // the depths of the respondents' folders

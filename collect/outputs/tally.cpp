@@ -187,8 +187,12 @@ QStringList schoolYears(const Summary &summary)
 
 QString surveyPeriod(const Summary &summary)
 {
-    if (!summary.earliest.isValid())
+    if (summary.respondentCount() == 0)
         return QStringLiteral("нет анкет");
+    const auto none = summary.schoolYears.find(0);
+    const int outside = none == summary.schoolYears.end() ? 0 : none->second;
+    if (!summary.earliest.isValid())
+        return QStringLiteral("не определён (анкет с датой вне учебных лет: %1)").arg(outside);
     const QString format = QStringLiteral("dd.MM.yyyy");
     QString period =
         summary.earliest.toString(format) + QStringLiteral(" — ") + summary.latest.toString(format);
@@ -197,6 +201,8 @@ QString surveyPeriod(const Summary &summary)
         period += QStringLiteral(", анкеты %1 учебных лет: %2")
                       .arg(years.size())
                       .arg(years.join(QStringLiteral(", ")));
+    if (outside > 0)
+        period += QStringLiteral("; анкет с датой вне учебных лет: %1").arg(outside);
     return period;
 }
 

@@ -107,7 +107,8 @@ private:
 QString surveyTitle(const QString &region, const Tally &tally);
 // The school years of the respondents' questionnaires: "2015/2016".
 QStringList schoolYears(const Summary &summary);
-// "14.03.2016 — 01.04.2017, анкеты 2 учебных лет: 2015/2016, 2016/2017"
+// "14.03.2016 — 01.04.2017, анкеты 2 учебных лет: 2015/2016, 2016/2017": the
+// dates that a school year holds, and how many questionnaires bear another.
 QString surveyPeriod(const Summary &summary);
 // "Респонденты по школам (папка 2)"
 QString schoolsTitle(int schoolLevel);

@@ -214,9 +214,16 @@ public:
 private:
     QString crossTableSheetName(int code) const
     {
-        return m_options.split.by == Split::Territory
-                   ? QStringLiteral("q%1 по территориям").arg(code)
-                   : QStringLiteral("q%1 по папке %2").arg(code).arg(m_options.split.level);
+        switch (m_options.split.by) {
+        case Split::Territory:
+            return QStringLiteral("q%1 по территориям").arg(code);
+        case Split::SchoolYear:
+            return QStringLiteral("q%1 по учебным годам").arg(code);
+        case Split::Folder:
+        case Split::None:
+            break;
+        }
+        return QStringLiteral("q%1 по папке %2").arg(code).arg(m_options.split.level);
     }
 
     void text(lxw_worksheet *sheet, lxw_row_t row, int column, const QString &value,

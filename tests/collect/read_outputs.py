@@ -2,7 +2,8 @@
 them and prints what it finds as JSON for the tests.
 
   read_outputs.py workbook results.xlsx   visible sheets, every cell's value and type, print setup
-  read_outputs.py report report.html      tables, comments, elements, links
+  read_outputs.py report report.html      tables and their classes, comments, elements,
+                                          links, the period, the items of other lists
   read_outputs.py printed report.html report.pdf
                                           the report as headless Chromium printed it: its
                                           pages, the characters of its tables that no page
@@ -51,8 +52,10 @@ class Report(html.parser.HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.tables, self.comments, self.elements, self.links = [], [], set(), []
-        self.meta, self.title, self.headings = [], "", []
+        self.meta, self.title, self.headings, self.classes = [], "", [], []
+        self.period, self.listed = "", []
         self._row = self._cell = self._comment = self._title = self._heading = None
+        self._period = self._listed = None
         self._uls = []  # classes of the lists open around the text
 
     def handle_starttag(self, tag, attrs):
@@ -65,12 +68,17 @@ class Report(html.parser.HTMLParser):
             self.meta.append(attrs)
         if tag == "table":
             self.tables.append([])
+            self.classes.append(attrs.get("class", ""))
         elif tag == "tr":
             self._row = []
         elif tag in ("td", "th") and self._row is not None:
             self._cell = ""
         elif tag == "li" and self._uls and "comments" in self._uls[-1]:
             self._comment = ""
+        elif tag == "li" and self._uls:
+            self._listed = ""
+        elif tag == "p" and attrs.get("class") == "period":
+            self._period = ""
         if tag == "ul":
             self._uls.append(attrs.get("class", ""))
         if tag == "title":
@@ -90,10 +98,17 @@ class Report(html.parser.HTMLParser):
         elif tag == "li" and self._comment is not None:
             self.comments.append(self._comment)
             self._comment = None
+        elif tag == "li" and self._listed is not None:
+            self.listed.append(self._listed)
+            self._listed = None
+        elif tag == "p" and self._period is not None:
+            self.period, self._period = self._period, None
         elif tag == "ul" and self._uls:
             self._uls.pop()
         elif tag == "title":
-            self.title, self._title = self._title, None
+            # The page's own; an SVG shape's title is its tooltip.
+            self.title = self.title or self._title
+            self._title = None
         if tag in ("h1", "h2", "h3", "h4", "caption", "p") and self._heading is not None:
             self.headings.append(" ".join(self._heading.split()))
             self._heading = None
@@ -107,15 +122,19 @@ class Report(html.parser.HTMLParser):
             self._title += data
         if self._heading is not None:
             self._heading += data
+        if self._period is not None:
+            self._period += data
+        if self._listed is not None:
+            self._listed += data
 
 
 def report(path):
     parser = Report()
     with open(path, encoding="utf-8") as page:
         parser.feed(page.read())
-    return {"tables": parser.tables, "comments": parser.comments,
+    return {"tables": parser.tables, "classes": parser.classes, "comments": parser.comments,
             "elements": sorted(parser.elements), "links": parser.links, "meta": parser.meta,
-            "title": parser.title}
+            "title": parser.title, "period": parser.period, "listed": parser.listed}
 
 
 def printed(page, pdf):

@@ -970,51 +970,6 @@ void TestCollectOutputs::crossTables()
                      "0 (" + percent("0,0") + ")"})));
 }
 
-// Files of two school years: the summary says so, and --from/--to take one.
-void TestCollectOutputs::waves()
-{
-    const QString in = m_dir.filePath(QStringLiteral("waves-in/"));
-    const auto dated = [](const char *date) {
-        QStringList lines = respondent28(1, 1, 1, QStringLiteral("нет"));
-        lines[0] = QString::fromLatin1(date);
-        return windows1251(lines);
-    };
-    write(in + QStringLiteral("30000001.dat"), dated("14.03.2016"));
-    write(in + QStringLiteral("30000002.dat"), dated("05.09.2016"));
-    write(in + QStringLiteral("30000003.dat"), dated("14.03.2017"));
-    const Run all =
-        collect({QStringLiteral("waves-in"), QStringLiteral("-o"), QStringLiteral("waves-all"),
-                 QStringLiteral("--formats"), QStringLiteral("csv")});
-    QCOMPARE(all.exitCode, 0);
-    QVERIFY2(all.out.contains(QStringLiteral(
-                 "Период анкетирования: 14.03.2016 — 14.03.2017, анкеты 2 учебных лет: "
-                 "2015/2016, 2016/2017\nВнимание: анкеты разных учебных лет (2015/2016, "
-                 "2016/2017); чтобы взять один год, укажите --school-year (или --from и --to)\n")),
-             qPrintable(all.out));
-    QVERIFY(all.out.contains(QStringLiteral("Респондентов: 3")));
-
-    const Run one = collect(
-        {QStringLiteral("waves-in"), QStringLiteral("-o"), QStringLiteral("waves-one"),
-         QStringLiteral("--formats"), QStringLiteral("csv,html"), QStringLiteral("--from"),
-         QStringLiteral("01.09.2016"), QStringLiteral("--to"), QStringLiteral("2017-08-31")});
-    QCOMPARE(one.exitCode, 0);
-    QVERIFY2(one.out.contains(QStringLiteral("  вне периода --from/--to (не учтены): 1\n"
-                                             "Респондентов: 2\n"
-                                             "Период анкетирования: 05.09.2016 — 14.03.2017\n")),
-             qPrintable(one.out));
-    QVERIFY(!one.out.contains(QStringLiteral("Внимание")));
-    QFile files(m_dir.filePath(QStringLiteral("waves-one/files.csv")));
-    QVERIFY(files.open(QIODevice::ReadOnly));
-    QVERIFY(QString::fromUtf8(files.readAll())
-                .contains(QStringLiteral("1;waves-in/30000001.dat;;30000001.dat;")
-                          + QString::number(dated("14.03.2016").size())
-                          + QStringLiteral(";outside_period;;;;0\r\n")));
-    const QJsonObject report =
-        read(QStringLiteral("report"), m_dir.filePath(QStringLiteral("waves-one/report.html")));
-    QCOMPARE(report.value(QStringLiteral("title")).toString(),
-             QStringLiteral("Результаты анкетирования: waves-in"));
-}
-
 namespace {
 
 // Questionnaire 28 of a date and territory: the first item's option, and
@@ -1047,6 +1002,114 @@ QList<QStringList> tableRows(const QJsonObject &report)
 }
 
 } // namespace
+
+// Files of two school years, one dated where no school year holds it, and
+// copies of a file in the period and of one outside it: the summary says
+// so, and --from/--to take one year, whose counts and totals the report and
+// the workbook give with the copies and the files outside it apart.
+void TestCollectOutputs::waves()
+{
+    const QString in = m_dir.filePath(QStringLiteral("waves-in/"));
+    const auto dated = [](const char *date) {
+        QStringList lines = respondent28(1, 1, 1, QStringLiteral("нет"));
+        lines[0] = QString::fromLatin1(date);
+        return windows1251(lines);
+    };
+    write(in + QStringLiteral("30000001.dat"), dated("14.03.2016"));
+    write(in + QStringLiteral("30000002.dat"), dated("05.09.2016"));
+    write(in + QStringLiteral("30000003.dat"), dated("14.03.2017"));
+    write(in + QStringLiteral("30000004.dat"), dated("05.05.1999"));
+    write(in + QStringLiteral("копия/30000001.dat"), dated("14.03.2016"));
+    write(in + QStringLiteral("копия/30000003.dat"), dated("14.03.2017"));
+    const Run all =
+        collect({QStringLiteral("waves-in"), QStringLiteral("-o"), QStringLiteral("waves-all"),
+                 QStringLiteral("--formats"), QStringLiteral("csv")});
+    QCOMPARE(all.exitCode, 0);
+    QVERIFY2(all.out.contains(QStringLiteral(
+                 "Респондентов: 4\nПериод анкетирования: 14.03.2016 — 14.03.2017, анкеты 2 учебных "
+                 "лет: 2015/2016, 2016/2017; анкет с датой вне учебных лет: 1\nВнимание: анкеты "
+                 "разных учебных лет (2015/2016, 2016/2017); чтобы взять один год, укажите "
+                 "--school-year (или --from и --to)\n")),
+             qPrintable(all.out));
+    const Run noYear =
+        collect({QStringLiteral("waves-in/30000004.dat"), QStringLiteral("-o"),
+                 QStringLiteral("waves-none"), QStringLiteral("--formats"), QStringLiteral("csv")});
+    QCOMPARE(noYear.exitCode, 0);
+    QVERIFY2(noYear.out.contains(QStringLiteral(
+                 "Респондентов: 1\nПериод анкетирования: не определён (анкет с датой вне учебных "
+                 "лет: 1)\n")),
+             qPrintable(noYear.out));
+
+    const Run one = collect(
+        {QStringLiteral("waves-in"), QStringLiteral("-o"), QStringLiteral("waves-one"),
+         QStringLiteral("--formats"), QStringLiteral("csv,html,xlsx"), QStringLiteral("--from"),
+         QStringLiteral("01.09.2016"), QStringLiteral("--to"), QStringLiteral("2017-08-31")});
+    QCOMPARE(one.exitCode, 0);
+    QVERIFY2(one.out.contains(QStringLiteral("  копий (учтены один раз): 2\n"
+                                             "  вне периода --from/--to (не учтены): 2\n"
+                                             "Респондентов: 2\n"
+                                             "Период анкетирования: 05.09.2016 — 14.03.2017\n")),
+             qPrintable(one.out));
+    QVERIFY(!one.out.contains(QStringLiteral("Внимание")));
+    const QString size = QString::number(dated("14.03.2016").size());
+    QList<QStringList> files = rowsOf(readBack(
+        {QStringLiteral("csv"), m_dir.filePath(QStringLiteral("waves-one/files.csv")), "excel"}));
+    QCOMPARE(files.mid(1), QList<QStringList>({{"1", "waves-in/30000001.dat", "", "30000001.dat",
+                                                size, "outside_period", "", "", "", "0"},
+                                               {"2", "waves-in/30000002.dat", "", "30000002.dat",
+                                                size, "accepted", "", "", "30000002-77B67A", "0"},
+                                               {"3", "waves-in/30000003.dat", "", "30000003.dat",
+                                                size, "accepted", "", "", "30000003-C4160E", "0"},
+                                               {"4", "waves-in/30000004.dat", "", "30000004.dat",
+                                                size, "outside_period", "", "", "", "0"},
+                                               {"5", "waves-in/копия/30000001.dat", "копия",
+                                                "30000001.dat", size, "copy", "1", "", "", "1"},
+                                               {"6", "waves-in/копия/30000003.dat", "копия",
+                                                "30000003.dat", size, "copy", "3", "", "", "1"}}));
+
+    // The respondents of the period alone in the totals; every file counted once.
+    const QList<QStringList> counts{{"Найдено", "6"},
+                                    {"Принято", "2"},
+                                    {"Принято с замечаниями", "0"},
+                                    {"Отклонено", "0"},
+                                    {"Копии", "2"},
+                                    {"Не прочитано", "0"},
+                                    {"Вне периода --from/--to", "2"},
+                                    {"Папки и архивы без результатов", "0"},
+                                    {"Совпадающие ответы", "0"}};
+    const QStringList questionnaire{"q28 Социальный опыт 6кл Родитель"};
+    const QList<QStringList> territories{{"Территория", questionnaire.first(), "Всего"},
+                                         {"1. Анжеро-Судженск г.", "2", "2"},
+                                         {"Всего", "2", "2"}};
+    const QJsonObject report =
+        read(QStringLiteral("report"), m_dir.filePath(QStringLiteral("waves-one/report.html")));
+    QCOMPARE(report.value(QStringLiteral("title")).toString(),
+             QStringLiteral("Результаты анкетирования: waves-in"));
+    const QJsonArray tables = report.value(QStringLiteral("tables")).toArray();
+    QCOMPARE(rowsOf(tables.at(0).toArray()), territories);
+    QCOMPARE(rowsOf(tables.at(1).toArray()), QList<QStringList>({{"Файлы", "Число"}}) + counts);
+    QCOMPARE(report.value(QStringLiteral("listed")).toArray().first().toString(),
+             questionnaire.first() + ": 2");
+    const QList<QStringList> summary =
+        cellsOf(read(QStringLiteral("workbook"), m_dir.filePath("waves-one/results.xlsx"))
+                    .value(QStringLiteral("sheets"))
+                    .toObject()
+                    .value(QStringLiteral("Свод"))
+                    .toObject());
+    const auto after = [&summary](const QString &heading, qsizetype rows, qsizetype columns) {
+        QList<QStringList> table;
+        for (qsizetype r = 0; r < summary.size(); ++r) {
+            if (summary.at(r).value(0) != heading)
+                continue;
+            for (qsizetype n = r; n < r + rows; ++n)
+                table += summary.value(n).mid(0, columns);
+            break;
+        }
+        return table;
+    };
+    QCOMPARE(after("Территория", 3, 3), territories);
+    QCOMPARE(after("Найдено", counts.size(), 2), counts);
+}
 
 // A region's survey of two school years, given by its absolute path: two
 // schools of one name in two territories, a school with workstation folders
@@ -1081,7 +1144,12 @@ void TestCollectOutputs::regionalSurvey()
                              QStringLiteral("--csv-dialect"), QStringLiteral("rfc4180")},
                             QStringLiteral("ru_RU.UTF-8"));
     QCOMPARE(run.exitCode, 0);
-    // Six respondents, the cut copy counted once; the level of the schools said.
+    // Nine respondents, the cut copy counted once; the period over the
+    // dates that a school year holds; the level of the schools said.
+    const QString period =
+        QStringLiteral("01.10.2014 — 01.04.2016, анкеты 2 учебных лет: 2014/2015, 2015/2016; анкет "
+                       "с датой вне учебных лет: 4");
+    QVERIFY2(run.out.contains("\nПериод анкетирования: " + period + "\n"), qPrintable(run.out));
     for (const char *line :
          {"Найдено файлов: 10\n", "  копий (учтены один раз): 1\n", "Респондентов: 9\n",
           "Внимание: файлы лежат на разной глубине папок (2, 3): школой считается папка уровня 2 "
@@ -1166,6 +1234,9 @@ void TestCollectOutputs::regionalSurvey()
     // The report: schools by the level, and each territory's years side by
     // side with the change; its paths from the input folder's name down.
     const QJsonObject report = read(QStringLiteral("report"), out + QStringLiteral("report.html"));
+    QCOMPARE(report.value(QStringLiteral("period")).toString(),
+             "Период анкетирования: " + period + ". Дата сводки: "
+                 + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) + ".");
     const QList<QStringList> rows = tableRows(report);
     for (const QStringList &row : QList<QStringList>{{"Белово/Школа 1", "2", "2"},
                                                      {"Белово/Школа 2", "1", "1"},
@@ -1196,12 +1267,10 @@ void TestCollectOutputs::regionalSurvey()
     const QStringList total{"Да", n(2, "100,0"), n(1, "33,3"), pp("-66,7")};
     QCOMPARE(rows.value(first + 1 + 2 * 6 + 1), total);
     // The workbook's: counts, shares and the change as numbers.
-    const QList<QStringList> crossSheet =
-        cellsOf(read(QStringLiteral("workbook"), out + QStringLiteral("results.xlsx"))
-                    .value(QStringLiteral("sheets"))
-                    .toObject()
-                    .value(QStringLiteral("q28 по территориям"))
-                    .toObject());
+    const QJsonObject book = read(QStringLiteral("workbook"), out + QStringLiteral("results.xlsx"))
+                                 .value(QStringLiteral("sheets"))
+                                 .toObject();
+    const QList<QStringList> crossSheet = cellsOf(book.value("q28 по территориям").toObject());
     const QStringList yearsHeading{"Территория",   "2014/2015",    "2015/2016",
                                    "2014/2015, %", "2015/2016, %", "Изменение"};
     int heading = 0;
@@ -1209,13 +1278,16 @@ void TestCollectOutputs::regionalSurvey()
         ++heading;
     QVERIFY2(heading < crossSheet.size(), "no table of the years side by side in the workbook");
     QCOMPARE(crossSheet.value(heading + 1).value(0), QStringLiteral("2. Белово г."));
+    QCOMPARE(cellsOf(book.value("Свод").toObject()).value(1).mid(0, 2),
+             QStringList({"Период анкетирования", period}));
     QCOMPARE(crossSheet.value(heading + 2).mid(0, 6),
              QStringList({"Да", "1", "1", "1", "0.5", "-0.5"}));
 
-    // By school year: a row per year, those without one apart.
+    // By school year: a row per year, those without one apart, in the report
+    // and on the workbook's sheet named for the years.
     QCOMPARE(collect({in, QStringLiteral("-o"), QStringLiteral("region-years"),
-                      QStringLiteral("--formats"), QStringLiteral("html"), QStringLiteral("--by"),
-                      QStringLiteral("school_year")})
+                      QStringLiteral("--formats"), QStringLiteral("html,xlsx"),
+                      QStringLiteral("--by"), QStringLiteral("school_year")})
                  .exitCode,
              0);
     const QList<QStringList> byYear = tableRows(
@@ -1233,6 +1305,26 @@ void TestCollectOutputs::regionalSurvey()
     const int byYearAt = int(byYear.indexOf(item1.first()));
     QVERIFY2(byYearAt >= 0, "no cross-table by school year");
     QCOMPARE(byYear.mid(byYearAt, item1.size()), item1);
+    const QJsonObject yearsBook = read(QStringLiteral("workbook"),
+                                       m_dir.filePath(QStringLiteral("region-years/results.xlsx")));
+    const QList<QStringList> yearsSheet = cellsOf(yearsBook.value(QStringLiteral("sheets"))
+                                                      .toObject()
+                                                      .value("q28 по учебным годам")
+                                                      .toObject());
+    const QList<QStringList> item1Sheet{
+        {"Учебный год", "Ответили на вопрос", "Да", "Скорее да, чем нет",
+         "В зависимости от ситуации", "Скорее нет, чем да", "Нет", "Да, % строки",
+         "Скорее да, чем нет, % строки", "В зависимости от ситуации, % строки",
+         "Скорее нет, чем да, % строки", "Нет, % строки"},
+        {"2014/2015", "2", "2", "0", "0", "0", "0", "1", "0", "0", "0", "0"},
+        {"2015/2016", "3", "1", "2", "0", "0", "0", "0.333333333333", "0.666666666667", "0", "0",
+         "0"},
+        {"(учебный год не указан)", "4", "0", "0", "4", "0", "0", "0", "0", "1", "0", "0"},
+        {"Всего", "9", "3", "2", "4", "0", "0", "0.333333333333", "0.222222222222",
+         "0.444444444444", "0", "0"}};
+    const int sheetAt = int(yearsSheet.indexOf(item1Sheet.first()));
+    QVERIFY2(sheetAt >= 0, "no sheet of the school years in the workbook");
+    QCOMPARE(yearsSheet.mid(sheetAt, item1Sheet.size()), item1Sheet);
 
     QFile page(out + QStringLiteral("report.html"));
     QVERIFY(page.open(QIODevice::ReadOnly));
