@@ -183,6 +183,7 @@ RunResult run(const RunRequest &request, const RunObserver &observer)
     OutputOptions options = request.output;
     options.directory = files.staging();
     options.files = &files;
+    options.written = outputsOf(request.formats);
     QualityOptions quality = request.quality;
     quality.split = options.split;
     quality.schoolLevel = options.schoolLevel;

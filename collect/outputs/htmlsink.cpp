@@ -9,6 +9,7 @@
 #include "outputs/tables.h"
 #include "outputs/tally.h"
 #include "outputs/terminal.h"
+#include "outputs/textlimits.h"
 #include "outputs/widetable.h"
 #include "outputs/writeerror.h"
 
@@ -432,8 +433,8 @@ private:
     void writeComments(Html &html, const CommentGroups &comments) const
     {
         html << "<p class=\"base\">Комментарии (" << number(comments.total())
-             << "; одинаковые объединены, длинные сокращены — целиком они в листе «Комментарии» "
-                "results.xlsx, в answers.csv и results.sqlite):</p>\n<ul class=\"comments\">\n";
+             << "; одинаковые объединены, длинные сокращены — целиком они "
+             << wholeTextPlaces(m_options.written) << "):</p>\n<ul class=\"comments\">\n";
         for (const CommentGroups::Group *group : comments.byCount()) {
             html << "<li>" << htmlText(group->text);
             if (group->cut)

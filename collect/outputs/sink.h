@@ -65,6 +65,7 @@ struct OutputOptions
     Split split;         // --by
     int schoolLevel = 0; // --school-level: the folder level of a school, 0 for the default
     QString region;      // --region, for the report's title; empty: the top folder
+    quint8 written = 0;  // the outputs of the run, a set of Output bits (formats.h)
 };
 
 class Sink

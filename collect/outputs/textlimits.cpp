@@ -21,6 +21,18 @@ QString listed(const QStringList &names)
 
 } // namespace
 
+QString wholeTextPlaces(quint8 outputs)
+{
+    QStringList places;
+    if (outputs & WorkbookOutput)
+        places += QStringLiteral("в листе «Комментарии» ") + WorkbookFileName;
+    if (outputs & CsvOutput)
+        places += QStringLiteral("в answers.csv");
+    if (outputs & DatabaseOutput)
+        places += QStringLiteral("в results.sqlite");
+    return places.isEmpty() ? QStringLiteral("только в файлах анкет") : listed(places);
+}
+
 QList<Finding> cutTextFindings(const CheckedFile &file, quint8 outputs)
 {
     QList<Finding> findings;

@@ -21,4 +21,10 @@ constexpr int SpssStringBytes = 36 * 255;
 // the outputs written keep it whole.
 QList<Finding> cutTextFindings(const CheckedFile &file, quint8 outputs);
 
+// Where a free text stays whole among the outputs written (a set of Output
+// bits), for the report's comments that are cut to read at a glance: "в листе
+// «Комментарии» results.xlsx, в answers.csv и в results.sqlite", or "только в
+// файлах анкет".
+QString wholeTextPlaces(quint8 outputs);
+
 } // namespace collect

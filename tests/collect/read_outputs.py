@@ -3,7 +3,8 @@ them and prints what it finds as JSON for the tests.
 
   read_outputs.py workbook results.xlsx   visible sheets, every cell's value and type, print setup
   read_outputs.py report report.html      tables and their classes, comments, elements,
-                                          links, the period, the items of other lists
+                                          links, the period, the items of other lists,
+                                          the lines that state a base
   read_outputs.py printed report.html report.pdf
                                           the report as headless Chromium printed it: its
                                           pages, the characters of its tables that no page
@@ -53,9 +54,9 @@ class Report(html.parser.HTMLParser):
         super().__init__(convert_charrefs=True)
         self.tables, self.comments, self.elements, self.links = [], [], set(), []
         self.meta, self.title, self.headings, self.classes = [], "", [], []
-        self.period, self.listed = "", []
+        self.period, self.listed, self.bases = "", [], []
         self._row = self._cell = self._comment = self._title = self._heading = None
-        self._period = self._listed = None
+        self._period = self._listed = self._base = None
         self._uls = []  # classes of the lists open around the text
 
     def handle_starttag(self, tag, attrs):
@@ -79,6 +80,8 @@ class Report(html.parser.HTMLParser):
             self._listed = ""
         elif tag == "p" and attrs.get("class") == "period":
             self._period = ""
+        elif tag == "p" and attrs.get("class") == "base":
+            self._base = ""
         if tag == "ul":
             self._uls.append(attrs.get("class", ""))
         if tag == "title":
@@ -103,6 +106,9 @@ class Report(html.parser.HTMLParser):
             self._listed = None
         elif tag == "p" and self._period is not None:
             self.period, self._period = self._period, None
+        elif tag == "p" and self._base is not None:
+            self.bases.append(self._base)
+            self._base = None
         elif tag == "ul" and self._uls:
             self._uls.pop()
         elif tag == "title":
@@ -126,6 +132,8 @@ class Report(html.parser.HTMLParser):
             self._period += data
         if self._listed is not None:
             self._listed += data
+        if self._base is not None:
+            self._base += data
 
 
 def report(path):
@@ -134,7 +142,8 @@ def report(path):
         parser.feed(page.read())
     return {"tables": parser.tables, "classes": parser.classes, "comments": parser.comments,
             "elements": sorted(parser.elements), "links": parser.links, "meta": parser.meta,
-            "title": parser.title, "period": parser.period, "listed": parser.listed}
+            "title": parser.title, "period": parser.period, "listed": parser.listed,
+            "bases": parser.bases}
 
 
 def printed(page, pdf):

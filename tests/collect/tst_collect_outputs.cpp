@@ -30,6 +30,8 @@ private Q_SLOTS:
     void spss();
     void spssLongText();
     void longCommentCut();
+    void textsThatNameOutputs_data();
+    void textsThatNameOutputs();
     void reportTables_data();
     void reportTables();
     void reportComments();
@@ -164,6 +166,35 @@ QList<QStringList> cellsOf(const QJsonObject &sheet)
         }
         rows += cells;
     }
+    return rows;
+}
+
+// Questionnaire 28 of a date and territory: the first item's option, and
+// another for the 43 statements after it.
+QByteArray dated28(const char *date, int territory, int first, int others)
+{
+    QStringList lines = respondent28(first, others, territory, QStringLiteral("нет"));
+    lines[0] = QString::fromLatin1(date);
+    return windows1251(lines);
+}
+
+QList<QStringList> rowsOf(const QJsonArray &rows)
+{
+    QList<QStringList> texts;
+    for (const QJsonValue row : rows) {
+        QStringList cells;
+        for (const QJsonValue cell : row.toArray())
+            cells += cell.isDouble() ? QString::number(cell.toDouble(), 'g', 12) : cell.toString();
+        texts += cells;
+    }
+    return texts;
+}
+
+QList<QStringList> tableRows(const QJsonObject &report)
+{
+    QList<QStringList> rows;
+    for (const QJsonValue table : report.value(QStringLiteral("tables")).toArray())
+        rows += rowsOf(table.toArray());
     return rows;
 }
 
@@ -723,6 +754,93 @@ void TestCollectOutputs::longCommentCut()
              comment.left(32767));
 }
 
+// The texts that say where a free text stays whole name only the outputs
+// that --formats wrote: the note above the report's comments, and the
+// output.cut finding read where the findings were written.
+void TestCollectOutputs::textsThatNameOutputs_data()
+{
+    QTest::addColumn<QString>("formats");
+    QTest::addColumn<QString>("comments");   // where the report says the comments are whole
+    QTest::addColumn<QString>("findingsIn"); // where the findings are written, empty for none
+    QTest::addColumn<QString>("cut");        // the output.cut finding's text, empty for none
+    QTest::newRow("the report alone") << "html"
+                                      << "только в файлах анкет"
+                                      << ""
+                                      << "";
+    QTest::newRow("the report and the workbook")
+        << "html,xlsx"
+        << "в листе «Комментарии» results.xlsx"
+        << "results.xlsx"
+        << "обрезан в results.xlsx (до 32767 знаков); целиком он только в самом файле анкеты";
+    QTest::newRow("the report, the CSV and the .sav")
+        << "csv,html,sav"
+        << "в answers.csv"
+        << "findings.csv"
+        << "обрезан в q28.sav (до 9180 байт); целиком он в answers.csv и q28.csv";
+    QTest::newRow("the report, the database and the .sav")
+        << "sqlite,html,sav"
+        << "в results.sqlite"
+        << "results.sqlite"
+        << "обрезан в q28.sav (до 9180 байт); целиком он в results.sqlite";
+    QTest::newRow("every format")
+        << "sqlite,csv,xlsx,sav,html"
+        << "в листе «Комментарии» results.xlsx, в answers.csv и в results.sqlite"
+        << "findings.csv"
+        << "обрезан в results.xlsx (до 32767 знаков) и q28.sav (до 9180 байт); целиком он в "
+           "answers.csv, q28.csv и results.sqlite";
+}
+
+void TestCollectOutputs::textsThatNameOutputs()
+{
+    QFETCH(QString, formats);
+    QFETCH(QString, comments);
+    QFETCH(QString, findingsIn);
+    QFETCH(QString, cut);
+    const QString comment = QStringLiteral("Отзыв ").repeated(6000);
+    const QString in = m_dir.filePath(QStringLiteral("named-in/"));
+    write(in + QStringLiteral("01/10000001.dat"), windows1251(respondent28(1, 1, 1, comment)));
+    const QString out = m_dir.filePath(QStringLiteral("named/"));
+    QVERIFY(QDir(out).removeRecursively());
+    QCOMPARE(collect({QStringLiteral("named-in"), QStringLiteral("-o"), QStringLiteral("named"),
+                      QStringLiteral("--formats"), formats})
+                 .exitCode,
+             0);
+    QStringList notes;
+    for (const QJsonValue base : read(QStringLiteral("report"), out + QStringLiteral("report.html"))
+                                     .value(QStringLiteral("bases"))
+                                     .toArray()) {
+        if (base.toString().startsWith(QStringLiteral("Комментарии (")))
+            notes += base.toString();
+    }
+    QCOMPARE(notes, QStringList("Комментарии (1; одинаковые объединены, длинные сокращены — "
+                                "целиком они "
+                                + comments + "):"));
+
+    const QString finding =
+        QStringLiteral("текст ответа на вопрос 45 (вариант 1, 36000 знаков) ") + cut;
+    QStringList texts;
+    if (findingsIn == QLatin1String("findings.csv")) {
+        for (const QStringList &row :
+             rowsOf(readBack({QStringLiteral("csv"), out + findingsIn, QStringLiteral("excel")})))
+            texts += row.value(3) + ' ' + row.value(5);
+    } else if (findingsIn == QLatin1String("results.sqlite")) {
+        for (const QStringList &row :
+             rowsOf(readBack({QStringLiteral("sql"), out + findingsIn,
+                              QStringLiteral("SELECT rule, text FROM findings")})))
+            texts += row.join(' ');
+    } else if (findingsIn == QLatin1String("results.xlsx")) {
+        const QList<QStringList> sheet = cellsOf(read(QStringLiteral("workbook"), out + findingsIn)
+                                                     .value(QStringLiteral("sheets"))
+                                                     .toObject()
+                                                     .value(QStringLiteral("Замечания проверки"))
+                                                     .toObject());
+        for (const QStringList &row : sheet)
+            texts += row.value(5) + ' ' + row.value(6);
+    }
+    QCOMPARE(texts.filter(QStringLiteral("output.cut ")),
+             cut.isEmpty() ? QStringList() : QStringList("output.cut " + finding));
+}
+
 void TestCollectOutputs::reportTables_data()
 {
     QTest::addColumn<QStringList>("row");
@@ -969,39 +1087,6 @@ void TestCollectOutputs::crossTables()
                      "0 (" + percent("0,0") + ")", "0 (" + percent("0,0") + ")",
                      "0 (" + percent("0,0") + ")"})));
 }
-
-namespace {
-
-// Questionnaire 28 of a date and territory: the first item's option, and
-// another for the 43 statements after it.
-QByteArray dated28(const char *date, int territory, int first, int others)
-{
-    QStringList lines = respondent28(first, others, territory, QStringLiteral("нет"));
-    lines[0] = QString::fromLatin1(date);
-    return windows1251(lines);
-}
-
-QList<QStringList> rowsOf(const QJsonArray &rows)
-{
-    QList<QStringList> texts;
-    for (const QJsonValue row : rows) {
-        QStringList cells;
-        for (const QJsonValue cell : row.toArray())
-            cells += cell.isDouble() ? QString::number(cell.toDouble(), 'g', 12) : cell.toString();
-        texts += cells;
-    }
-    return texts;
-}
-
-QList<QStringList> tableRows(const QJsonObject &report)
-{
-    QList<QStringList> rows;
-    for (const QJsonValue table : report.value(QStringLiteral("tables")).toArray())
-        rows += rowsOf(table.toArray());
-    return rows;
-}
-
-} // namespace
 
 // Files of two school years, one dated where no school year holds it, and
 // copies of a file in the period and of one outside it: the summary says

@@ -1154,27 +1154,32 @@ void TestCollectRun::findingsWhereTheyAreWritten_data()
     QTest::addColumn<QString>("formats");
     QTest::addColumn<QString>("where"); // the findings, as the terminal points to them
     QTest::newRow("every format") << "sqlite,csv,xlsx,sav,html"
-                                  << " (причины в out/findings.csv)";
-    QTest::newRow("the database and the workbook")
-        << "xlsx,sqlite"
-        << " (причины в таблице findings базы out/results.sqlite)";
-    QTest::newRow("the workbook")
-        << "xlsx"
-        << " (причины на листе «Замечания проверки» книги out/results.xlsx)";
+                                  << "в out/findings.csv";
+    QTest::newRow("the database and the workbook") << "xlsx,sqlite"
+                                                   << "в таблице findings базы out/results.sqlite";
+    QTest::newRow("the workbook") << "xlsx"
+                                  << "на листе «Замечания проверки» книги out/results.xlsx";
     QTest::newRow("the report alone") << "html"
                                       << "";
 }
 
-// The terminal points to the findings in an output that was written.
+// The terminal points to the findings, of the rejected files and of the
+// incomplete questionnaires, in an output that was written.
 void TestCollectRun::findingsWhereTheyAreWritten()
 {
     QFETCH(QString, formats);
     QFETCH(QString, where);
     write("in/1.dat", windows1251(file28()));
     write("in/2.dat", windows1251(file28()).replace("\r\n28\r\n", "\r\n15\r\n"));
+    write("in/3.dat", windows1251(file28().mid(0, 10)));
     const Run run = collect({"in", "-o", "out", "--formats", formats});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.out.contains("\nОтклонено файлов: 1" + where + ". Первые: in/2.dat\n"),
+    const QString rejected = where.isEmpty() ? where : " (причины " + where + ")";
+    const QString incomplete = where.isEmpty() ? where : " (какие вопросы, " + where + ")";
+    QVERIFY2(run.out.contains("\nОтклонено файлов: 1" + rejected + ". Первые: in/2.dat\n"),
+             qPrintable(run.out));
+    QVERIFY2(run.out.contains("\nНеполных анкет (учтены, пропущены вопросы): 1" + incomplete
+                              + "\n"),
              qPrintable(run.out));
 }
 
