@@ -102,6 +102,10 @@ public:
         }
         if (!file.isRespondent())
             return true;
+        // A respondent's status, for its quality findings, which come after every file.
+        if (size_t(file.index) >= m_warned.size())
+            m_warned.resize(size_t(file.index) + 1);
+        m_warned[size_t(file.index)] = file.status == Status::AcceptedWithWarnings;
         for (const Answer &answer : file.answers) {
             if (answer.kind != Answer::Text)
                 continue;
@@ -540,7 +544,11 @@ private:
         if (m_quality) {
             for (const QualityFinding &finding : m_quality->findings) {
                 const lxw_row_t row = sheet.next();
+                const bool warned = size_t(finding.fileIndex) < m_warned.size()
+                                    && m_warned[size_t(finding.fileIndex)];
                 sheet.text(row, 0, finding.path);
+                sheet.text(row, 1,
+                           statusText(warned ? Status::AcceptedWithWarnings : Status::Accepted));
                 sheet.number(row, 2, 0);
                 sheet.text(row, 3, severityText(ruleInfo(finding.rule).severity));
                 sheet.text(row, 4, ruleTitle(finding.rule));
@@ -717,6 +725,7 @@ private:
     RespondentSpool m_respondents;
     RecordSpool m_findings;
     std::map<int, RecordSpool> m_comments;     // by questionnaire
+    std::vector<bool> m_warned;                // by file index: a respondent accepted with warnings
     const QualityResults *m_quality = nullptr; // given before finish, alive until the run ends
     Workbook m_workbook;
 };

@@ -777,6 +777,48 @@ void TestCollectQuality::flagsInOutputs()
                      output + ": " + e.key() + " " + flags.join(' '));
         }
     }
+    // The figures beside the flags, alike in every output, and as the
+    // workstation's files were made: the closest respondent by its file's
+    // name, the items alike and in common, the straight-lining flag and
+    // percent, the items present; "*" where the answers were drawn at random.
+    const QStringList figured{"csv", "wide", "xlsx", "sqlite"};
+    const QMap<QString, QStringList>
+        figures{{"40100000.dat", {"1", "41100000.dat", "43", "44", "0", "*", "0", "44", "0", "0"}},
+                {"41100000.dat", {"1", "40100000.dat", "43", "44", "0", "*", "0", "44", "0", "0"}},
+                {"42100000.dat", {"0", "*", "*", "*", "1", "100", "1", "30", "0", "0"}},
+                {"43100000.dat", {"0", "*", "*", "*", "0", "*", "1", "10", "0", "0"}},
+                {"44100000.dat", {"0", "*", "*", "*", "0", "*", "0", "44", "1", "0"}},
+                {"45100000.dat", {"0", "*", "*", "*", "0", "*", "0", "44", "0", "1"}},
+                {"45101000.dat", {"0", "*", "*", "*", "0", "*", "0", "44", "0", "1"}},
+                {"45102000.dat", {"0", "*", "*", "*", "0", "*", "0", "44", "0", "1"}},
+                {"46300000.dat", {"0", "*", "*", "*", "0", "*", "0", "44", "0", "0"}},
+                {"47300000.dat", {"0", "*", "*", "*", "0", "*", "0", "44", "0", "0"}}};
+    const QJsonObject figuresOf = outputs.value("figures").toObject();
+    const QJsonObject reference = figuresOf.value("csv").toObject();
+    QCOMPARE(reference.size(), 510);
+    for (const QString &output : figured) {
+        const QJsonObject byName = figuresOf.value(output).toObject();
+        QCOMPARE(output + ": " + QString::number(byName.size()), output + ": 510");
+        for (auto e = byName.begin(); e != byName.end(); ++e) {
+            const QStringList found = e.value().toVariant().toStringList();
+            QStringList wanted = reference.value(e.key()).toVariant().toStringList();
+            for (qsizetype n = 0; n < wanted.size() && figures.contains(e.key()); ++n) {
+                if (figures.value(e.key()).at(n) != "*")
+                    wanted[n] = figures.value(e.key()).at(n);
+            }
+            QCOMPARE(output + ": " + e.key() + " " + found.join(' '),
+                     output + ": " + e.key() + " " + wanted.join(' '));
+        }
+    }
+    // Each flag's finding beside the status of its file.
+    QVariantMap statuses;
+    for (const QString &name : expected.keys()) {
+        if (!expected.value(name).isEmpty())
+            statuses.insert(name, name.startsWith("42") || name.startsWith("43")
+                                      ? "принят с предупреждениями"
+                                      : "принят");
+    }
+    QCOMPARE(outputs.value("xlsx_statuses").toObject().toVariantMap(), statuses);
     // The workbook names each flag in Russian beside its code.
     const QJsonObject titles = outputs.value("xlsx_titles").toObject();
     QCOMPARE(titles.toVariantMap(),
@@ -813,7 +855,8 @@ void TestCollectQuality::flagsInOutputs()
     QFile syntax(dir.filePath("out/check.sps"));
     QVERIFY(syntax.open(QIODevice::WriteOnly));
     syntax.write(
-        "GET FILE='q28.sav'.\nLIST /VARIABLES=file quality_flags quality_items_present.\n");
+        "GET FILE='q28.sav'.\nLIST /VARIABLES=file quality_flags quality_near_duplicate TO "
+        "quality_pace.\n");
     syntax.close();
     QProcess pspp;
     pspp.setWorkingDirectory(dir.filePath("out"));
@@ -825,13 +868,33 @@ void TestCollectQuality::flagsInOutputs()
     QVERIFY(pspp.waitForFinished(60000));
     QFile listed(dir.filePath("out/check.csv"));
     QVERIFY(listed.open(QIODevice::ReadOnly));
+    // The closest respondent by its identifier, as respondents.csv names it.
+    QMap<QString, QString> identifiers;
+    {
+        QProcess pandas;
+        pandas.start("/usr/bin/python3",
+                     {"-c",
+                      "import sys, pandas; t = pandas.read_csv(sys.argv[1], sep=';', "
+                      "encoding='utf-8-sig', dtype=str); print('\\n'.join(t.respondent + ' ' + "
+                      "t.name))",
+                      dir.filePath("out/respondents.csv")});
+        QVERIFY(pandas.waitForFinished(60000));
+        for (const QString &line : QString::fromUtf8(pandas.readAllStandardOutput()).split('\n'))
+            identifiers.insert(line.section(' ', 0, 0), line.section(' ', 1));
+    }
     int rows = 0;
     for (const QString &line : QString::fromUtf8(listed.readAll()).split('\n')) {
-        const QStringList fields = line.split(',');
-        if (fields.size() != 3 || !fields[0].endsWith(".dat"))
+        QStringList fields = line.split(',');
+        if (fields.size() != 12 || !fields[0].endsWith(".dat"))
             continue;
         const QString name = QFileInfo(fields[0]).fileName();
         QCOMPARE("sav: " + name + " " + fields[1].trimmed(), "sav: " + name + " " + flagsOf(name));
+        QStringList found;
+        for (const QString &field : fields.mid(2))
+            found += field.trimmed() == "." ? QString() : field.trimmed();
+        found[1] = identifiers.value(found[1], found[1]);
+        QCOMPARE("sav: " + name + " " + found.join(' '),
+                 "sav: " + name + " " + reference.value(name).toVariant().toStringList().join(' '));
         ++rows;
     }
     QCOMPARE(rows, 510);
