@@ -9,6 +9,7 @@
                                            defaults: the column names, then every row as
                                            texts and the types pandas gave the columns
   read_back.py sql DATABASE QUERY          every row of the query (sqlite3)
+  read_back.py query DATABASE QUERY        the names of the query's columns, then its rows
 """
 import json
 import os
@@ -59,7 +60,10 @@ def main():
         rows.append([str(kind) for kind in table.dtypes])
     else:
         with sqlite3.connect(path) as db:
-            rows = [list(row) for row in db.execute(sys.argv[3])]
+            cursor = db.execute(sys.argv[3])
+            rows = [list(row) for row in cursor]
+            if kind == "query":
+                rows.insert(0, [column[0] for column in cursor.description])
     json.dump(rows, sys.stdout, ensure_ascii=False)
 
 

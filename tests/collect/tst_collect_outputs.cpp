@@ -20,6 +20,8 @@ class TestCollectOutputs : public QObject
 private Q_SLOTS:
     void initTestCase();
     void workbookSheets();
+    void tablesWhole_data();
+    void tablesWhole();
     void workbookCells_data();
     void workbookCells();
     void workbookFrequencies_data();
@@ -361,6 +363,461 @@ void TestCollectOutputs::workbookSheets()
     for (int r = 1; r < rows.size(); ++r)
         codebook.insert(rows.at(r).value(0));
     QCOMPARE(codebook, QSet<QString>({"q10", "q28"}));
+}
+
+// Every table of the survey whole, every column of it, as its readers take
+// it: the CSVs with pandas, the database with sqlite3, the workbook's sheets
+// with openpyxl, the report's tables parsed. A table's source is
+// "csv:FILE[:COLUMNS]", "sql:QUERY", "sheet:NAME[:COLUMNS]" or "report:CLASS",
+// COLUMNS a comma list of the heading row's names.
+void TestCollectOutputs::tablesWhole_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QList<QStringList>>("expected"); // the heading row first
+
+    const auto size = [](const QStringList &lines) {
+        return QString::number(windows1251(lines).size());
+    };
+    const QString first = size(respondent28(1, 1, 1, Formula));
+    const QString path1 = QStringLiteral("in/01 Анжеро-Судженск г./Школа 1/10000001.dat");
+    const QString path2 = QStringLiteral("in/02 Белово г./Школа 2/10000002.dat");
+    const QString path3 = QStringLiteral("in/40 ККРМОРФ/ПК 1/10000003.dat");
+    const QString path4 = QStringLiteral("in/40 ККРМОРФ/ПК 2/10000004.dat");
+    QStringList bad = respondent28(1, 1, 1, QStringLiteral("нет"));
+    bad[0] = QStringLiteral("31.02.2017");
+    // file_id, path, provenance, name, size, status, copy of, identical to, respondent
+    const QList<QStringList> files{{"1", path1, "01 Анжеро-Судженск г./Школа 1", "10000001.dat",
+                                    first, "accepted", "", "", "10000001-C7B340"},
+                                   {"2", path2, "02 Белово г./Школа 2", "10000002.dat",
+                                    size(respondent28(3, 2, 2, Markup)), "accepted", "", "",
+                                    "10000002-577B69"},
+                                   {"3", path3, "40 ККРМОРФ/ПК 1", "10000003.dat",
+                                    size(respondent10(true, 6, longText())), "accepted", "", "",
+                                    "10000003-78C97A"},
+                                   {"4", path4, "40 ККРМОРФ/ПК 2", "10000004.dat",
+                                    size(respondent10(false, 5, QStringLiteral("Кемерово"))),
+                                    "warnings", "", "", "10000004-D2956B"},
+                                   {"5", "in/копия/10000001.dat", "копия", "10000001.dat", first,
+                                    "copy", "1", "", ""},
+                                   {"6", "in/плохие/10000005.dat", "плохие", "10000005.dat",
+                                    size(bad), "rejected", "", "", ""}};
+    QList<QStringList> filesCsv{{"file_id", "file", "provenance", "name", "size", "status",
+                                 "copy_of_file", "identical_to_file", "respondent", "findings"}};
+    const QStringList findingCounts{"0", "0", "0", "1", "1", "1"};
+    for (qsizetype n = 0; n < files.size(); ++n)
+        filesCsv += files.at(n) + QStringList(findingCounts.at(n));
+    QTest::newRow("files.csv") << "csv:files.csv" << filesCsv;
+    QTest::newRow("the database's files")
+        << "sql:SELECT * FROM files ORDER BY file_id"
+        << QList<QStringList>{{"file_id", "path", "provenance", "name", "size", "status", "copy_of",
+                               "identical_to", "respondent"}}
+               + files;
+
+    const QString order =
+        QStringLiteral("строки не по порядку вопросов и вариантов, в каком их пишет программа");
+    const QString copy =
+        QStringLiteral("копия файла № 1 (то же имя и те же байты): учтён один раз");
+    const QString date = QStringLiteral("дата «31.02.2017»: не дд.мм.гггг или такой даты нет");
+    QTest::newRow("findings.csv")
+        << "csv:findings.csv"
+        << QList<QStringList>{{"file_id", "file", "line", "rule", "severity", "text"},
+                              {"4", path4, "16", "lines.order", "warning", order},
+                              {"5", "in/копия/10000001.dat", "0", "file.copy", "note", copy},
+                              {"6", "in/плохие/10000005.dat", "1", "header.date", "error", date}};
+    QTest::newRow("the database's findings")
+        << "sql:SELECT * FROM findings ORDER BY file_id, line"
+        << QList<QStringList>{{"file_id", "line", "rule", "severity", "text"},
+                              {"4", "16", "lines.order", "warning", order},
+                              {"5", "0", "file.copy", "note", copy},
+                              {"6", "1", "header.date", "error", date}};
+    QTest::newRow("the workbook's findings")
+        << "sheet:Замечания проверки"
+        << QList<QStringList>{{"Файл", "Итог", "Строка", "Важность", "Правило", "Код правила",
+                               "Замечание"},
+                              {path4, "принят с предупреждениями", "16", "предупреждение",
+                               "Строки не по порядку", "lines.order", order},
+                              {"in/копия/10000001.dat", "копия", "0", "примечание", "Копия файла",
+                               "file.copy", copy},
+                              {"in/плохие/10000005.dat", "отклонён", "1", "ошибка", "Неверная дата",
+                               "header.date", date}};
+
+    // The respondent's own columns, then the flags' figures: the closest
+    // respondent is the other of its questionnaire, with the items alike of
+    // those both answered (questionnaire 10: all but the ranking, the several
+    // choices, the matrix and the reason), the largest share of one answer
+    // in the matrix of 16 rows or the 44 statements, the items answered.
+    const QString caption10 =
+        QStringLiteral("Удовлетворенность качеством дополнительного образования Родитель");
+    const QString caption28 = QStringLiteral("Социальный опыт 6кл Родитель");
+    const QStringList own{"respondent", "file_id", "file", "folder_1",    "folder_2",  "folder_3",
+                          "folder_4",   "school",  "date", "school_year", "age_group", "territory"};
+    const QStringList figures{"quality_flags",
+                              "quality_near_duplicate",
+                              "quality_near_respondent",
+                              "quality_near_matches",
+                              "quality_near_common",
+                              "quality_straightline",
+                              "quality_straight_percent",
+                              "quality_incomplete",
+                              "quality_items_present",
+                              "quality_territory",
+                              "quality_pace"};
+    const QList<QStringList>
+        flags{{"", "0", "10000002-577B69", "0", "44", "0", "100", "0", "45", "0", "0"},
+              {"", "0", "10000001-C7B340", "0", "44", "0", "98", "0", "45", "0", "0"},
+              {"", "0", "10000004-D2956B", "30", "34", "0", "19", "0", "34", "0", "0"},
+              {"", "0", "10000003-78C97A", "30", "34", "0", "25", "0", "35", "0", "0"}};
+    const QList<QStringList> respondents{{"10000001-C7B340",
+                                          "1",
+                                          path1,
+                                          "01 Анжеро-Судженск г./Школа 1",
+                                          "01 Анжеро-Судженск г.",
+                                          "Школа 1",
+                                          "",
+                                          "",
+                                          "01 Анжеро-Судженск г.",
+                                          "10000001.dat",
+                                          "accepted",
+                                          "2017-03-14",
+                                          "2016/2017",
+                                          "28",
+                                          caption28,
+                                          "15",
+                                          "12 лет",
+                                          "1",
+                                          "Анжеро-Судженск г.",
+                                          ""},
+                                         {"10000002-577B69",
+                                          "2",
+                                          path2,
+                                          "02 Белово г./Школа 2",
+                                          "02 Белово г.",
+                                          "Школа 2",
+                                          "",
+                                          "",
+                                          "02 Белово г.",
+                                          "10000002.dat",
+                                          "accepted",
+                                          "2017-03-14",
+                                          "2016/2017",
+                                          "28",
+                                          caption28,
+                                          "15",
+                                          "12 лет",
+                                          "2",
+                                          "Белово г.",
+                                          ""},
+                                         {"10000003-78C97A",
+                                          "3",
+                                          path3,
+                                          "40 ККРМОРФ/ПК 1",
+                                          "40 ККРМОРФ",
+                                          "ПК 1",
+                                          "",
+                                          "",
+                                          "40 ККРМОРФ",
+                                          "10000003.dat",
+                                          "accepted",
+                                          "2015-04-01",
+                                          "2014/2015",
+                                          "10",
+                                          caption10,
+                                          "1",
+                                          "возраст не указывается",
+                                          "40",
+                                          "ККРМОРФ",
+                                          ""},
+                                         {"10000004-D2956B",
+                                          "4",
+                                          path4,
+                                          "40 ККРМОРФ/ПК 2",
+                                          "40 ККРМОРФ",
+                                          "ПК 2",
+                                          "",
+                                          "",
+                                          "40 ККРМОРФ",
+                                          "10000004.dat",
+                                          "warnings",
+                                          "2015-04-01",
+                                          "2014/2015",
+                                          "10",
+                                          caption10,
+                                          "1",
+                                          "возраст не указывается",
+                                          "40",
+                                          "ККРМОРФ",
+                                          ""}};
+    QList<QStringList> respondentsCsv{
+        QStringList{"respondent",     "file_id",          "file",
+                    "provenance",     "folder_1",         "folder_2",
+                    "folder_3",       "folder_4",         "school",
+                    "name",           "status",           "date",
+                    "school_year",    "questionnaire",    "questionnaire_caption",
+                    "age_group",      "age_group_text",   "territory",
+                    "territory_name", "identical_to_file"}
+        + figures};
+    for (qsizetype n = 0; n < respondents.size(); ++n)
+        respondentsCsv += respondents.at(n) + flags.at(n);
+    QTest::newRow("respondents.csv") << "csv:respondents.csv" << respondentsCsv;
+    QList<QStringList> database{{"respondent", "file_id", "code", "date", "school_year",
+                                 "age_group", "territory", "folder_1", "folder_2", "folder_3",
+                                 "folder_4", "school"}};
+    QList<QStringList> quality{QStringList{"respondent"} + figures};
+    for (qsizetype n = 0; n < respondents.size(); ++n) {
+        const QStringList &r = respondents.at(n);
+        database += QStringList{r[0],  r[1], r[13], r[11], r[12], r[15],
+                                r[17], r[4], r[5],  r[6],  r[7],  r[8]};
+        quality += QStringList{r[0]} + flags.at(n);
+    }
+    QTest::newRow("the database's respondents")
+        << "sql:SELECT * FROM respondents ORDER BY file_id" << database;
+    QTest::newRow("the database's quality flags")
+        << "sql:SELECT * FROM quality ORDER BY respondent" << quality;
+    // The wide tables and the data sheets: the codes in the CSV, the texts
+    // and a date in the workbook.
+    for (const bool sheet : {false, true}) {
+        for (const int code : {28, 10}) {
+            QList<QStringList> wide{own + figures};
+            for (qsizetype n = code == 28 ? 0 : 2; n < (code == 28 ? 2 : 4); ++n) {
+                const QStringList &r = respondents.at(n);
+                const QStringList shown =
+                    sheet ? QStringList{QDate::fromString(r[11], Qt::ISODate)
+                                            .toString(QStringLiteral("dd.MM.yyyy")),
+                                        r[12], r[16], r[18]}
+                          : QStringList{r[11], r[12], r[15], r[17]};
+                wide += QStringList{r[0], r[1], r[2], r[4], r[5], r[6], r[7], r[8]} + shown
+                        + flags.at(n);
+            }
+            QTest::newRow(qPrintable(QStringLiteral("q%1 %2, its respondents and flags")
+                                         .arg(code)
+                                         .arg(sheet ? "данные" : ".csv")))
+                << (sheet ? QStringLiteral("sheet:q%1 данные:") : QStringLiteral("csv:q%1.csv:"))
+                           .arg(code)
+                       + (own + figures).join(',')
+                << wide;
+        }
+    }
+
+    // Every statement's column and the comment's, as codes and as texts.
+    QStringList statements;
+    for (int n = 1; n <= 44; ++n)
+        statements += QStringLiteral("i%1").arg(n);
+    statements += QStringLiteral("i45_1_text");
+    const auto answered = [](const QString &first, const QString &others, const QString &comment) {
+        return QStringList(first) + QList<QString>(43, others) + QStringList(comment);
+    };
+    QTest::newRow("q28.csv, its answers")
+        << "csv:q28.csv:" + statements.join(',')
+        << QList<QStringList>{statements, answered("1", "1", "'" + Formula),
+                              answered("3", "2", Markup)};
+    QTest::newRow("q28 данные, its answers")
+        << "sheet:q28 данные:" + statements.join(',')
+        << QList<QStringList>{statements, answered("Да", "Да", Formula),
+                              answered("В зависимости от ситуации", "Скорее да, чем нет", Markup)};
+
+    // An answer with its line, and the view that labels it.
+    QTest::newRow("the database's answers")
+        << "sql:SELECT * FROM answers WHERE file_id = 3 AND ((item = 1 AND option IN (1, 9)) OR "
+           "(item = 33 AND option IN (1, 7))) ORDER BY item, option"
+        << QList<QStringList>{{"respondent", "file_id", "item", "option", "value", "entry", "line"},
+                              {"10000003-78C97A", "3", "1", "1", "8", "8", "5"},
+                              {"10000003-78C97A", "3", "1", "9", "лего", "", "13"},
+                              {"10000003-78C97A", "3", "33", "1", "1", "", "61"},
+                              {"10000003-78C97A", "3", "33", "7", "дорого", "", "62"}};
+    const QString wording30 =
+        QStringLiteral("Рекомендовали бы Вы данную ОДО  знакомым для получения "
+                       "там качественного дополнительного образования:");
+    const QString matrix10 =
+        QStringLiteral("Оцените, пожалуйста, важность каждой из предложенных характеристик "
+                       "качественного дополнительного образования:");
+    const QString ranking10 =
+        QStringLiteral("В Вашем представлении качественное дополнительное образование для  "
+                       "ребенка - это образование, которое:");
+    const QString rankingComment10 =
+        QStringLiteral("(расставьте все положения по степени значимости от 1(наиболее значимое) "
+                       "до  8 (наименее значимое)");
+    const QString comment28 =
+        QStringLiteral("Если Вы хотите сообщить нам свои замечания и предложения о данном "
+                       "исследовании,\rпожалуйста, выскажите Ваши мысли ниже.");
+    QTest::newRow("the database's labelled answers")
+        << "sql:SELECT * FROM answer_texts WHERE respondent = '10000003-78C97A' AND ((item = 28 AND "
+           "option = 5) OR (item = 33 AND option = 7)) ORDER BY item"
+        << QList<QStringList>{
+               {"respondent", "code", "territory", "item", "item_label", "wording", "option",
+                "option_text", "value", "entry_text"},
+               {"10000003-78C97A", "10", "40", "28", "Вопрос 25.", matrix10, "5",
+                "возможность подготовки к успешному взаимодействию с социальной средой", "6",
+                "затрудняюсь ответить"},
+               {"10000003-78C97A", "10", "40", "33", "Вопрос 30.", wording30, "7", "Почему?",
+                "дорого", ""}};
+
+    // The database's codebook: its territories, questionnaires, age groups,
+    // items, options and entries.
+    QTest::newRow("the database's territories")
+        << "sql:SELECT *, (SELECT COUNT(*) FROM territories) FROM territories WHERE territory IN "
+           "(1, 40)"
+        << QList<QStringList>{{"territory", "name", "(SELECT COUNT(*) FROM territories)"},
+                              {"1", "Анжеро-Судженск г.", "40"},
+                              {"40", "ККРМОРФ", "40"}};
+    QTest::newRow("the database's questionnaires")
+        << "sql:SELECT * FROM questionnaires WHERE code IN (10, 28)"
+        << QList<QStringList>{{"code", "caption", "survey", "category", "items"},
+                              {"10", caption10, "Удовлетворенность дополнительным образованием",
+                               "Родитель", "35"},
+                              {"28", caption28, "Социальный опыт 6 класс", "Родитель", "45"}};
+    QTest::newRow("the database's age groups")
+        << "sql:SELECT * FROM age_groups WHERE code IN (10, 28)"
+        << QList<QStringList>{{"code", "age_group", "label"}, {"10", "1", "возраст не указывается"},
+                              {"28", "14", "11 лет"},         {"28", "15", "12 лет"},
+                              {"28", "16", "13 лет"},         {"28", "17", "другой возраст"}};
+    QTest::newRow("the database's items")
+        << "sql:SELECT * FROM items WHERE (code = 10 AND item IN (1, 33)) OR (code = 28 AND item = "
+           "45)"
+        << QList<QStringList>{{"code", "item", "kind", "label", "wording", "comment"},
+                              {"10", "1", "4", "Вопрос 1.", ranking10, rankingComment10},
+                              {"10", "33", "1", "Вопрос 30.", wording30, ""},
+                              {"28", "45", "7", "", "Замечания и предложения", comment28}};
+    QTest::newRow("the database's options")
+        << "sql:SELECT * FROM options WHERE code = 10 AND ((item = 1 AND option = 9) OR (item = 28 "
+           "AND option = 1) OR (item = 33 AND option IN (1, 7)))"
+        << QList<QStringList>{{"code", "item", "option", "text", "label", "control", "free_text",
+                               "variable"},
+                              {"10", "1", "9", "Текст|другое(указать)", "другое(указать)",
+                               "checkbox", "1", "i1_9"},
+                              {"10", "28", "1", "профессионализм  педагогов",
+                               "профессионализм  педагогов", "list", "0", "i28_1"},
+                              {"10", "33", "1", "да", "да", "checkbox", "0", "i33"},
+                              {"10", "33", "7", "Текст|Почему?", "Почему?", "checkbox", "1",
+                               "i33_7_text"}};
+    QTest::newRow("the database's entries")
+        << "sql:SELECT * FROM entries WHERE code = 10 AND item = 28"
+        << QList<QStringList>{{"code", "item", "entry", "text"},
+                              {"10", "28", "1", "очень важно"},
+                              {"10", "28", "2", "важно"},
+                              {"10", "28", "3", "в зависимости от ситуации"},
+                              {"10", "28", "4", "не важно"},
+                              {"10", "28", "5", "совершенно не важно"},
+                              {"10", "28", "6", "затрудняюсь ответить"}};
+
+    // Every free text with its questionnaire, item, option, territory and respondent.
+    const QString item32 =
+        QStringLiteral("Вопрос 32. В заключение просим Вас сообщить некоторые данные о себе.");
+    QTest::newRow("the workbook's comments")
+        << "sheet:Комментарии"
+        << QList<QStringList>{
+               {"Анкета", "Вопрос", "Вариант ответа", "Территория", "Респондент", "Текст"},
+               {"q10", "Вопрос 1.", "другое(указать)", "40. ККРМОРФ", "10000003-78C97A", "лего"},
+               {"q10", "Вопрос 3.", "другое", "40. ККРМОРФ", "10000003-78C97A", "шахматы"},
+               {"q10", "Вопрос 30.", "Почему?", "40. ККРМОРФ", "10000003-78C97A", "дорого"},
+               {"q10", item32, "в городе (каком?)", "40. ККРМОРФ", "10000003-78C97A", longText()},
+               {"q10", item32, "в городе (каком?)", "40. ККРМОРФ", "10000004-D2956B", "Кемерово"},
+               {"q28", "Замечания и предложения", "Комментарий:", "1. Анжеро-Судженск г.",
+                "10000001-C7B340", Formula},
+               {"q28", "Замечания и предложения", "Комментарий:", "2. Белово г.", "10000002-577B69",
+                Markup}};
+
+    // The summary: the title, the period, the day of the run, the
+    // respondents by territory and by school with their totals, the files.
+    const QStringList columns{"q10 " + caption10, "q28 " + caption28, "Всего"};
+    const QList<QStringList> byTerritory{QStringList{"Территория"} + columns,
+                                         {"1. Анжеро-Судженск г.", "0", "1", "1"},
+                                         {"2. Белово г.", "0", "1", "1"},
+                                         {"40. ККРМОРФ", "2", "0", "2"},
+                                         {"Всего", "2", "2", "4"}};
+    const QList<QStringList> bySchool{QStringList{"Школа"} + columns,
+                                      {"01 Анжеро-Судженск г.", "0", "1", "1"},
+                                      {"02 Белово г.", "0", "1", "1"},
+                                      {"40 ККРМОРФ", "2", "0", "2"},
+                                      {"Всего", "2", "2", "4"}};
+    const QList<QStringList> counts{{"Файлы", "Число"},
+                                    {"Найдено", "6"},
+                                    {"Принято", "3"},
+                                    {"Принято с замечаниями", "1"},
+                                    {"Отклонено", "1"},
+                                    {"Копии", "1"},
+                                    {"Не прочитано", "0"},
+                                    {"Вне периода --from/--to", "0"},
+                                    {"Папки и архивы без результатов", "0"},
+                                    {"Совпадающие ответы", "0"}};
+    const QString period =
+        QStringLiteral("01.04.2015 — 14.03.2017, анкеты 2 учебных лет: 2014/2015, 2016/2017");
+    QList<QStringList> summary{{"Результаты анкетирования: in"},
+                               {"Период анкетирования", period},
+                               {"Дата сводки", QDate::currentDate().toString("dd.MM.yyyy")},
+                               {},
+                               {"Респонденты по территориям и анкетам"}};
+    summary += byTerritory;
+    summary += QList<QStringList>{{}, {"Респонденты по школам (папка 1)"}};
+    summary += bySchool;
+    summary += QList<QStringList>{{}, {"Файлы"}};
+    summary += counts;
+    QTest::newRow("the workbook's summary") << "sheet:Свод" << summary;
+    QTest::newRow("the report's respondents by territory") << "report:summary" << byTerritory;
+    QTest::newRow("the report's respondents by school") << "report:schools" << bySchool;
+    QTest::newRow("the report's files") << "report:files" << counts;
+    QTest::newRow("the report's flags")
+        << "report:quality-flags"
+        << QList<QStringList>{{"Отметка", "Респондентов"},
+                              {"Почти копия другой анкеты", "0"},
+                              {"Один ответ на весь блок утверждений, вместе с другими отметками",
+                               "0"},
+                              {"Анкета не заполнена до конца", "0"},
+                              {"Территория не та, что у школы", "0"},
+                              {"Сохранена чаще, чем успевает одно рабочее место", "0"}};
+    const QString untested = QStringLiteral("почти копии не проверялись: респондентов 2, а слоям "
+                                            "по общей черте ответов нужно не меньше 500");
+    QTest::newRow("the report's near-duplicate tests")
+        << "report:quality-near"
+        << QList<QStringList>{{"Анкета", "Респондентов", "Вопросов сравнивается", "Слоёв",
+                               "Отмечено", "Выше 85\u00A0%", "Замечание"},
+                              {"10 " + caption10, "2", "35", "0", "0", "2", untested},
+                              {"28 " + caption28, "2", "44", "0", "0", "0", untested}};
+}
+
+void TestCollectOutputs::tablesWhole()
+{
+    QFETCH(QString, source);
+    QFETCH(QList<QStringList>, expected);
+    const QString kind = source.section(QLatin1Char(':'), 0, 0);
+    const QString what = kind == QLatin1String("sql") ? source.section(QLatin1Char(':'), 1)
+                                                      : source.section(QLatin1Char(':'), 1, 1);
+    const QString picked = kind == QLatin1String("sql") ? QString() : source.section(':', 2);
+    QList<QStringList> rows;
+    if (kind == QLatin1String("csv")) {
+        rows = rowsOf(readBack({QStringLiteral("csv"), out(what), QStringLiteral("excel")}));
+    } else if (kind == QLatin1String("sql")) {
+        rows = rowsOf(
+            readBack({QStringLiteral("query"), out(QStringLiteral("results.sqlite")), what}));
+    } else if (kind == QLatin1String("sheet")) {
+        rows =
+            cellsOf(m_workbook.value(QStringLiteral("sheets")).toObject().value(what).toObject());
+        // A row as long as its last cell.
+        for (QStringList &row : rows) {
+            while (!row.isEmpty() && row.last().isEmpty())
+                row.removeLast();
+        }
+    } else {
+        const QJsonArray classes = m_report.value(QStringLiteral("classes")).toArray();
+        const QJsonArray tables = m_report.value(QStringLiteral("tables")).toArray();
+        for (qsizetype n = 0; n < classes.size(); ++n) {
+            if (classes.at(n).toString() == what)
+                rows += rowsOf(tables.at(n).toArray());
+        }
+    }
+    if (!picked.isEmpty() && !rows.isEmpty()) {
+        const QStringList names = picked.split(QLatin1Char(','));
+        QList<QStringList> columns;
+        for (const QStringList &row : std::as_const(rows)) {
+            QStringList cells;
+            for (const QString &name : names)
+                cells += row.value(rows.first().indexOf(name), QStringLiteral("(no column)"));
+            columns += cells;
+        }
+        rows = columns;
+    }
+    QCOMPARE(rows.size(), expected.size());
+    for (qsizetype n = 0; n < rows.size(); ++n)
+        QCOMPARE(rows.at(n), expected.at(n));
 }
 
 void TestCollectOutputs::workbookCells_data()
