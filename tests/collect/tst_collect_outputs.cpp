@@ -1545,10 +1545,11 @@ void TestCollectOutputs::crossTables()
                      "0 (" + percent("0,0") + ")"})));
 }
 
-// Files of two school years, one dated where no school year holds it, and
-// copies of a file in the period and of one outside it: the summary says
-// so, and --from/--to take one year, whose counts and totals the report and
-// the workbook give with the copies and the files outside it apart.
+// Files of two school years, one dated where no school year holds it,
+// copies of a file in the period and of one outside it, and another name of
+// a file's bytes: the summary says so, and --from/--to take one year, whose
+// counts and totals the report and the workbook give with the copies and
+// the files outside it apart.
 void TestCollectOutputs::waves()
 {
     const QString in = m_dir.filePath(QStringLiteral("waves-in/"));
@@ -1563,12 +1564,14 @@ void TestCollectOutputs::waves()
     write(in + QStringLiteral("30000004.dat"), dated("05.05.1999"));
     write(in + QStringLiteral("копия/30000001.dat"), dated("14.03.2016"));
     write(in + QStringLiteral("копия/30000003.dat"), dated("14.03.2017"));
+    write(in + QStringLiteral("30000005.dat"), dated("14.03.2017"));
     const Run all =
         collect({QStringLiteral("waves-in"), QStringLiteral("-o"), QStringLiteral("waves-all"),
                  QStringLiteral("--formats"), QStringLiteral("csv")});
     QCOMPARE(all.exitCode, 0);
     QVERIFY2(all.out.contains(QStringLiteral(
-                 "Респондентов: 4\nПериод анкетирования: 14.03.2016 — 14.03.2017, анкеты 2 учебных "
+                 "Респондентов: 5, из них с теми же ответами, что у другого файла: 1\nПериод "
+                 "анкетирования: 14.03.2016 — 14.03.2017, анкеты 2 учебных "
                  "лет: 2015/2016, 2016/2017; анкет с датой вне учебных лет: 1\nВнимание: анкеты "
                  "разных учебных лет (2015/2016, 2016/2017); чтобы взять один год, укажите "
                  "--school-year (или --from и --to)\n")),
@@ -1589,7 +1592,8 @@ void TestCollectOutputs::waves()
     QCOMPARE(one.exitCode, 0);
     QVERIFY2(one.out.contains(QStringLiteral("  копий (учтены один раз): 2\n"
                                              "  вне периода --from/--to (не учтены): 2\n"
-                                             "Респондентов: 2\n"
+                                             "Респондентов: 3, из них с теми же ответами, что у "
+                                             "другого файла: 1\n"
                                              "Период анкетирования: 05.09.2016 — 14.03.2017\n")),
              qPrintable(one.out));
     QVERIFY(!one.out.contains(QStringLiteral("Внимание")));
@@ -1604,25 +1608,27 @@ void TestCollectOutputs::waves()
                                                 size, "accepted", "", "", "30000003-C4160E", "0"},
                                                {"4", "waves-in/30000004.dat", "", "30000004.dat",
                                                 size, "outside_period", "", "", "", "0"},
-                                               {"5", "waves-in/копия/30000001.dat", "копия",
+                                               {"5", "waves-in/30000005.dat", "", "30000005.dat",
+                                                size, "accepted", "", "3", "30000005-C4160E", "1"},
+                                               {"6", "waves-in/копия/30000001.dat", "копия",
                                                 "30000001.dat", size, "copy", "1", "", "", "1"},
-                                               {"6", "waves-in/копия/30000003.dat", "копия",
+                                               {"7", "waves-in/копия/30000003.dat", "копия",
                                                 "30000003.dat", size, "copy", "3", "", "", "1"}}));
 
     // The respondents of the period alone in the totals; every file counted once.
-    const QList<QStringList> counts{{"Найдено", "6"},
-                                    {"Принято", "2"},
+    const QList<QStringList> counts{{"Найдено", "7"},
+                                    {"Принято", "3"},
                                     {"Принято с замечаниями", "0"},
                                     {"Отклонено", "0"},
                                     {"Копии", "2"},
                                     {"Не прочитано", "0"},
                                     {"Вне периода --from/--to", "2"},
                                     {"Папки и архивы без результатов", "0"},
-                                    {"Совпадающие ответы", "0"}};
+                                    {"Совпадающие ответы", "1"}};
     const QStringList questionnaire{"q28 Социальный опыт 6кл Родитель"};
     const QList<QStringList> territories{{"Территория", questionnaire.first(), "Всего"},
-                                         {"1. Анжеро-Судженск г.", "2", "2"},
-                                         {"Всего", "2", "2"}};
+                                         {"1. Анжеро-Судженск г.", "3", "3"},
+                                         {"Всего", "3", "3"}};
     const QJsonObject report =
         read(QStringLiteral("report"), m_dir.filePath(QStringLiteral("waves-one/report.html")));
     QCOMPARE(report.value(QStringLiteral("title")).toString(),
@@ -1631,7 +1637,7 @@ void TestCollectOutputs::waves()
     QCOMPARE(rowsOf(tables.at(0).toArray()), territories);
     QCOMPARE(rowsOf(tables.at(1).toArray()), QList<QStringList>({{"Файлы", "Число"}}) + counts);
     QCOMPARE(report.value(QStringLiteral("listed")).toArray().first().toString(),
-             questionnaire.first() + ": 2");
+             questionnaire.first() + ": 3");
     const QList<QStringList> summary =
         cellsOf(read(QStringLiteral("workbook"), m_dir.filePath("waves-one/results.xlsx"))
                     .value(QStringLiteral("sheets"))

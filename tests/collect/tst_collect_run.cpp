@@ -233,24 +233,49 @@ void TestCollectRun::copiesAndIdenticalAnswers()
              QStringList({"file_id", "file", "provenance", "name", "size", "status", "copy_of_file",
                           "identical_to_file", "respondent", "findings"}));
     // Files of a folder in name order, a copy's name after the name it
-    // copies, then its folders; inputs in their order.
+    // copies, then its folders; inputs in their order. The database lists
+    // them alike, the copy and the identical answers by file_id too.
+    const QString sizeX = QString::number(x.size()), sizeY = QString::number(y.size());
     const QList<QStringList> expected{
-        {"1", "in/Белово/Школа 1/11111111.dat", "Белово/Школа 1", "11111111.dat", "accepted", "",
-         "", "11111111-7D4E1A"},
-        {"2", "in/Белово/Школа 1/12345678.dat", "Белово/Школа 1", "12345678.dat", "accepted", "",
-         "1", "12345678-7D4E1A"},
+        {"1", "in/Белово/Школа 1/11111111.dat", "Белово/Школа 1", "11111111.dat", sizeX, "accepted",
+         "", "", "11111111-7D4E1A"},
+        {"2", "in/Белово/Школа 1/12345678.dat", "Белово/Школа 1", "12345678.dat", sizeX, "accepted",
+         "", "1", "12345678-7D4E1A"},
         {"3", "in/Белово/Школа 1/12345678 - копия.dat", "Белово/Школа 1", "12345678 - копия.dat",
-         "copy", "2", "", ""},
-        {"4", "in/флешка/12345678.DAT", "флешка", "12345678.DAT", "copy", "2", "", ""},
-        {"5", "школа 2.zip/ПК 1/12345678.dat", "ПК 1", "12345678.dat", "copy", "2", "", ""},
-        {"6", "школа 2.zip/Школа №3/87654321.dat", "Школа №3", "87654321.dat", "accepted", "", "",
-         "87654321-FA6475"},
+         sizeX, "copy", "2", "", ""},
+        {"4", "in/флешка/12345678.DAT", "флешка", "12345678.DAT", sizeX, "copy", "2", "", ""},
+        {"5", "школа 2.zip/ПК 1/12345678.dat", "ПК 1", "12345678.dat", sizeX, "copy", "2", "", ""},
+        {"6", "школа 2.zip/Школа №3/87654321.dat", "Школа №3", "87654321.dat", sizeY, "accepted",
+         "", "", "87654321-FA6475"},
     };
+    const QStringList findingCounts{"0", "1", "1", "1", "1", "0"};
     QCOMPARE(files.size(), expected.size() + 1);
-    for (int i = 0; i < expected.size(); ++i) {
-        const QStringList &row = files.at(i + 1);
-        QCOMPARE(row.mid(0, 4) + row.mid(5, 4), expected.at(i));
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(files.at(i + 1), expected.at(i) + QStringList(findingCounts.at(i)));
+    QCOMPARE(sql("out/results.sqlite", "SELECT file_id, path, provenance, name, size, status, "
+                                       "copy_of, identical_to, respondent FROM files"),
+             expected);
+    // Each copy and the identical answers say which file they repeat, the
+    // respondent of the same answers too.
+    const QString copy = "копия файла № 2 (то же имя и те же байты): учтён один раз";
+    const QList<QStringList> notes{{"2", "0", "file.identical", "note",
+                                    "те же ответы, что в файле № 1 под другим именем: оба учтены"},
+                                   {"3", "0", "file.copy", "note", copy},
+                                   {"4", "0", "file.copy", "note", copy},
+                                   {"5", "0", "file.copy", "note", copy}};
+    QCOMPARE(sql("out/results.sqlite", "SELECT * FROM findings WHERE rule LIKE 'file.%'"), notes);
+    QList<QStringList> listed;
+    for (const QStringList &row : csv("out/findings.csv", "rfc4180")) {
+        if (row.value(3).startsWith("file."))
+            listed += QStringList{row.at(0)} + row.mid(2);
     }
+    QCOMPARE(listed, notes);
+    QStringList identical;
+    for (const QStringList &row : csv("out/respondents.csv", "rfc4180").mid(1))
+        identical += row.at(2) + " " + row.at(10) + " " + row.at(19);
+    QCOMPARE(identical, QStringList({"in/Белово/Школа 1/11111111.dat accepted ",
+                                     "in/Белово/Школа 1/12345678.dat accepted 1",
+                                     "школа 2.zip/Школа №3/87654321.dat accepted "}));
     QVERIFY2(run.out.contains("Найдено файлов: 6\n"), qPrintable(run.out));
     QVERIFY(run.out.contains("  копий (учтены один раз): 3\n"));
     QVERIFY(
