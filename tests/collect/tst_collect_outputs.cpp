@@ -1937,7 +1937,8 @@ void TestCollectOutputs::badLayoutOptions()
 }
 
 // A nested tree, a shallower one, a deeper one and a zip inside a folder:
-// their folders as levels in the CSV and the .sav, never a shifted column.
+// their folders as levels in the CSVs, the database and the .sav, never a
+// shifted column.
 void TestCollectOutputs::folderLevels()
 {
     const QString in = m_dir.filePath(QStringLiteral("levels-in/"));
@@ -1957,9 +1958,25 @@ void TestCollectOutputs::folderLevels()
     QCOMPARE(zip.exitCode(), 0);
     const Run run =
         collect({QStringLiteral("levels-in"), QStringLiteral("-o"), QStringLiteral("levels"),
-                 QStringLiteral("--formats"), QStringLiteral("csv,sav"),
+                 QStringLiteral("--formats"), QStringLiteral("csv,sav,sqlite"),
                  QStringLiteral("--csv-dialect"), QStringLiteral("rfc4180")});
     QCOMPARE(run.exitCode, 0);
+    const QList<QStringList> levels{{"01 Анжеро-Судженск г.", "Школа 1", "ПК 1", ""},
+                                    {"02 Белово г.", "", "", ""},
+                                    {"03 Гурьевский р-н", "школа-5", "ПК 2", ""},
+                                    {"04", "a", "b", "c/d"}};
+    QList<QStringList> respondents;
+    for (const QStringList &row :
+         rowsOf(readBack({QStringLiteral("csv"), m_dir.filePath("levels/respondents.csv"),
+                          QStringLiteral("rfc4180")}))
+             .mid(1))
+        respondents += row.mid(4, 4);
+    QCOMPARE(respondents, levels);
+    QCOMPARE(rowsOf(readBack({QStringLiteral("sql"), m_dir.filePath("levels/results.sqlite"),
+                              "SELECT coalesce(folder_1, ''), coalesce(folder_2, ''), "
+                              "coalesce(folder_3, ''), coalesce(folder_4, '') FROM respondents "
+                              "ORDER BY file_id"})),
+             levels);
     QFile wide(m_dir.filePath(QStringLiteral("levels/q28.csv")));
     QVERIFY(wide.open(QIODevice::ReadOnly));
     QStringList rows;

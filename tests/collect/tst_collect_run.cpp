@@ -468,16 +468,57 @@ void TestCollectRun::databaseAndTables()
         QCOMPARE(wide28.at(1).value(header28.indexOf("i1")), "1");
         QCOMPARE(wide28.at(1).value(header28.indexOf("i45_1_text"), "no such column"), "");
 
+        // The codebooks whole: a variable's name, label, item, kind, option,
+        // values and wording; an answer's texts by its keys.
+        const QString matrix = "Оцените, пожалуйста, важность каждой из предложенных "
+                               "характеристик качественного дополнительного образования:";
+        const QString ranking = "В Вашем представлении качественное дополнительное образование "
+                                "для  ребенка - это образование, которое:";
+        const QString row10 = "использование современных образовательных технологий, методов "
+                              "обучения и воспитания";
+        const QString values10 = "1=очень важно; 2=важно; 3=в зависимости от ситуации; 4=не "
+                                 "важно; 5=совершенно не важно; 6=затрудняюсь ответить; 6 — "
+                                 "пропущенное значение в .sav";
         const QList<QStringList> codebook = csv(dir + "/q10-codebook.csv", dialect);
-        const QList<QStringList> variable = rowsStarting(codebook, 0, "i28_10");
-        QCOMPARE(variable.size(), 1);
-        QCOMPARE(variable.first().mid(2, 6),
-                 QStringList({"28", "Вопрос 25.", "матрица оценок", "10",
-                              QString("использование современных образовательных технологий, "
-                                      "методов обучения и воспитания"),
-                              QString("1=очень важно; 2=важно; 3=в зависимости от ситуации; "
-                                      "4=не важно; 5=совершенно не важно; 6=затрудняюсь ответить; "
-                                      "6 — пропущенное значение в .sav")}));
+        QCOMPARE(codebook.first(), QStringList({"variable", "label", "item", "item_label", "kind",
+                                                "option", "option_text", "values", "wording"}));
+        const QList<QStringList> variables{{"i28_10", "Вопрос 25. " + row10 + " — " + matrix, "28",
+                                            "Вопрос 25.", "матрица оценок", "10", row10, values10,
+                                            matrix},
+                                           {"i1_9_text",
+                                            "Вопрос 1. другое(указать) (текст) — " + ranking, "1",
+                                            "Вопрос 1.", "ранжирование", "9", "другое(указать)",
+                                            "текст ответа", ranking},
+                                           {"quality_near_respondent",
+                                            "Ближайший по ответам респондент той же анкеты", "", "",
+                                            "", "", "", "", ""}};
+        for (const QStringList &variable : variables)
+            QCOMPARE(rowsStarting(codebook, 0, variable.first()), QList<QStringList>{variable});
+        QList<QStringList> texts;
+        for (const QStringList &row : csv(dir + "/answers-codebook.csv", dialect)) {
+            if (row.mid(0, 3) == QStringList({"10", "28", "10"})
+                || row.mid(0, 3) == QStringList({"28", "45", "1"}))
+                texts += row;
+        }
+        const QStringList entries{"очень важно",
+                                  "важно",
+                                  "в зависимости от ситуации",
+                                  "не важно",
+                                  "совершенно не важно",
+                                  "затрудняюсь ответить"};
+        QList<QStringList> expectedTexts;
+        for (int entry = 1; entry <= 6; ++entry)
+            expectedTexts += QStringList{"10",
+                                         "28",
+                                         "10",
+                                         QString::number(entry),
+                                         "Вопрос 25.",
+                                         row10,
+                                         entries.at(entry - 1),
+                                         matrix};
+        expectedTexts +=
+            QStringList{"28", "45", "1", "1", "", "Комментарий:", "", "Замечания и предложения"};
+        QCOMPARE(texts, expectedTexts);
     }
 }
 
