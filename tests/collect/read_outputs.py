@@ -3,8 +3,8 @@ them and prints what it finds as JSON for the tests.
 
   read_outputs.py workbook results.xlsx   visible sheets, every cell's value and type, print setup
   read_outputs.py report report.html      tables and their classes, comments, elements,
-                                          links, the period, the items of other lists,
-                                          the lines that state a base
+                                          links, the items of other lists, the paragraphs
+                                          by class
   read_outputs.py printed report.html report.pdf
                                           the report as headless Chromium printed it: its
                                           pages, the characters of its tables that no page
@@ -54,9 +54,9 @@ class Report(html.parser.HTMLParser):
         super().__init__(convert_charrefs=True)
         self.tables, self.comments, self.elements, self.links = [], [], set(), []
         self.meta, self.title, self.headings, self.classes = [], "", [], []
-        self.period, self.listed, self.bases = "", [], []
+        self.listed, self.paragraphs = [], collections.defaultdict(list)
         self._row = self._cell = self._comment = self._title = self._heading = None
-        self._period = self._listed = self._base = None
+        self._listed = self._paragraph = None
         self._uls = []  # classes of the lists open around the text
 
     def handle_starttag(self, tag, attrs):
@@ -78,10 +78,8 @@ class Report(html.parser.HTMLParser):
             self._comment = ""
         elif tag == "li" and self._uls:
             self._listed = ""
-        elif tag == "p" and attrs.get("class") == "period":
-            self._period = ""
-        elif tag == "p" and attrs.get("class") == "base":
-            self._base = ""
+        elif tag == "p" and attrs.get("class"):
+            self._paragraph = [attrs["class"], ""]
         if tag == "ul":
             self._uls.append(attrs.get("class", ""))
         if tag == "title":
@@ -104,11 +102,9 @@ class Report(html.parser.HTMLParser):
         elif tag == "li" and self._listed is not None:
             self.listed.append(self._listed)
             self._listed = None
-        elif tag == "p" and self._period is not None:
-            self.period, self._period = self._period, None
-        elif tag == "p" and self._base is not None:
-            self.bases.append(self._base)
-            self._base = None
+        elif tag == "p" and self._paragraph is not None:
+            self.paragraphs[self._paragraph[0]].append(self._paragraph[1])
+            self._paragraph = None
         elif tag == "ul" and self._uls:
             self._uls.pop()
         elif tag == "title":
@@ -128,12 +124,10 @@ class Report(html.parser.HTMLParser):
             self._title += data
         if self._heading is not None:
             self._heading += data
-        if self._period is not None:
-            self._period += data
         if self._listed is not None:
             self._listed += data
-        if self._base is not None:
-            self._base += data
+        if self._paragraph is not None:
+            self._paragraph[1] += data
 
 
 def report(path):
@@ -142,8 +136,7 @@ def report(path):
         parser.feed(page.read())
     return {"tables": parser.tables, "classes": parser.classes, "comments": parser.comments,
             "elements": sorted(parser.elements), "links": parser.links, "meta": parser.meta,
-            "title": parser.title, "period": parser.period, "listed": parser.listed,
-            "bases": parser.bases}
+            "title": parser.title, "listed": parser.listed, "paragraphs": parser.paragraphs}
 
 
 def printed(page, pdf):

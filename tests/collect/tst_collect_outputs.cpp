@@ -43,6 +43,7 @@ private Q_SLOTS:
     void regionalSurvey();
     void folderLevels();
     void hostileFolderName();
+    void markupInFolderNames();
     void badLayoutOptions_data();
     void badLayoutOptions();
     void outputThatCannotBeWritten();
@@ -1264,7 +1265,9 @@ void TestCollectOutputs::textsThatNameOutputs()
              0);
     QStringList notes;
     for (const QJsonValue base : read(QStringLiteral("report"), out + QStringLiteral("report.html"))
-                                     .value(QStringLiteral("bases"))
+                                     .value(QStringLiteral("paragraphs"))
+                                     .toObject()
+                                     .value(QStringLiteral("base"))
                                      .toArray()) {
         if (base.toString().startsWith(QStringLiteral("Комментарии (")))
             notes += base.toString();
@@ -1782,7 +1785,12 @@ void TestCollectOutputs::regionalSurvey()
     // The report: schools by the level, and each territory's years side by
     // side with the change; its paths from the input folder's name down.
     const QJsonObject report = read(QStringLiteral("report"), out + QStringLiteral("report.html"));
-    QCOMPARE(report.value(QStringLiteral("period")).toString(),
+    QCOMPARE(report.value(QStringLiteral("paragraphs"))
+                 .toObject()
+                 .value(QStringLiteral("period"))
+                 .toArray()
+                 .at(0)
+                 .toString(),
              "Период анкетирования: " + period + ". Дата сводки: "
                  + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) + ".");
     const QList<QStringList> rows = tableRows(report);
@@ -2037,6 +2045,60 @@ void TestCollectOutputs::hostileFolderName()
             school = school || cells.toArray().at(0).toString() == name;
     }
     QVERIFY(school);
+}
+
+// Folders whose names hold markup and character references: every table
+// of the report that names a folder, a school, a group or a file, and the
+// title, show the names as the characters they are.
+void TestCollectOutputs::markupInFolderNames()
+{
+    const QString input = QStringLiteral("разметка &lt;в&gt; & <u>имени");
+    const QString school = QStringLiteral("Школа &amp; <b>1");
+    const QString workstation = QStringLiteral("ПК &copy; <s>2");
+    const QString folder = input + '/' + school + '/' + workstation;
+    write(m_dir.filePath(folder + QStringLiteral("/50000001.dat")),
+          windows1251(respondent28(1, 1, 1, QStringLiteral("нет"))));
+    // Incomplete: a flagged respondent, in the tables of the flags.
+    write(m_dir.filePath(folder + QStringLiteral("/50000002.dat")),
+          windows1251(respondent28(2, 1, 1, QStringLiteral("нет")).mid(0, 20)));
+    // Above the schools' level: named in the note below the table by school.
+    write(m_dir.filePath(input + QStringLiteral("/50000003.dat")),
+          windows1251(respondent28(3, 1, 1, QStringLiteral("нет"))));
+    QCOMPARE(collect({input, QStringLiteral("-o"), QStringLiteral("markup"),
+                      QStringLiteral("--formats"), QStringLiteral("html"), QStringLiteral("--by"),
+                      QStringLiteral("folder_2")})
+                 .exitCode,
+             0);
+    const QJsonObject report =
+        read(QStringLiteral("report"), m_dir.filePath(QStringLiteral("markup/report.html")));
+    QCOMPARE(report.value(QStringLiteral("title")).toString(),
+             "Результаты анкетирования: " + input);
+    const QMap<QString, QString> named{{"schools", school},
+                                       {"cross", workstation},
+                                       {"quality-folders", folder},
+                                       {"quality-respondents", folder + "/50000002.dat"}};
+    const QJsonArray classes = report.value(QStringLiteral("classes")).toArray();
+    const QJsonArray tables = report.value(QStringLiteral("tables")).toArray();
+    for (auto name = named.cbegin(); name != named.cend(); ++name) {
+        bool shown = false;
+        for (qsizetype n = 0; n < classes.size(); ++n) {
+            if (classes.at(n).toString() != name.key())
+                continue;
+            for (const QStringList &row : rowsOf(tables.at(n).toArray()))
+                shown = shown || row.contains(name.value());
+        }
+        QVERIFY2(shown, qPrintable(name.key() + ": no cell " + name.value()));
+    }
+    const QStringList notes = report.value(QStringLiteral("paragraphs"))
+                                  .toObject()
+                                  .value(QStringLiteral("note"))
+                                  .toVariant()
+                                  .toStringList();
+    QVERIFY2(!notes.filter("; первый: " + input + "/50000003.dat").isEmpty(),
+             qPrintable(notes.join('\n')));
+    for (const QJsonValue element : report.value(QStringLiteral("elements")).toArray())
+        QVERIFY2(!QStringList({"b", "s", "u"}).contains(element.toString()),
+                 qPrintable(element.toString()));
 }
 
 void TestCollectOutputs::outputThatCannotBeWritten()
