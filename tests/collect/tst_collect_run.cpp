@@ -39,6 +39,8 @@ private Q_SLOTS:
     void hostileOutputFolder();
     void linksAndNames_data();
     void linksAndNames();
+    void archiveEntriesNotRead_data();
+    void archiveEntriesNotRead();
     void exitStatus_data();
     void exitStatus();
     void findingsWhereTheyAreWritten_data();
@@ -1135,6 +1137,67 @@ void TestCollectRun::linksAndNames()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY2(!file.readAll().contains("секрет"), qPrintable(output));
     }
+}
+
+// Entries of a zip that libarchive reads with a warning: a name that the
+// zip's UTF-8 mark misnames comes without any name, the data of an entry
+// whose checksum is wrong without its bytes. Each is listed as unreadable
+// with its reason, in Russian on the terminal too, and the zip's other
+// entry is read, under the C locale as under the Russian one.
+void TestCollectRun::archiveEntriesNotRead_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("entry");  // "flagged", or "checksum": the first entry's fault
+    QTest::addColumn<QString>("listed"); // files.csv: the first entry's file and status
+    QTest::addColumn<QString>("reason");
+    const QString misnamed = "in/школа.zip/[файл № 1 в архиве]";
+    const QString nameReason =
+        "имя файла в архиве не читается: оно записано не в той кодировке, что указана в архиве";
+    const QString damaged = "файл архива нельзя прочитать: архив повреждён или обрезан";
+    for (const char *locale : {"C", "ru_RU.UTF-8"}) {
+        QTest::addRow("UTF-8 mark over Windows-1251 bytes, %s", locale)
+            << locale << "flagged" << misnamed << nameReason;
+        QTest::addRow("a wrong checksum, %s", locale) << locale << "checksum"
+                                                      << "in/школа.zip/ПК/1.dat" << damaged;
+    }
+}
+
+void TestCollectRun::archiveEntriesNotRead()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, entry);
+    QFETCH(QString, listed);
+    QFETCH(QString, reason);
+    write("x.dat", windows1251(file28()));
+    write("y.dat", windows1251(file10()));
+    QVERIFY(QDir(path(".")).mkpath("in"));
+    if (entry == "flagged") {
+        zip("in/школа.zip", {"flagged:\\xcf\\xca/1.dat=x.dat", "utf8:2.dat=y.dat"});
+    } else {
+        // Its checksum, in the local header and in the central directory, made wrong.
+        QProcess python;
+        python.setWorkingDirectory(m_dir->path());
+        python.start("/usr/bin/python3",
+                     {"-c", "import zipfile; z = zipfile.ZipFile('in/школа.zip', 'w', "
+                            "zipfile.ZIP_DEFLATED); z.write('x.dat', 'ПК/1.dat'); "
+                            "z.write('y.dat', '2.dat'); z.close(); "
+                            "b = bytearray(open('in/школа.zip', 'rb').read()); b[14] ^= 0xFF; "
+                            "c = b.find(b'PK\\x01\\x02'); b[c + 16] ^= 0xFF; "
+                            "open('in/школа.zip', 'wb').write(b)"});
+        QVERIFY(python.waitForFinished(30000));
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    }
+    const Run run = collect({"in", "-o", "out", "--csv-dialect", "rfc4180"}, locale);
+    QCOMPARE(run.exitCode, 1);
+    QStringList statuses;
+    const QList<QStringList> files = csv("out/files.csv", "rfc4180");
+    for (const QStringList &row : files.mid(1))
+        statuses += row.at(1) + " " + row.at(5);
+    QCOMPARE(statuses, QStringList({listed + " unreadable", "in/школа.zip/2.dat accepted"}));
+    QCOMPARE(rowsStarting(csv("out/findings.csv", "rfc4180"), 0, "1"),
+             QList<QStringList>({{"1", listed, "0", "input.unreadable", "error", reason}}));
+    QCOMPARE(run.err, "anketa-collect: " + listed + ": " + reason + "\n");
+    QVERIFY2(run.out.contains("  не прочитано: 1\n"), qPrintable(run.out));
 }
 
 // The exit status for scripts, and what the terminal tells the analyst to
