@@ -1312,33 +1312,67 @@ void TestCollectRun::findingsWhereTheyAreWritten()
              qPrintable(run.out));
 }
 
-void TestCollectRun::incompleteAsTheQualityFlagCountsIt_data()
+namespace {
+
+// Respondents the screens would not have let pass, or not in full, by a
+// name; and a file rejected.
+QMap<QString, QStringList> leftShapes()
 {
-    QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<int>("incomplete");
-    const auto without = [](QStringList lines, const QStringList &gone) {
-        for (const QString &line : gone)
-            lines.removeAll(line);
+    const auto without = [](QStringList lines, const QString &gone) {
+        lines.removeAll(gone);
         return lines;
     };
-    QTest::newRow("cut short") << file28().mid(0, 10) << 1;
-    QTest::newRow("both parts of a pair empty") << without(file10(), {"9,1,1", "10,2,1"}) << 1;
-    QStringList twoChoices = file28();
-    twoChoices.insert(5, "1,2,1");
-    QTest::newRow("two choices on one item") << twoChoices << 0;
-    QStringList fourOfThree = file10();
-    fourOfThree.insert(fourOfThree.indexOf("3,4,1") + 1, "3,5,1");
-    QTest::newRow("four of at most three") << fourOfThree << 0;
+    const auto with = [](QStringList lines, const QString &after, const QString &line) {
+        lines.insert(lines.indexOf(after) + 1, line);
+        return lines;
+    };
+    const auto replaced = [](QStringList lines, const QString &line, const QString &by) {
+        lines[lines.indexOf(line)] = by;
+        return lines;
+    };
+    return {{"cut short", file28().mid(0, 10)},
+            {"a statement left out", without(file28(), "7,1,1")},
+            {"both parts of a pair empty", without(without(file10(), "9,1,1"), "10,2,1")},
+            {"two choices on one item", with(file28(), "1,1,1", "1,2,1")},
+            {"four of at most three", with(file10(), "3,4,1", "3,5,1")},
+            {"the first option with another", with(file10(), "22,1,1", "22,2,1")},
+            {"a matrix list left empty", without(file10(), "28,16,5")},
+            {"a rank given twice", replaced(file10(), "1,2,7", "1,2,8")},
+            {"cut short and rejected", replaced(file28().mid(0, 10), "28", "15")}};
 }
 
-// The terminal's count of incomplete questionnaires is the quality flag's:
-// items left unanswered that the screens ask for, not any answer the
-// screens would have refused.
+} // namespace
+
+void TestCollectRun::incompleteAsTheQualityFlagCountsIt_data()
+{
+    QTest::addColumn<QStringList>("files"); // NAME=SHAPE, of leftShapes()
+    QTest::addColumn<int>("incomplete");
+    const QStringList incomplete{"cut short", "a statement left out", "both parts of a pair empty"};
+    for (const QString &shape : leftShapes().keys()) {
+        if (shape != "cut short and rejected")
+            QTest::newRow(qPrintable(shape))
+                << QStringList{"in/1.dat=" + shape} << int(incomplete.contains(shape));
+    }
+    QTest::newRow("a rejected file cut short beside a respondent")
+        << QStringList{"in/1.dat=cut short and rejected", "in/2.dat=two choices on one item"} << 0;
+    QTest::newRow("an incomplete file and its copy")
+        << QStringList{"in/1.dat=cut short", "in/1 - копия.dat=cut short"} << 1;
+    QTest::newRow("two incomplete beside one with a warning")
+        << QStringList{"in/1.dat=cut short", "in/2.dat=both parts of a pair empty",
+                       "in/3.dat=two choices on one item"}
+        << 2;
+}
+
+// The terminal's count of incomplete questionnaires is the quality flag's,
+// as the summary and respondents.csv give it: items left unanswered that
+// the screens ask for, not any answer the screens would have refused; each
+// respondent once, a rejected file never.
 void TestCollectRun::incompleteAsTheQualityFlagCountsIt()
 {
-    QFETCH(QStringList, lines);
+    QFETCH(QStringList, files);
     QFETCH(int, incomplete);
-    write("in/1.dat", windows1251(lines));
+    for (const QString &file : files)
+        write(file.section('=', 0, 0), windows1251(leftShapes().value(file.section('=', 1))));
     const Run run = collect({"in", "-o", "out"});
     QCOMPARE(run.exitCode, 0);
     const QString told = "Неполных анкет (учтены, пропущены вопросы): ";
@@ -1348,6 +1382,11 @@ void TestCollectRun::incompleteAsTheQualityFlagCountsIt()
     QVERIFY2(run.out.contains(QString("  Анкета не заполнена до конца (quality.incomplete): %1\n")
                                   .arg(incomplete)),
              qPrintable(run.out));
+    int flagged = 0;
+    const QList<QStringList> respondents = csv("out/respondents.csv", "excel");
+    for (const QStringList &row : respondents.mid(1))
+        flagged += row.value(respondents.first().indexOf("quality_incomplete")).toInt();
+    QCOMPARE(flagged, incomplete);
 }
 
 // A folder added to the inputs, sorted before the others, renumbers no
