@@ -67,8 +67,8 @@ int FaultyFileSystem::rename(const QString &from, const QString &to)
     if (fails(QStringLiteral("rename %1 %2").arg(nameOf(from), nameOf(to))))
         return m_code;
 #ifndef Q_OS_WIN
-    if (m_refusesRenaming)
-        return EINVAL;
+    if (m_renamingRefusal != 0)
+        return m_renamingRefusal;
 #endif
     return m_disk.rename(from, to);
 }

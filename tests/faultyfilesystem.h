@@ -33,10 +33,11 @@ public:
     const QStringList &calls() const { return m_calls; }
 
 #ifndef Q_OS_WIN
-    // Refuses to rename without replacing, as some file systems of Linux do.
-    void refuseRenaming()
+    // Refuses to rename without replacing with the code given, as some file
+    // systems of Linux (EINVAL) and an old kernel (ENOSYS) do.
+    void refuseRenaming(int code)
     {
-        m_refusesRenaming = true;
+        m_renamingRefusal = code;
     }
 #endif
 
@@ -64,7 +65,7 @@ private:
     QString m_failedCall;
     qint64 m_writePart = 0;
 #ifndef Q_OS_WIN
-    bool m_refusesRenaming = false;
+    int m_renamingRefusal = 0;
 #endif
     QStringList m_calls;
 };

@@ -2,6 +2,7 @@
 
 #include "sheet/resultfile.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QStringDecoder>
@@ -34,7 +35,9 @@ private Q_SLOTS:
 #ifndef Q_OS_WIN
     void codePageAsIcuReadsIt();
 #endif
+    void savedFileIsCompleteAndAlone_data();
     void savedFileIsCompleteAndAlone();
+    void takenNameIsNeverOverwritten_data();
     void takenNameIsNeverOverwritten();
     void failedSave_data();
     void failedSave();
@@ -168,21 +171,72 @@ void TestResultFile::codePageAsIcuReadsIt()
     }
 }
 #endif
+namespace {
+
+// The file systems a save meets: those that rename without replacing in one
+// step, and off Windows those that refuse it (EINVAL, or ENOSYS from an old
+// kernel), where the save links the new name instead.
+void renames()
+{
+    QTest::addColumn<int>("refusal"); // the code renaming is refused with, 0 for none
+    QTest::newRow("renamed without replacing") << 0;
+#ifndef Q_OS_WIN
+    QTest::newRow("renaming refused: EINVAL") << EINVAL;
+    QTest::newRow("renaming missing: ENOSYS") << ENOSYS;
+#endif
+}
+
+// The workstation's disk, refusing to rename with the code given.
+void refuseRenaming(FaultyFileSystem &disk, int refusal)
+{
+#ifndef Q_OS_WIN
+    if (refusal != 0)
+        disk.refuseRenaming(refusal);
+#else
+    Q_UNUSED(disk);
+    Q_UNUSED(refusal);
+#endif
+}
+
+// Whether the save linked the new name: where renaming is refused, and only there.
+bool linked(const FaultyFileSystem &disk)
+{
+    return std::any_of(disk.calls().cbegin(), disk.calls().cend(),
+                       [](const QString &call) { return call.startsWith("link "); });
+}
+
+} // namespace
+
+void TestResultFile::savedFileIsCompleteAndAlone_data()
+{
+    renames();
+}
 
 void TestResultFile::savedFileIsCompleteAndAlone()
 {
+    QFETCH(int, refusal);
+    FaultyFileSystem disk;
+    refuseRenaming(disk, refusal);
     QTemporaryDir dir;
-    const SaveOutcome outcome =
-        saveResultFile(ResultFileSystem::system(), QDir(dir.path()), Sheet, at(14, 9, 5, 7, 4));
+    const SaveOutcome outcome = saveResultFile(disk, QDir(dir.path()), Sheet, at(14, 9, 5, 7, 4));
     QVERIFY(outcome.saved);
     QCOMPARE(outcome.path, QDir(dir.path()).absoluteFilePath("49050704.dat"));
     QCOMPARE(entries(QDir(dir.path())), QStringList{"49050704.dat"});
     QCOMPARE(readAll(outcome.path), SheetBytes);
+    QCOMPARE(linked(disk), refusal != 0);
+}
+
+void TestResultFile::takenNameIsNeverOverwritten_data()
+{
+    renames();
 }
 
 // A name held by a file or by a directory moves the save on to the next one.
 void TestResultFile::takenNameIsNeverOverwritten()
 {
+    QFETCH(int, refusal);
+    FaultyFileSystem disk;
+    refuseRenaming(disk, refusal);
     QTemporaryDir dir;
     const QDir directory(dir.path());
     const QDateTime time = at(21, 14, 5, 9, 537);
@@ -194,17 +248,17 @@ void TestResultFile::takenNameIsNeverOverwritten()
     QVERIFY(directory.mkdir("14050954.dat"));
 
     // 537 ms and 53 ms give the same name; the second save moves on.
-    const SaveOutcome second = saveResultFile(ResultFileSystem::system(), directory, Sheet, time);
+    const SaveOutcome second = saveResultFile(disk, directory, Sheet, time);
     QVERIFY(second.saved);
     QCOMPARE(second.path, dir.path() + "/14050955.dat");
-    const SaveOutcome third =
-        saveResultFile(ResultFileSystem::system(), directory, Sheet, at(21, 14, 5, 9, 53));
+    const SaveOutcome third = saveResultFile(disk, directory, Sheet, at(21, 14, 5, 9, 53));
     QCOMPARE(third.path, dir.path() + "/14050956.dat");
 
     QCOMPARE(readAll(taken.fileName()), earlier);
     QCOMPARE(readAll(second.path), encodeResultFile(Sheet));
     QCOMPARE(entries(directory), QStringList({"14050953.dat", "14050955.dat", "14050956.dat"}));
     QVERIFY(QDir(directory.filePath("14050954.dat")).isEmpty());
+    QCOMPARE(linked(disk), refusal != 0);
 }
 
 namespace {
@@ -467,7 +521,7 @@ void TestResultFile::everyCallFailing()
         disk.takeWritesInParts(16);
 #ifndef Q_OS_WIN
         if (refusesRenaming)
-            disk.refuseRenaming();
+            disk.refuseRenaming(EINVAL);
 #endif
         disk.failCall(n, code);
         const SaveOutcome outcome = saveResultFile(disk, directory, Sheet, time);
