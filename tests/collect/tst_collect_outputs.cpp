@@ -871,6 +871,11 @@ void TestCollectOutputs::workbookCells_data()
     QTest::newRow("finding's rule by its code") << "Замечания проверки" << "Итог" << "отклонён" << "Код правила" << "header.date" << "s";
     QTest::newRow("codebook: values of a single choice") << "Кодовая книга" << "Переменная" << "i1" << "Значения" << "1 = Да; 2 = Скорее да, чем нет; 3 = В зависимости от ситуации; 4 = Скорее нет, чем да; 5 = Нет" << "s";
     QTest::newRow("codebook: kind in Russian") << "Кодовая книга" << "Переменная" << "i9_1" << "Вид" << "несколько ответов" << "s";
+    QTest::newRow("codebook: item of a matrix row") << "Кодовая книга" << "Переменная" << "i28_10" << "Вопрос" << "Вопрос 25." << "s";
+    QTest::newRow("codebook: option of a matrix row") << "Кодовая книга" << "Переменная" << "i28_10" << "Вариант" << "10" << "n";
+    QTest::newRow("codebook: wording of a matrix") << "Кодовая книга" << "Переменная" << "i28_10" << "Формулировка" << "Оцените, пожалуйста, важность каждой из предложенных характеристик качественного дополнительного образования:" << "s";
+    QTest::newRow("codebook: values of a text") << "Кодовая книга" << "Переменная" << "i1_9_text" << "Значения" << "текст ответа" << "s";
+    QTest::newRow("codebook: label of a flag's figure") << "Кодовая книга" << "Переменная" << "quality_near_matches" << "Метка" << "Вопросов с теми же ответами, что у ближайшего" << "s";
     // clang-format on
 }
 
@@ -1120,6 +1125,20 @@ void TestCollectOutputs::spss_data()
            "/VARIABLES=age_group.\n"
         << QStringList{"8,1,01-APR-2015", "1,8,01-APR-2015",
                        "Возрастная группа,1,возраст не указывается"};
+    // The respondent's own variables and the flags' figures, as respondents.csv has them.
+    QTest::newRow("respondents and their flags' figures")
+        << "GET FILE='q28.sav'.\nLIST VARIABLES=respondent file_id file age_group territory "
+           "quality_flags quality_near_duplicate TO quality_pace.\nGET FILE='q10.sav'.\nLIST "
+           "VARIABLES=respondent file_id file age_group territory quality_flags "
+           "quality_near_duplicate TO quality_pace.\n"
+        << QStringList{"10000001-C7B340,1,in/01 Анжеро-Судженск г./Школа 1/10000001.dat,15,1,,0,"
+                       "10000002-577B69,0,44,0,100,0,45,0,0",
+                       "10000002-577B69,2,in/02 Белово г./Школа 2/10000002.dat,15,2,,0,"
+                       "10000001-C7B340,0,44,0,98,0,45,0,0",
+                       "10000003-78C97A,3,in/40 ККРМОРФ/ПК 1/10000003.dat,1,40,,0,"
+                       "10000004-D2956B,30,34,0,19,0,34,0,0",
+                       "10000004-D2956B,4,in/40 ККРМОРФ/ПК 2/10000004.dat,1,40,,0,"
+                       "10000003-78C97A,30,34,0,25,0,35,0,0"};
     QTest::newRow("multiple-response sets of the а and б parts")
         << "GET FILE='q10.sav'.\nINCLUDE FILE='q10.sps'.\nMRSETS /DISPLAY NAME=[$i9 $i10].\n"
         << QStringList{"$i9,\"Вопрос 9а. - такое взаимодействие необходимо, так как: Выскажите "
