@@ -98,10 +98,12 @@ result["findings"] = joined(zip(quality["file"], quality["rule"]))
 
 
 class Report(html.parser.HTMLParser):
+    """The rows of the section's tables by their class, and the line of those left out."""
+
     def __init__(self):
         super().__init__()
         self.table = None
-        self.rows = []
+        self.tables = {}
         self.cell = None
         self.excluded = None
 
@@ -109,9 +111,10 @@ class Report(html.parser.HTMLParser):
         attrs = dict(attrs)
         if tag == "table":
             self.table = attrs.get("class")
-        elif tag == "tr" and self.table == "quality-respondents":
-            self.rows.append([])
-        elif tag == "td" and self.table == "quality-respondents":
+            self.tables.setdefault(self.table, [])
+        elif tag == "tr" and self.table:
+            self.tables[self.table].append([])
+        elif tag in ("td", "th") and self.table:
             self.cell = ""
         elif tag == "p" and attrs.get("class") == "quality-excluded":
             self.excluded = ""
@@ -119,8 +122,8 @@ class Report(html.parser.HTMLParser):
     def handle_endtag(self, tag):
         if tag == "table":
             self.table = None
-        elif tag == "td" and self.cell is not None:
-            self.rows[-1].append(self.cell)
+        elif tag in ("td", "th") and self.cell is not None:
+            self.tables[self.table][-1].append(self.cell)
             self.cell = None
         elif tag == "p" and self.excluded is not None:
             result["report_excluded"] = self.excluded
@@ -136,10 +139,17 @@ class Report(html.parser.HTMLParser):
 text = open(os.path.join(out, "report.html"), encoding="utf-8").read()
 report = Report()
 report.feed(text)
-result["report"] = joined((row[1], row[2]) for row in report.rows if row)
+flagged = report.tables["quality-respondents"][1:]
+result["report"] = joined((row[1], row[2]) for row in flagged)
 # The report names the flag in Russian.
-result["report_near"] = {os.path.basename(row[1]): row[3] for row in report.rows
-                         if row and row[2] == "Почти копия другой анкеты"}
+result["report_near"] = {os.path.basename(row[1]): row[3] for row in flagged
+                         if row[2] == "Почти копия другой анкеты"}
+# Each flagged respondent and the other one by their files' names.
+result["report_respondents"] = sorted(
+    [name_of.get(row[0], row[0]), os.path.basename(row[1]), row[2], name_of.get(row[4], row[4])]
+    for row in flagged)
+result["report_tables"] = {name: report.tables[name]
+                           for name in ("quality-flags", "quality-folders")}
 section = text[text.index('<section id="q28"'):]
 result["report_base"] = re.search(r'class="base">Респондентов: ([\d\s]+)[.<]', section).group(1)
 for output in figures.values():

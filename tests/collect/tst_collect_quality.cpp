@@ -819,6 +819,39 @@ void TestCollectQuality::flagsInOutputs()
                                       : "принят");
     }
     QCOMPARE(outputs.value("xlsx_statuses").toObject().toVariantMap(), statuses);
+    // The report's flagged respondents by their own identifier and the other
+    // respondent's (of a pace flag, the save nearest in time), its counts of
+    // each flag, and the workstation's folder with its share flagged.
+    const auto rowsOf = [](const QJsonValue &table) {
+        QList<QStringList> texts;
+        for (const QJsonValue row : table.toArray())
+            texts += row.toVariant().toStringList();
+        return texts;
+    };
+    const QString near = inRussian.value("quality.near_duplicate");
+    const QString pace = inRussian.value("quality.pace");
+    QCOMPARE(rowsOf(outputs.value("report_respondents")),
+             QList<QStringList>(
+                 {{"40100000.dat", "40100000.dat", near, "41100000.dat"},
+                  {"41100000.dat", "41100000.dat", near, "40100000.dat"},
+                  {"42100000.dat", "42100000.dat", inRussian.value("quality.incomplete"), ""},
+                  {"42100000.dat", "42100000.dat", inRussian.value("quality.straightline"), ""},
+                  {"43100000.dat", "43100000.dat", inRussian.value("quality.incomplete"), ""},
+                  {"44100000.dat", "44100000.dat", inRussian.value("quality.territory"), ""},
+                  {"45100000.dat", "45100000.dat", pace, "45101000.dat"},
+                  {"45101000.dat", "45101000.dat", pace, "45100000.dat"},
+                  {"45102000.dat", "45102000.dat", pace, "45101000.dat"}}));
+    const QJsonObject reportTables = outputs.value("report_tables").toObject();
+    QCOMPARE(rowsOf(reportTables.value("quality-flags")),
+             QList<QStringList>({{"Отметка", "Респондентов"},
+                                 {near, "2"},
+                                 {inRussian.value("quality.straightline"), "1"},
+                                 {inRussian.value("quality.incomplete"), "2"},
+                                 {inRussian.value("quality.territory"), "1"},
+                                 {pace, "3"}}));
+    QCOMPARE(rowsOf(reportTables.value("quality-folders")),
+             QList<QStringList>({{"Папка", "Анкет", "Отмечено", "Доля"},
+                                 {"in/Школа 1/ПК 1", "10", "8", "80,0\u00A0%"}}));
     // The workbook names each flag in Russian beside its code.
     const QJsonObject titles = outputs.value("xlsx_titles").toObject();
     QCOMPARE(titles.toVariantMap(),
