@@ -1541,10 +1541,11 @@ void TestCollectOutputs::crossTables()
              QStringList({"Период анкетирования", "14.03.2017 — 14.03.2017"}));
     QVERIFY(summary.contains(QStringList({"01 Анжеро-Судженск г./Школа 1", "1", "1"})));
 
-    // By the schools' folders instead.
+    // By the schools' folders instead, in the report and on the workbook's
+    // sheet named for the level.
     QCOMPARE(collect({QStringLiteral("split-in"), QStringLiteral("-o"), QStringLiteral("split-2"),
-                      QStringLiteral("--formats"), QStringLiteral("html"), QStringLiteral("--by"),
-                      QStringLiteral("folder_2")})
+                      QStringLiteral("--formats"), QStringLiteral("html,xlsx"),
+                      QStringLiteral("--by"), QStringLiteral("folder_2")})
                  .exitCode,
              0);
     const QJsonObject bySchool =
@@ -1565,6 +1566,22 @@ void TestCollectOutputs::crossTables()
         QStringList({"Школа 2", "1", "0 (" + percent("0,0") + ")", "1 (" + percent("100,0") + ")",
                      "0 (" + percent("0,0") + ")", "0 (" + percent("0,0") + ")",
                      "0 (" + percent("0,0") + ")"})));
+    const QList<QStringList> folderSheet = cellsOf(
+        read(QStringLiteral("workbook"), m_dir.filePath(QStringLiteral("split-2/results.xlsx")))
+            .value(QStringLiteral("sheets"))
+            .toObject()
+            .value(QStringLiteral("q28 по папке 2"))
+            .toObject());
+    int folderRow = 0;
+    while (folderRow < folderSheet.size() && folderSheet.at(folderRow).value(0) != "Папка 2")
+        ++folderRow;
+    QVERIFY2(folderRow < folderSheet.size(), "no cross-table by folder in the workbook");
+    QCOMPARE(folderSheet.mid(folderRow + 1, 4),
+             QList<QStringList>({{"Школа 1", "1", "1", "0", "0", "0", "0", "1", "0", "0", "0", "0"},
+                                 {"Школа 2", "1", "0", "1", "0", "0", "0", "0", "1", "0", "0", "0"},
+                                 {"Школа 3", "1", "0", "0", "1", "0", "0", "0", "0", "1", "0", "0"},
+                                 {"Всего", "3", "1", "1", "1", "0", "0", "0.333333333333",
+                                  "0.333333333333", "0.333333333333", "0", "0"}}));
 }
 
 // Files of two school years, one dated where no school year holds it,
