@@ -215,7 +215,7 @@ RunResult run(const RunRequest &request, const RunObserver &observer)
         return result;
     }
     result.text = summaryText(outcome.summary, codebook, request.output.schoolLevel)
-                  + qualitySummaryText(outcome.quality)
+                  + qualitySummaryText(outcome.quality, outputsOf(request.formats))
                   + nextSteps(outcome, outDir, outputsOf(request.formats));
     result.errors = outcome.errors;
     if (outcome.inputUnreadable || outcome.outputFailed)

@@ -204,9 +204,9 @@ public:
     // of the respondents kept.
     bool addQuality(const QualityResults &quality) override
     {
-        m_quality = qualityReportSection(quality, *m_codebook, [this](const QString &path) {
-            return m_tally->shownPaths(path);
-        });
+        m_quality =
+            qualityReportSection(quality, *m_codebook, m_options.written,
+                                 [this](const QString &path) { return m_tally->shownPaths(path); });
         m_keptTally = quality.keptTally;
         return true;
     }

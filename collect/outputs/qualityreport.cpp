@@ -1,5 +1,6 @@
 #include "outputs/qualityreport.h"
 
+#include "outputs/formats.h"
 #include "outputs/outputtexts.h"
 #include "outputs/terminal.h"
 
@@ -71,9 +72,21 @@ QStringList uncheckedLines(const QualityResults &quality)
     return lines;
 }
 
+// The frequencies that --exclude leaves respondents out of, of the outputs
+// written: "отчёта и книги", or empty where neither has any.
+QString excludedFrom(quint8 written)
+{
+    QStringList outputs;
+    if (written & ReportOutput)
+        outputs += QStringLiteral("отчёта");
+    if (written & WorkbookOutput)
+        outputs += QStringLiteral("книги");
+    return outputs.join(QStringLiteral(" и "));
+}
+
 } // namespace
 
-QString qualitySummaryText(const QualityResults &quality)
+QString qualitySummaryText(const QualityResults &quality, quint8 written)
 {
     if (quality.questionnaires.empty())
         return QString();
@@ -97,14 +110,21 @@ QString qualitySummaryText(const QualityResults &quality)
     }
     for (const QString &line : uncheckedLines(quality))
         text += QStringLiteral("  ") + line + QLatin1Char('\n');
-    if (!quality.excluded.empty())
-        text += QStringLiteral("  не учтены в частотах отчёта и книги (--exclude), "
-                               "респондентов: %1\n")
-                    .arg(quality.excluded.size());
+    if (!quality.excluded.empty()) {
+        const QString from = excludedFrom(written);
+        text += from.isEmpty()
+                    ? QStringLiteral("  --exclude ни на что не повлиял: отчёт и книга не "
+                                     "записаны (респондентов с этими отметками: %1)\n")
+                          .arg(quality.excluded.size())
+                    : QStringLiteral("  не учтены в частотах %1 (--exclude), респондентов: %2\n")
+                          .arg(from)
+                          .arg(quality.excluded.size());
+    }
     return text;
 }
 
 QByteArray qualityReportSection(const QualityResults &quality, const Codebook &codebook,
+                                quint8 written,
                                 const std::function<QString(const QString &)> &shownPaths)
 {
     const QLocale locale(QLocale::Russian);
@@ -181,9 +201,9 @@ QByteArray qualityReportSection(const QualityResults &quality, const Codebook &c
         QStringList identifiers;
         for (const QString &respondent : quality.excluded)
             identifiers += htmlText(respondent);
-        html += QStringLiteral("<p class=\"quality-excluded\">Не учтены в частотах отчёта "
-                               "и книги (--exclude %1), респондентов: %2%3</p>\n")
-                    .arg(flagsText(quality.exclude))
+        html += QStringLiteral("<p class=\"quality-excluded\">Не учтены в частотах %1 "
+                               "(--exclude %2), респондентов: %3%4</p>\n")
+                    .arg(excludedFrom(written), flagsText(quality.exclude))
                     .arg(quality.excluded.size())
                     .arg(identifiers.isEmpty()
                              ? QString()

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void longCommentCut();
     void textsThatNameOutputs_data();
     void textsThatNameOutputs();
+    void excludedFromOutputsWritten_data();
+    void excludedFromOutputsWritten();
     void reportTables_data();
     void reportTables();
     void reportComments();
@@ -1318,6 +1320,61 @@ void TestCollectOutputs::textsThatNameOutputs()
     }
     QCOMPARE(texts.filter(QStringLiteral("output.cut ")),
              cut.isEmpty() ? QStringList() : QStringList("output.cut " + finding));
+}
+
+// --exclude leaves respondents out of the frequencies of the report and the
+// workbook: the terminal and the report name those of the two written, and
+// the terminal says so where neither is.
+void TestCollectOutputs::excludedFromOutputsWritten_data()
+{
+    QTest::addColumn<QString>("formats");
+    QTest::addColumn<QString>("told");   // the terminal's line
+    QTest::addColumn<QString>("report"); // the report's, empty without a report
+    QTest::newRow("the report and the workbook")
+        << "html,xlsx"
+        << "  не учтены в частотах отчёта и книги (--exclude), респондентов: 1\n"
+        << "Не учтены в частотах отчёта и книги (--exclude «Анкета не заполнена до конца»), "
+           "респондентов: 1 (10000002-2C78B9)";
+    QTest::newRow("the report alone")
+        << "html,csv"
+        << "  не учтены в частотах отчёта (--exclude), респондентов: 1\n"
+        << "Не учтены в частотах отчёта (--exclude «Анкета не заполнена до конца»), "
+           "респондентов: 1 (10000002-2C78B9)";
+    QTest::newRow("the workbook alone")
+        << "xlsx,sav"
+        << "  не учтены в частотах книги (--exclude), респондентов: 1\n"
+        << "";
+    QTest::newRow("neither")
+        << "sqlite,csv"
+        << "  --exclude ни на что не повлиял: отчёт и книга не записаны (респондентов с этими "
+           "отметками: 1)\n"
+        << "";
+}
+
+void TestCollectOutputs::excludedFromOutputsWritten()
+{
+    QFETCH(QString, formats);
+    QFETCH(QString, told);
+    QFETCH(QString, report);
+    const QString in = m_dir.filePath(QStringLiteral("excluded-in/"));
+    write(in + QStringLiteral("01/10000001.dat"), windows1251(respondent28(1, 1, 1, "нет")));
+    QStringList incomplete = respondent28(1, 1, 1, "нет");
+    incomplete.removeAt(incomplete.indexOf(QStringLiteral("2,1,1")));
+    write(in + QStringLiteral("01/10000002.dat"), windows1251(incomplete));
+    const QString out = m_dir.filePath(QStringLiteral("excluded/"));
+    QVERIFY(QDir(out).removeRecursively());
+    const Run run = collect({QStringLiteral("excluded-in"), QStringLiteral("-o"),
+                             QStringLiteral("excluded"), QStringLiteral("--formats"), formats,
+                             QStringLiteral("--exclude"), QStringLiteral("incomplete")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(told), qPrintable(run.out));
+    if (!report.isEmpty())
+        QCOMPARE(read(QStringLiteral("report"), out + QStringLiteral("report.html"))
+                     .value(QStringLiteral("paragraphs"))
+                     .toObject()
+                     .value(QStringLiteral("quality-excluded"))
+                     .toArray(),
+                 QJsonArray({report}));
 }
 
 void TestCollectOutputs::reportTables_data()

@@ -5,6 +5,7 @@
 #include "fixtures.h"
 #include "surveyworlds.h"
 #include "checks/nearduplicates.h"
+#include "outputs/formats.h"
 #include "outputs/qualityreport.h"
 
 #include <QFileInfo>
@@ -93,7 +94,8 @@ QString findingOf(const QualityResults &results, int file, QualityFlag flag)
 
 QStringList summaryLines(const QualityResults &results)
 {
-    QStringList lines = qualitySummaryText(results).split('\n', Qt::SkipEmptyParts);
+    QStringList lines =
+        qualitySummaryText(results, ReportOutput | WorkbookOutput).split('\n', Qt::SkipEmptyParts);
     for (QString &line : lines)
         line = line.trimmed();
     return lines;
