@@ -43,6 +43,8 @@ private Q_SLOTS:
     void archiveEntriesNotRead();
     void exitStatus_data();
     void exitStatus();
+    void periodEdges_data();
+    void periodEdges();
     void findingsWhereTheyAreWritten_data();
     void findingsWhereTheyAreWritten();
     void incompleteAsTheQualityFlagCountsIt_data();
@@ -1276,6 +1278,36 @@ void TestCollectRun::exitStatus()
     QCOMPARE(lines, told);
     QCOMPARE(QFileInfo::exists(path("out/files.csv")),
              told.contains("Результаты записаны в папку out"));
+}
+
+// A period holds its first and its last day, and neither the day before
+// nor the day after, whether --from and --to or --school-year give it.
+void TestCollectRun::periodEdges_data()
+{
+    QTest::addColumn<QStringList>("period");
+    QTest::newRow("--from and --to") << QStringList{"--from", "01.09.2016", "--to", "2017-08-31"};
+    QTest::newRow("--school-year") << QStringList{"--school-year", "2016/2017"};
+}
+
+void TestCollectRun::periodEdges()
+{
+    QFETCH(QStringList, period);
+    const QStringList dates{"31.08.2016", "01.09.2016", "31.08.2017", "01.09.2017"};
+    for (int n = 0; n < dates.size(); ++n) {
+        QStringList lines = file28();
+        lines[0] = dates.at(n);
+        write(QString("in/%1.dat").arg(n + 1), windows1251(lines));
+    }
+    const Run run = collect(QStringList{"in", "-o", "out", "--csv-dialect", "rfc4180"} + period);
+    QCOMPARE(run.exitCode, 0);
+    QStringList statuses;
+    for (const QStringList &row : csv("out/files.csv", "rfc4180").mid(1))
+        statuses += row.at(1) + " " + row.at(5);
+    QCOMPARE(statuses, QStringList({"in/1.dat outside_period", "in/2.dat accepted",
+                                    "in/3.dat accepted", "in/4.dat outside_period"}));
+    QVERIFY2(run.out.contains("  вне периода --from/--to (не учтены): 2\n"), qPrintable(run.out));
+    QVERIFY2(run.out.contains("\nПериод анкетирования: 01.09.2016 — 31.08.2017\n"),
+             qPrintable(run.out));
 }
 
 void TestCollectRun::findingsWhereTheyAreWritten_data()
