@@ -180,6 +180,9 @@ void TestCollectCheck::oneRuleBroken_data()
         windows1251(replaced(q28, "45,1,Спасибо, всё понятно", "45,1,Её")), accepted, "", 0);
     row("UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + q28.join("\r\n").toUtf8() + "\r\n", warned,
         "encoding.bom", 0);
+    // An editor that keeps the mark it read as text writes a second one.
+    row("UTF-8 with the byte-order mark twice",
+        "\xEF\xBB\xBF\xEF\xBB\xBF" + q28.join("\r\n").toUtf8() + "\r\n", warned, "encoding.bom", 0);
     row("byte-order mark before Windows-1251", "\xEF\xBB\xBF" + bytes28, rejected,
         "encoding.invalid", 0);
     row("UTF-16",
