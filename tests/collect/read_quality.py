@@ -6,7 +6,8 @@ flags' names in Russian and the files' statuses, and the report's section
 «Качество данных»; the flags' figures of every respondent, its closest one
 by its file's name, from the CSVs, the data sheet and the database; the
 near-duplicate findings' texts in the workbook and the report;
-and the respondent base of questionnaire 28 in the report and the workbook.
+and the respondent base of questionnaire 28 in the report, its list of the
+questionnaires and the workbook.
 JSON."""
 import html.parser
 import json
@@ -152,6 +153,8 @@ result["report_tables"] = {name: report.tables[name]
                            for name in ("quality-flags", "quality-folders")}
 section = text[text.index('<section id="q28"'):]
 result["report_base"] = re.search(r'class="base">Респондентов: ([\d\s]+)[.<]', section).group(1)
+result["report_listed"] = re.search(r'<li><a href="#q28">[^<]*</a>: ([\d\s]+)</li>',
+                                   text).group(1)
 for output in figures.values():
     for row in output.values():
         row[1] = name_of.get(row[1], row[1])

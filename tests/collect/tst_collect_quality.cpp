@@ -875,6 +875,7 @@ void TestCollectQuality::flagsInOutputs()
     }
     // The tallies leave out the later of the pair and the other territory, and list them.
     QCOMPARE(outputs.value("report_base").toString(), QString("508"));
+    QCOMPARE(outputs.value("report_listed").toString(), QString("508"));
     QCOMPARE(outputs.value("xlsx_base").toDouble(), 508.0);
     QCOMPARE(outputs.value("xlsx_excluded").toArray(),
              QJsonArray({"41100000.dat", "44100000.dat"}));
