@@ -1,6 +1,6 @@
 #include "commandline.h"
 
-#include "outputs/schools.h"
+#include "model/schools.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -2,9 +2,9 @@
 
 #include "checks/duplicates.h"
 #include "checks/filecheck.h"
-#include "checks/rules.h"
 #include "inputs/inputs.h"
 #include "inputs/readfile.h"
+#include "model/rules.h"
 #include "outputs/outputfiles.h"
 #include "outputs/textlimits.h"
 #include "platform/filesystem.h"

@@ -6,7 +6,7 @@
 // own. Memory holds only the files in flight and a digest per file.
 
 #include "checks/quality.h"
-#include "outputs/sink.h"
+#include "model/sink.h"
 
 #include <QDate>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "checks/duplicates.h"
 
-#include "checks/rules.h"
+#include "model/rules.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -5,7 +5,7 @@
 // a file manager's copy name would be, without the suffix) and its bytes, or
 // its lines once decoded, equal those of an earlier file.
 
-#include "checks/checkedfile.h"
+#include "model/checkedfile.h"
 
 #include <QByteArray>
 #include <QHash>

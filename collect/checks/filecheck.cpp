@@ -1,6 +1,6 @@
 #include "checks/filecheck.h"
 
-#include "checks/rules.h"
+#include "model/rules.h"
 
 #include "questionnaire/recording.h"
 #include "questionnaire/registry.h"

@@ -3,8 +3,8 @@
 // Reading one result file and checking it against its questionnaire, by the
 // rules the program itself keeps when it writes one.
 
-#include "checks/checkedfile.h"
-#include "outputs/codebook.h"
+#include "model/checkedfile.h"
+#include "model/codebook.h"
 
 #include <QByteArray>
 

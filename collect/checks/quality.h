@@ -8,11 +8,11 @@
 // are worked out once every respondent is known. Flags never drop a
 // respondent.
 
-#include "checks/checkedfile.h"
 #include "checks/nearduplicates.h"
-#include "checks/rules.h"
-#include "outputs/codebook.h"
-#include "outputs/sink.h"
+#include "model/checkedfile.h"
+#include "model/codebook.h"
+#include "model/rules.h"
+#include "model/sink.h"
 
 #include <QDate>
 #include <QHash>

@@ -5,7 +5,7 @@
 // .rar) read in place, an archive inside an archive as well. Nothing is
 // changed, moved or deleted, and nothing is unpacked to disk.
 
-#include "checks/checkedfile.h"
+#include "model/checkedfile.h"
 
 #include <QByteArray>
 #include <QString>

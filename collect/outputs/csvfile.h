@@ -5,7 +5,7 @@
 // as text) or RFC 4180 (UTF-8, ",", CR LF, the text as it is). Rows are made
 // in memory, anywhere, and written to their file in order.
 
-#include "outputs/sink.h"
+#include "model/sink.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -3,7 +3,7 @@
 // a wide table with its codebook.
 // Runs of files are turned into rows on several threads and written in order.
 
-#include "checks/rules.h"
+#include "model/rules.h"
 #include "outputs/csvfile.h"
 #include "outputs/heldrows.h"
 #include "outputs/outputfiles.h"

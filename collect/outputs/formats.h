@@ -2,7 +2,7 @@
 
 // The outputs that --formats chooses from: the one place where each is named.
 
-#include "outputs/sink.h"
+#include "model/sink.h"
 
 #include <QString>
 #include <QStringList>

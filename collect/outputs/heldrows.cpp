@@ -1,6 +1,6 @@
 #include "outputs/heldrows.h"
 
-#include "outputs/schools.h"
+#include "model/schools.h"
 #include "outputs/writeerror.h"
 
 #include <QDir>

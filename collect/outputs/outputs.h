@@ -2,7 +2,7 @@
 
 // The sinks of the formats table, one factory each.
 
-#include "outputs/sink.h"
+#include "model/sink.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 // How the outputs name an item and an option to a reader.
 
-#include "checks/checkedfile.h"
-#include "outputs/codebook.h"
+#include "model/checkedfile.h"
+#include "model/codebook.h"
 
 #include <QString>
 

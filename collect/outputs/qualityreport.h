@@ -4,7 +4,7 @@
 // at the end of a run, and the section «Качество данных» of the report.
 
 #include "checks/quality.h"
-#include "outputs/codebook.h"
+#include "model/codebook.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,8 +2,8 @@
 
 // What the collector tells the survey staff as it goes and at the end.
 
-#include "outputs/codebook.h"
-#include "outputs/sink.h"
+#include "model/codebook.h"
+#include "model/sink.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -5,7 +5,7 @@
 // respondent is known (sheets in their order, the case count of a data file).
 // Memory holds only the counts and the longest free texts.
 
-#include "checks/checkedfile.h"
+#include "model/checkedfile.h"
 #include "outputs/recordspool.h"
 
 #include <functional>

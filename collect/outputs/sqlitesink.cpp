@@ -3,9 +3,9 @@
 // written in one transaction through prepared statements.
 
 #include "checks/quality.h"
-#include "checks/rules.h"
+#include "model/rules.h"
+#include "model/schools.h"
 #include "outputs/outputs.h"
-#include "outputs/schools.h"
 #include "outputs/writeerror.h"
 #include "platform/filesystem.h"
 #include "sheet/systemerror.h"

@@ -6,7 +6,7 @@
 // leaves out. The outputs only lay them out, so that the same table says the
 // same in both.
 
-#include "outputs/codebook.h"
+#include "model/codebook.h"
 #include "outputs/tally.h"
 
 #include <QString>

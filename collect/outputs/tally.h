@@ -3,9 +3,9 @@
 // The frequencies of every item, counted once from the respondents and read
 // by the workbook and the report alike, so that their numbers agree.
 
-#include "checks/checkedfile.h"
-#include "outputs/codebook.h"
-#include "outputs/sink.h"
+#include "model/checkedfile.h"
+#include "model/codebook.h"
+#include "model/sink.h"
 
 #include <QDate>
 

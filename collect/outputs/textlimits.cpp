@@ -1,6 +1,6 @@
 #include "outputs/textlimits.h"
 
-#include "checks/rules.h"
+#include "model/rules.h"
 #include "outputs/formats.h"
 #include "outputs/outputs.h"
 

@@ -3,7 +3,7 @@
 // The longest texts that the workbook and the SPSS data hold, and the
 // findings that say where a longer answer is cut and where it stays whole.
 
-#include "checks/checkedfile.h"
+#include "model/checkedfile.h"
 
 namespace collect {
 

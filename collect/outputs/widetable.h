@@ -22,9 +22,9 @@
 // The respondent's own: respondent, file_id, file, folder_1 … folder_4,
 // school, date, school_year, age_group, territory.
 
-#include "checks/checkedfile.h"
-#include "outputs/codebook.h"
-#include "outputs/schools.h"
+#include "model/checkedfile.h"
+#include "model/codebook.h"
+#include "model/schools.h"
 
 #include <QDate>
 #include <QString>

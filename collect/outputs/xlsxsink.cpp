@@ -6,7 +6,7 @@
 // made in order; the long sheets are then written side by side.
 
 #include "checks/quality.h"
-#include "checks/rules.h"
+#include "model/rules.h"
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
 #include "outputs/recordspool.h"

@@ -1,8 +1,8 @@
 #include "window/choices.h"
 
 #include "checks/quality.h"
+#include "model/split.h"
 #include "outputs/formats.h"
-#include "outputs/split.h"
 
 #include <QDir>
 #include <QSettings>

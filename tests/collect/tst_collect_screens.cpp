@@ -1,5 +1,5 @@
 #include "checks/filecheck.h"
-#include "checks/rules.h"
+#include "model/rules.h"
 
 #include "testsupport.h"
 

@@ -1,6 +1,6 @@
-#include "outputs/split.h"
+#include "model/split.h"
 
-#include "outputs/schools.h"
+#include "model/schools.h"
 
 namespace collect {
 

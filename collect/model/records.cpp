@@ -1,5 +1,5 @@
-#include "checks/checkedfile.h"
-#include "outputs/sink.h"
+#include "model/checkedfile.h"
+#include "model/sink.h"
 
 namespace collect {
 

@@ -1,4 +1,4 @@
-#include "outputs/schools.h"
+#include "model/schools.h"
 
 #include "inputs/inputs.h"
 

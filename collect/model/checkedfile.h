@@ -42,7 +42,7 @@ struct Answer
     QString value; // for Kind Text: everything after the second comma, decoded; else empty
 };
 
-// Every rule of the collector, with its code, severity and name: checks/rules.h.
+// Every rule of the collector, with its code, severity and name: model/rules.h.
 enum class Rule : quint8;
 
 struct Finding

@@ -4,10 +4,10 @@
 // file in input order, then the summary. Each sink is called from one thread
 // at a time, never concurrently.
 
-#include "checks/checkedfile.h"
-#include "outputs/codebook.h"
-#include "outputs/schools.h"
-#include "outputs/split.h"
+#include "model/checkedfile.h"
+#include "model/codebook.h"
+#include "model/schools.h"
+#include "model/split.h"
 
 #include <QDate>
 #include <QDir>

@@ -6,7 +6,7 @@
 // its severity, whether it leaves a questionnaire incomplete and its Russian
 // name are the table's, and nowhere else.
 
-#include "checks/checkedfile.h"
+#include "model/checkedfile.h"
 
 #include <QString>
 

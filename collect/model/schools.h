@@ -6,7 +6,7 @@
 // so that a school whose files lie in a folder per workstation and one whose
 // files lie in its own folder sit at the same level.
 
-#include "checks/checkedfile.h"
+#include "model/checkedfile.h"
 
 #include <QString>
 #include <QStringList>

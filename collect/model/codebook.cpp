@@ -1,4 +1,4 @@
-#include "outputs/codebook.h"
+#include "model/codebook.h"
 
 #include "outputs/widetable.h"
 

@@ -1,4 +1,4 @@
-#include "checks/rules.h"
+#include "model/rules.h"
 
 #include <algorithm>
 #include <array>
