@@ -1,68 +1,16 @@
 #include "checks/duplicates.h"
 
+#include "model/filenames.h"
 #include "model/rules.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
 namespace collect {
-
-namespace {
-
-// Whether a name's stem may carry a copy's mark at all: every mark below has a
-// bracket, a dash or an extension of its own, or begins the name as «Копия» or
-// "Copy". Most names have none, and need no search.
-bool mayMarkCopy(QStringView stem)
-{
-    for (const QChar c : stem) {
-        if (c == u'(' || c == u'-' || c == u'\u2013' || c == u'\u2014' || c == u'.')
-            return true;
-    }
-    const QChar first = stem.isEmpty() ? QChar() : stem.front().toLower();
-    return first == u'к' || first == u'c';
-}
-
-} // namespace
-
-QString normalizedName(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QStringView givenStem = dot > 0 ? QStringView(name).first(dot) : QStringView(name);
-    const QStringView givenExtension = QStringView(name).sliced(givenStem.size());
-    if (!mayMarkCopy(givenStem)
-        && std::none_of(givenExtension.begin(), givenExtension.end(),
-                        [](QChar c) { return c.isUpper(); }))
-        return name;
-    QString stem = givenStem.toString();
-    const QString extension = givenExtension.toString().toLower();
-    // Windows: "Копия 1.dat", "1 (2).dat", "1 - копия.dat", "1 - Copy (3).dat",
-    // and Windows 10 and 11 with a long or a short dash, "1 — копия.dat";
-    // GNOME: "1 (copy).dat", "1 (another copy).dat", "1 (3rd copy).dat";
-    // an extension given twice by a save dialog: "1.dat.dat".
-    static const QRegularExpression
-        suffix(QStringLiteral(
-                   "(?:\\s*\\(\\d+\\)|\\s*[-\u2013\u2014]\\s*(?:копия|copy)|\\s*\\((?:копия|copy|"
-                   "another copy|\\d+(?:st|nd|rd|th) copy)\\)|\\.dat)$"),
-               QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression prefix(QStringLiteral(
-                                               "^(?:копия|copy of)(?:\\s*\\(\\d+\\))?\\s+"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    for (;;) {
-        const QRegularExpressionMatch match = suffix.match(stem);
-        if (!match.hasMatch() || match.capturedStart() == 0)
-            break;
-        stem.truncate(match.capturedStart());
-    }
-    const QRegularExpressionMatch match = prefix.match(stem);
-    if (match.hasMatch() && match.capturedEnd() < stem.size())
-        stem.remove(0, match.capturedEnd());
-    return stem + extension;
-}
 
 QString respondentIdentifier(const CheckedFile &file)
 {

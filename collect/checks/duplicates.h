@@ -17,10 +17,6 @@
 
 namespace collect {
 
-// "12345678 (2).dat" and "12345678 - копия.dat" read as "12345678.dat";
-// the extension in lower case.
-QString normalizedName(const QString &name);
-
 // "12345678-3FA9C1": the name as the copy names read, without its
 // extension, and a short digest of the lines once decoded. Two respondents
 // share one only when their names and answers are the same, and then the

@@ -1,6 +1,6 @@
 #include "inputs/folderlisting.h"
 
-#include "checks/duplicates.h"
+#include "model/filenames.h"
 
 #include <QMutex>
 #include <QStringBuilder>

@@ -1,8 +1,8 @@
 #include "inputs/inputs.h"
 
-#include "checks/filecheck.h"
 #include "inputs/folderlisting.h"
 #include "inputs/readfile.h"
+#include "model/filenames.h"
 #include "platform/filesystem.h"
 #include "sheet/resultfile.h"
 #include "sheet/systemerror.h"
@@ -69,39 +69,6 @@ FoundFile withoutResults(const QString &path, const QString &provenance)
 }
 
 using Reader = std::unique_ptr<struct archive, int (*)(struct archive *)>;
-
-enum class ArchiveFormat { Zip, SevenZip, Rar };
-
-struct FormatName
-{
-    ArchiveFormat format;
-    const char *extension;
-    QByteArrayView signature; // the first bytes of an archive of the format
-};
-
-constexpr FormatName FormatNames[] = {
-    {ArchiveFormat::Zip, ".zip", "PK"},
-    {ArchiveFormat::SevenZip, ".7z", "7z\xBC\xAF\x27\x1C"},
-    {ArchiveFormat::Rar, ".rar", "Rar!\x1A\x07"},
-};
-
-const FormatName *formatOfName(const QString &name)
-{
-    for (const FormatName &format : FormatNames) {
-        if (name.endsWith(QLatin1String(format.extension), Qt::CaseInsensitive))
-            return &format;
-    }
-    return nullptr;
-}
-
-const FormatName *formatOfBytes(QByteArrayView head)
-{
-    for (const FormatName &format : FormatNames) {
-        if (head.startsWith(format.signature))
-            return &format;
-    }
-    return nullptr;
-}
 
 // Why the archive is not opened as the format its name says, else empty:
 // its first bytes say another. An archive is read as what it is, never as
@@ -565,7 +532,7 @@ public:
         const QString mismatch =
             format ? formatMismatch(*format, bytes)
                    : QStringLiteral("это не архив .zip, .7z или .rar, или он повреждён");
-        if (!mismatch.isEmpty()) {
+        if (!format || !mismatch.isEmpty()) {
             list(
                 unreadable(shown, provenance, QStringLiteral("архив нельзя открыть: ") + mismatch));
             return;
@@ -781,17 +748,6 @@ void scanArchiveBytes(const QByteArray &bytes, const QString &shown,
 {
     Scanner scanner({}, {}, found, nullptr);
     scanner.memoryArchive(bytes, shown, QString(), 1);
-}
-
-bool isResultFileName(const QString &name)
-{
-    return name.size() > 4 && name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive);
-}
-
-bool isArchiveName(const QString &name)
-{
-    const FormatName *format = formatOfName(name);
-    return format && name.size() > int(qstrlen(format->extension));
 }
 
 QString readableName(const QByteArray &raw)

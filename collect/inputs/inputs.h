@@ -17,6 +17,9 @@
 
 namespace collect {
 
+// Larger files are not read: the longest a respondent can write is far shorter.
+constexpr qint64 MaxFileSize = qint64(16) * 1024 * 1024;
+
 // One file found: on disk (diskPath set, bytes empty) or an archive's entry
 // (its bytes read already, since an archive is read in one pass).
 struct FoundFile
@@ -43,12 +46,6 @@ struct FoundFile
 void scanInputs(const QStringList &inputs, const QStringList &skip,
                 const std::function<void(FoundFile &&)> &found,
                 const std::atomic<bool> *stop = nullptr);
-
-// True for a name ending in ".dat" in any letter case.
-bool isResultFileName(const QString &name);
-
-// True for a name ending in ".zip", ".7z" or ".rar" in any letter case.
-bool isArchiveName(const QString &name);
 
 // A name as the system or an archive gives it in bytes: UTF-8 where it is
 // valid UTF-8, else Windows-1251, the code page of names copied from Russian

@@ -1,6 +1,6 @@
 #include "model/schools.h"
 
-#include "inputs/inputs.h"
+#include "model/filenames.h"
 
 namespace collect {
 

@@ -2,6 +2,7 @@
 
 #include "commandline.h"
 #include "inputs/inputs.h"
+#include "model/filenames.h"
 #include "outputs/outputs.h"
 #include "window/runtexts.h"
 

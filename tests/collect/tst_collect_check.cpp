@@ -4,6 +4,7 @@
 #include "checks/filecheck.h"
 #include "inputs/inputs.h"
 #include "inputs/readfile.h"
+#include "model/filenames.h"
 #include "model/rules.h"
 #include "outputs/csvfile.h"
 #include "outputs/formats.h"
