@@ -1,7 +1,5 @@
 #include "model/codebook.h"
 
-#include "outputs/widetable.h"
-
 #include "questionnaire/answertexts.h"
 #include "questionnaire/presentation.h"
 #include "questionnaire/registry.h"
@@ -47,7 +45,34 @@ CodebookItem itemOf(const QuestionItem &row, int n)
     return item;
 }
 
+// Sets each option's variable and text variable by the item's shape.
+void nameVariables(CodebookItem &item)
+{
+    const ItemShape shape = shapeOf(item);
+    for (CodebookOption &option : item.options) {
+        const QString base = QStringLiteral("i%1_%2").arg(item.item).arg(option.option);
+        option.textVariable = option.freeText ? base + QStringLiteral("_text") : QString();
+        if (option.why || shape == ItemShape::Comment)
+            option.variable = option.textVariable;
+        else if (shape == ItemShape::Choice)
+            option.variable = QStringLiteral("i%1").arg(item.item);
+        else
+            option.variable = base;
+    }
+}
+
 } // namespace
+
+ItemShape shapeOf(const CodebookItem &item)
+{
+    if (!item.entries.isEmpty())
+        return ItemShape::Entries;
+    if (item.kind == '1')
+        return ItemShape::Choice;
+    if (item.kind == '7')
+        return ItemShape::Comment;
+    return ItemShape::Ticks;
+}
 
 const CodebookOption *CodebookItem::option(int n) const
 {

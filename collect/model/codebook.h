@@ -59,6 +59,11 @@ struct CodebookQuestionnaire
     QString ageGroupLabel(int ageGroupCode) const;
 };
 
+// What the outputs make of an item (widetable.h): one choice, ticks, entries
+// of drop-down lists, or the closing comment's text alone.
+enum class ItemShape { Choice, Ticks, Entries, Comment };
+ItemShape shapeOf(const CodebookItem &item);
+
 class Codebook
 {
 public:

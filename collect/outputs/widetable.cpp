@@ -11,32 +11,6 @@ constexpr int Options = QuestionItem::OptionCount;
 
 } // namespace
 
-ItemShape shapeOf(const CodebookItem &item)
-{
-    if (!item.entries.isEmpty())
-        return ItemShape::Entries;
-    if (item.kind == '1')
-        return ItemShape::Choice;
-    if (item.kind == '7')
-        return ItemShape::Comment;
-    return ItemShape::Ticks;
-}
-
-void nameVariables(CodebookItem &item)
-{
-    const ItemShape shape = shapeOf(item);
-    for (CodebookOption &option : item.options) {
-        const QString base = QStringLiteral("i%1_%2").arg(item.item).arg(option.option);
-        option.textVariable = option.freeText ? base + QStringLiteral("_text") : QString();
-        if (option.why || shape == ItemShape::Comment)
-            option.variable = option.textVariable;
-        else if (shape == ItemShape::Choice)
-            option.variable = QStringLiteral("i%1").arg(item.item);
-        else
-            option.variable = base;
-    }
-}
-
 WideTable::WideTable(const CodebookQuestionnaire &questionnaire, const Codebook &codebook)
     : m_questionnaire(&questionnaire)
 {

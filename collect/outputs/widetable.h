@@ -37,13 +37,6 @@ namespace collect {
 
 struct RespondentQuality;
 
-enum class ItemShape { Choice, Ticks, Entries, Comment };
-
-ItemShape shapeOf(const CodebookItem &item);
-
-// Sets each option's variable and text variable by the item's shape.
-void nameVariables(CodebookItem &item);
-
 struct WideCell
 {
     enum Kind { Blank, Number, Text, Date };
