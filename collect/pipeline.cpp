@@ -6,6 +6,8 @@
 #include "inputs/readfile.h"
 #include "model/rules.h"
 #include "outputs/outputfiles.h"
+#include "outputs/respondentspool.h"
+#include "outputs/tally.h"
 #include "outputs/textlimits.h"
 #include "platform/filesystem.h"
 
@@ -290,22 +292,59 @@ private:
 };
 
 // The quality check as one more consumer of the checked files, so that the
-// thread that hands them on only queues them.
+// thread that hands them on only queues them. With --exclude the respondents
+// are kept on disk as well, to be tallied once more without those the flags
+// leave out.
 class QualityInput final : public Sink
 {
 public:
-    explicit QualityInput(QualityCheck &check) : m_check(check) {}
+    QualityInput(const Codebook &codebook, const QualityOptions &options)
+        : m_codebook(codebook),
+          m_split(options.split),
+          m_check(codebook, options)
+    {
+        if (options.exclude != 0)
+            m_spool = std::make_unique<RespondentSpool>();
+    }
 
     bool begin(const Codebook &) override { return true; }
     bool add(const CheckedFile &file) override
     {
         m_check.add(file);
+        if (m_spool && m_spooled)
+            m_spooled = m_spool->add(file);
         return true;
     }
     bool finish(const Summary &) override { return true; }
 
+    // Why the respondents could not be kept for the tallies without those
+    // the flags leave out, else empty.
+    QString spoolError() const { return m_spooled ? QString() : m_spool->error(); }
+
+    // The flags, with the tallies of the respondents kept where every one was.
+    QualityResults results(int threads)
+    {
+        QualityResults results = m_check.results(threads);
+        if (!m_spool || !m_spooled)
+            return results;
+        auto kept = std::make_shared<Tally>(m_codebook, m_split);
+        for (int code : m_spool->codes()) {
+            m_spool->read(code, [&](const CheckedFile &file) {
+                const RespondentQuality *r = results.of(file.index);
+                if (!r || !r->excluded)
+                    kept->add(file);
+            });
+        }
+        results.keptTally = kept;
+        return results;
+    }
+
 private:
-    QualityCheck &m_check;
+    const Codebook &m_codebook;
+    Split m_split;
+    QualityCheck m_check;
+    std::unique_ptr<RespondentSpool> m_spool;
+    bool m_spooled = true; // every respondent so far
 };
 
 // The file read and checked, with the keys that tell its copies; those of
@@ -461,8 +500,7 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     RunOutcome outcome;
     Duplicates duplicates;
     Identifiers identifiers;
-    QualityCheck quality(codebook, qualityOptions);
-    QualityInput qualityInput(quality);
+    QualityInput qualityInput(codebook, qualityOptions);
     SinkThread qualityThread(qualityInput, codebook, observer);
     std::vector<SharedFile> handed;
     for (int index = 0;;) {
@@ -545,10 +583,10 @@ RunOutcome runCollector(const QStringList &inputs, const QStringList &skip,
     qualityThread.end(outcome.summary, noFlagsYet);
     qualityThread.wait();
     if (!observer.stopped()) {
-        outcome.quality = quality.results(QThread::idealThreadCount());
-        if (!quality.ok()) {
+        outcome.quality = qualityInput.results(QThread::idealThreadCount());
+        if (const QString error = qualityInput.spoolError(); !error.isEmpty()) {
             outcome.outputFailed = true;
-            outcome.errors += quality.error();
+            outcome.errors += error;
         }
     }
     for (const std::unique_ptr<SinkThread> &output : outputs)

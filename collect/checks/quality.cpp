@@ -1,9 +1,6 @@
 #include "checks/quality.h"
 
 #include "checks/nearduplicates.h"
-#include "outputs/respondentspool.h"
-#include "outputs/tally.h"
-#include "outputs/widetable.h"
 
 #include <QRegularExpression>
 
@@ -255,31 +252,10 @@ Placement placementOf(const QString &provenance, int schoolLevel)
     return {school, folders.mid(0, depth).join(QLatin1Char('/')) != school};
 }
 
-struct QualityCheck::Spool
-{
-    RespondentSpool respondents;
-    bool ok = true;
-};
-
 QualityCheck::QualityCheck(const Codebook &codebook, const QualityOptions &options)
     : m_codebook(codebook),
       m_options(options)
-{
-    if (options.exclude != 0)
-        m_spool = std::make_unique<Spool>();
-}
-
-QualityCheck::~QualityCheck() = default;
-
-bool QualityCheck::ok() const
-{
-    return !m_spool || m_spool->ok;
-}
-
-QString QualityCheck::error() const
-{
-    return m_spool ? m_spool->respondents.error() : QString();
-}
+{}
 
 QualityCheck::Questionnaire &QualityCheck::questionnaire(int code)
 {
@@ -365,8 +341,6 @@ void QualityCheck::add(const CheckedFile &file)
     encode(file, q);
     q.members.push_back(int(m_kept.size()));
     m_kept.push_back(std::move(kept));
-    if (m_spool && m_spool->ok)
-        m_spool->ok = m_spool->respondents.add(file);
 }
 
 void QualityCheck::encode(const CheckedFile &file, Questionnaire &q)
@@ -777,18 +751,6 @@ QualityResults QualityCheck::results(int threads)
             return a.flagged > b.flagged;
         return a.folder < b.folder;
     });
-
-    if (m_spool && m_spool->ok) {
-        auto kept = std::make_shared<Tally>(m_codebook, m_options.split);
-        for (int code : m_spool->respondents.codes()) {
-            m_spool->respondents.read(code, [&](const CheckedFile &file) {
-                const RespondentQuality *r = results.of(file.index);
-                if (!r || !r->excluded)
-                    kept->add(file);
-            });
-        }
-        results.keptTally = kept;
-    }
     return results;
 }
 

@@ -174,13 +174,9 @@ class QualityCheck
 {
 public:
     QualityCheck(const Codebook &codebook, const QualityOptions &options);
-    ~QualityCheck();
 
     // Every file of the run in input order; only respondents are kept.
     void add(const CheckedFile &file);
-    // False when the respondents kept for --exclude cannot be spooled; error() says why.
-    bool ok() const;
-    QString error() const;
 
     QualityResults results(int threads);
 
@@ -224,7 +220,6 @@ private:
     void encode(const CheckedFile &file, Questionnaire &q);
     void straightline(const CheckedFile &file, const Questionnaire &q, Kept &kept);
 
-    struct Spool;
     const Codebook &m_codebook;
     QualityOptions m_options;
     std::map<int, Questionnaire> m_questionnaires;
@@ -241,7 +236,6 @@ private:
     // Reused from respondent to respondent, not allocated for each.
     std::vector<quint64> m_pattern;
     std::vector<int> m_values, m_counts;
-    std::unique_ptr<Spool> m_spool;
 };
 
 template<typename Out>
