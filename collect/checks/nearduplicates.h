@@ -5,6 +5,8 @@
 // items both answered, and how improbable that match is for an honest
 // respondent who answers as this one does.
 
+#include "model/qualityresults.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -38,6 +40,10 @@ int minimumCommonItems(int items);
 // go to the larger overlap, then to the earlier respondent.
 std::vector<ClosestMatch> closestMatches(const AnswerCodes &answers, int threads);
 
+// The respondents a test needs at the least: the fewest strata, each large
+// enough for its answer shares.
+int fewestTestedRespondents();
+
 // How improbable each respondent's closest match is for honest respondents
 // who answer as it does. Answers to different items go together (respondents
 // share a trait, a positive or a critical attitude), so the respondents are
@@ -48,39 +54,11 @@ std::vector<ClosestMatch> closestMatches(const AnswerCodes &answers, int threads
 // with this one at least as closely as its closest match did is worked out
 // exactly, item by item, and from it the chance p that any of the others
 // does. A match is flagged where N·p, the respondents of a survey of this
-// size expected to meet as improbable a match by chance, stays below the
-// budget. The strata are counted twice: the second time without the groups
-// of respondents joined by improbable matches, so that a falsifier's copies
-// of one template do not make their own answers look common.
-struct MatchTest
-{
-    enum Outcome {
-        Tested,
-        TooFewRespondents, // fewer than the strata need
-        NoVariation,       // every respondent answers every item alike
-    };
-    Outcome outcome = Tested;
-    int strata = 0;
-    int leftOut = 0; // respondents left out of the second count
-    // Per respondent: N·p, exact below the budget and at least this much at
-    // or above it; -1 where there is no match to test or it agrees on half
-    // its items or fewer.
-    std::vector<double> expected;
-
-    bool flags(int respondent) const
-    {
-        const double e = expected[size_t(respondent)];
-        return e >= 0 && e < budget;
-    }
-    // Fewer than one flag in ten surveys of honest respondents, as far as
-    // the strata tell how they answer.
-    static constexpr double budget = 0.1;
-};
-
-// The respondents a test needs at the least: the fewest strata, each large
-// enough for its answer shares.
-int fewestTestedRespondents();
-
+// size expected to meet as improbable a match by chance, stays below
+// MatchTest::budget. The strata are counted twice: the second time without
+// the groups of respondents joined by improbable matches, so that a
+// falsifier's copies of one template do not make their own answers look
+// common.
 MatchTest testClosestMatches(const AnswerCodes &answers, const std::vector<ClosestMatch> &closest,
                              int threads);
 

@@ -5,7 +5,7 @@
 // with the school put in its place and the flag columns appended. Memory
 // holds four numbers per row.
 
-#include "checks/quality.h"
+#include "model/qualityresults.h"
 #include "outputs/csvfile.h"
 
 #include <QHash>

@@ -20,7 +20,7 @@ QString untestedText(const QuestionnaireQuality &q)
         return QStringLiteral("почти копии не проверялись: респондентов %1, а слоям по общей "
                               "черте ответов нужно не меньше %2")
             .arg(q.respondents)
-            .arg(fewestTestedRespondents());
+            .arg(q.fewestTested);
     case MatchTest::NoVariation:
         return QStringLiteral("почти копии не проверялись: все респонденты ответили на каждый "
                               "вопрос одинаково");

@@ -3,8 +3,8 @@
 // The data-quality flags as the survey staff read them: lines of the summary
 // at the end of a run, and the section «Качество данных» of the report.
 
-#include "checks/quality.h"
 #include "model/codebook.h"
+#include "model/qualityresults.h"
 
 #include <QByteArray>
 #include <QString>

@@ -5,7 +5,7 @@
 //
 // The variables are those of the wide table (widetable.h), labelled.
 
-#include "checks/quality.h"
+#include "model/qualityresults.h"
 #include "outputs/outputfiles.h"
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"

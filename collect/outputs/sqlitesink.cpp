@@ -2,7 +2,7 @@
 // file with its status and findings, the respondents and their answers,
 // written in one transaction through prepared statements.
 
-#include "checks/quality.h"
+#include "model/qualityresults.h"
 #include "model/rules.h"
 #include "model/schools.h"
 #include "outputs/outputs.h"

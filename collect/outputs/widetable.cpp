@@ -1,6 +1,6 @@
 #include "outputs/widetable.h"
 
-#include "checks/quality.h"
+#include "model/qualityresults.h"
 #include "outputs/outputtexts.h"
 
 namespace collect {

@@ -5,7 +5,7 @@
 // the questionnaires that have respondents are known and their sheets are
 // made in order; the long sheets are then written side by side.
 
-#include "checks/quality.h"
+#include "model/qualityresults.h"
 #include "model/rules.h"
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
