@@ -4,13 +4,11 @@
 #include "inputs/readfile.h"
 #include "model/filenames.h"
 #include "platform/filesystem.h"
-#include "sheet/resultfile.h"
 #include "sheet/systemerror.h"
 
 #include <QDir>
 #include <QSet>
 #include <QStringBuilder>
-#include <QStringDecoder>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -570,7 +568,7 @@ private:
         int status = ARCHIVE_OK;
         int number = 0;
         const auto listWithNul = [&](const QByteArray &name) {
-            list(unreadable(joined(shown, readableName(name)), provenance,
+            list(unreadable(joined(shown, platform::readableName(name)), provenance,
                             QStringLiteral("в имени файла в архиве нулевой байт")));
         };
         while (!stopped()
@@ -629,7 +627,7 @@ private:
                                            "той кодировке, что указана в архиве")));
             return false;
         }
-        QString inside = readableName(*raw);
+        QString inside = platform::readableName(*raw);
         while (inside.endsWith(QLatin1Char('/')))
             inside.chop(1);
         const qsizetype slash = inside.lastIndexOf(QLatin1Char('/'));
@@ -748,21 +746,6 @@ void scanArchiveBytes(const QByteArray &bytes, const QString &shown,
 {
     Scanner scanner({}, {}, found, nullptr);
     scanner.memoryArchive(bytes, shown, QString(), 1);
-}
-
-QString readableName(const QByteArray &raw)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString name = utf8.decode(raw);
-    if (!utf8.hasError())
-        return name;
-    const std::array<char16_t, 256> &codePage = windows1251Characters();
-    name.clear();
-    for (const char byte : raw) {
-        const char16_t character = codePage[quint8(byte)];
-        name += byte == 0 || character != 0 ? QChar(character) : QChar(QChar::ReplacementCharacter);
-    }
-    return name;
 }
 
 } // namespace collect

@@ -47,11 +47,6 @@ void scanInputs(const QStringList &inputs, const QStringList &skip,
                 const std::function<void(FoundFile &&)> &found,
                 const std::atomic<bool> *stop = nullptr);
 
-// A name as the system or an archive gives it in bytes: UTF-8 where it is
-// valid UTF-8, else Windows-1251, the code page of names copied from Russian
-// Windows, so that every name has a readable form.
-QString readableName(const QByteArray &raw);
-
 // An archive's bytes read in memory, for an archive inside another and for
 // tests: calls found for each of its files, as scanInputs does. Its format
 // is the one that the extension of shown names.

@@ -66,6 +66,11 @@ QByteArray systemPath(const QString &path);
 // else Windows-1251, the code page of names copied from Russian Windows.
 QString readableSystemPath(const QByteArray &path);
 
+// A name as Linux or an archive gives it in bytes, read so: every name has a
+// readable form. The same on both systems (names.cpp), since an archive's
+// entries come so on Windows too.
+QString readableName(const QByteArray &raw);
+
 // The status of what the path names: a link itself, or what it leads to.
 // 0, else the system's error code.
 int statusOf(const QByteArray &path, bool followLink, FileStatus &status);

@@ -2,7 +2,6 @@
 
 #include "platform/filesystem.h"
 
-#include "inputs/inputs.h"
 #include "sheet/systemerror.h"
 
 #include <QDir>

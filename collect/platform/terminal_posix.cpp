@@ -2,7 +2,7 @@
 
 #include "platform/terminal.h"
 
-#include "librarychatter.h"
+#include "platform/librarychatter.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

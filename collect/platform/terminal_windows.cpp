@@ -4,7 +4,7 @@
 
 #include "platform/terminal.h"
 
-#include "librarychatter.h"
+#include "platform/librarychatter.h"
 
 #include <fcntl.h>
 #include <io.h>

@@ -3,7 +3,7 @@
 // only the workbook library's English lines off the terminal.
 
 #include "commandline.h"
-#include "librarychatter.h"
+#include "platform/librarychatter.h"
 #include "ui/qttranslation.h"
 
 #include <QCoreApplication>

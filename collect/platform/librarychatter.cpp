@@ -1,4 +1,4 @@
-#include "librarychatter.h"
+#include "platform/librarychatter.h"
 
 #include <cerrno>
 #include <unistd.h>
