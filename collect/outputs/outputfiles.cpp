@@ -206,7 +206,7 @@ std::optional<QByteArray> finishKilledCommit(FileSystem &disk, const Folder &out
     const std::optional<Journal> journal = bytes ? decoded(*bytes) : std::nullopt;
     if (!journal || !folders.earlier.isOpen())
         return std::nullopt;
-    const std::optional<QByteArray> failed = carryOut(*journal, folders);
+    std::optional<QByteArray> failed = carryOut(*journal, folders);
     if (!failed)
         endCommit(folders);
     return failed;
