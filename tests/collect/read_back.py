@@ -3,7 +3,7 @@
 
   read_back.py csv FILE excel|rfc4180      every row as a list of texts (pandas)
   read_back.py types FILE excel|rfc4180    each column and the type pandas reads it as
-  read_back.py joined FOLDER excel|rfc4180 answers.csv labelled as README joins it: the
+  read_back.py joined FOLDER excel|rfc4180 answers.csv labelled by the documented joins: the
                                            old long table's columns and the text
   read_back.py excel FILE SHEET            the sheet as pandas.read_excel takes it with its
                                            defaults: the column names, then every row as
