@@ -1,4 +1,4 @@
-// Renders the pictures of README from the program's real screens with the
+// Renders the pictures of docs/ from the program's real screens with the
 // fonts of this machine: each screen is brought by clicks and keys into the
 // state a respondent sees, grabbed, framed with its caption and saved as PNG
 // into the directory given on the command line.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Renders the pictures that README shows into docs/, from the program's real
+# Renders the pictures of the documents into docs/, from the program's real
 # screens with the fonts installed here; needs no display.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
