@@ -33,8 +33,14 @@ private Q_SLOTS:
     void outputDirectory();
     void failedRunKeepsEarlierOutputs_data();
     void failedRunKeepsEarlierOutputs();
-    void hostileFiles_data();
-    void hostileFiles();
+    void hostileArchives_data();
+    void hostileArchives();
+    void hostileTexts_data();
+    void hostileTexts();
+    void hostileLines_data();
+    void hostileLines();
+    void hostileNames_data();
+    void hostileNames();
     void hostileOutputFolder_data();
     void hostileOutputFolder();
     void linksAndNames_data();
@@ -73,6 +79,9 @@ private:
     // The program run in the temporary directory alone: its peak resident
     // memory, or -1 when it did not end with status 0 or 1.
     long peakMemoryMiB(const QStringList &arguments);
+    // The program on the hostile input of the current row: its memory, its
+    // lines in files.csv and findings.csv, its terminal and its workbook.
+    void runOnHostileInput();
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -872,7 +881,9 @@ long TestCollectRun::peakMemoryMiB(const QStringList &arguments)
     return usage.ru_maxrss / 1024;
 }
 
-void TestCollectRun::hostileFiles_data()
+namespace {
+
+void addHostileColumns()
 {
     QTest::addColumn<QString>("make"); // a Python snippet that makes the input "in"
     QTest::addColumn<QStringList>("listed");
@@ -880,8 +891,18 @@ void TestCollectRun::hostileFiles_data()
     QTest::addColumn<int>("findingLines"); // findings.csv lines of file 1 at most
     QTest::addColumn<int>("boundMiB");     // the process's peak resident memory beyond one file's
     QTest::addColumn<QString>("formats");
-    const QString header = "h = '14.03.2017\\r\\n28\\r\\n15\\r\\n2\\r\\n'.encode('cp1251'); "
-                           "a = ''.join('%d,1,1\\r\\n' % n for n in range(1, 45)).encode(); ";
+}
+
+// Python that makes a questionnaire 28's header (h) and its 44 answers (a).
+const QString hostileHeader = "h = '14.03.2017\\r\\n28\\r\\n15\\r\\n2\\r\\n'.encode('cp1251'); "
+                              "a = ''.join('%d,1,1\\r\\n' % n for n in range(1, 45)).encode(); ";
+
+} // namespace
+
+// Archives whose entries unpack to far more than they hold.
+void TestCollectRun::hostileArchives_data()
+{
+    addHostileColumns();
     QTest::newRow("zip of 8 M empty lines, four entries")
         << "z = zipfile.ZipFile('in/bomb.zip', 'w', zipfile.ZIP_DEFLATED, compresslevel=9); "
            "[z.writestr('ПК/%d.dat' % n, b'\\r\\n' * (8 << 20)) for n in range(1, 5)]; z.close()"
@@ -889,37 +910,70 @@ void TestCollectRun::hostileFiles_data()
                        "in/bomb.zip/ПК/3.dat rejected", "in/bomb.zip/ПК/4.dat rejected"}
         << "file.trailing_blank" << 2 << 200 << "";
     QTest::newRow("zip of 8 M empty lines among answers")
-        << header
+        << hostileHeader
                + "z = zipfile.ZipFile('in/bomb.zip', 'w', zipfile.ZIP_DEFLATED); "
                  "z.writestr('1.dat', h + b'\\r\\n' * ((8 << 20) - 1000) + a); z.close()"
         << QStringList{"in/bomb.zip/1.dat rejected"} << "file.too_many_lines" << 1 << 200 << "";
-    QTest::newRow("a line of findings on every line")
-        << header + "open('in/1.dat', 'wb').write(h + b'x\\r\\n' * 300)"
-        << QStringList{"in/1.dat rejected"} << "answer.fields" << 51 << 200 << "";
+}
+
+void TestCollectRun::hostileArchives()
+{
+    runOnHostileInput();
+}
+
+// Free texts as long as a file may hold, one and several at once.
+void TestCollectRun::hostileTexts_data()
+{
+    addHostileColumns();
     QTest::newRow("text of 16 MiB")
-        << header
+        << hostileHeader
                + "c = b'45,1,'; open('in/1.dat', 'wb').write(h + a + c + "
                  "'ж'.encode('cp1251') * ((16 << 20) - len(h + a + c) - 2) + b'\\r\\n')"
         << QStringList{"in/1.dat accepted"} << "output.cut" << 1 << 400 << "";
     // Four at once, through the outputs that write respondent by respondent.
     QTest::newRow("four texts of 16 MiB")
-        << header
+        << hostileHeader
                + "c = b'45,1,'; t = h + a + c + 'ж'.encode('cp1251') * ((16 << 20) - "
                  "len(h + a + c) - 2) + b'\\r\\n'; "
                  "[open('in/%d.dat' % n, 'wb').write(t) for n in range(1, 5)]"
         << QStringList{"in/1.dat accepted", "in/2.dat accepted", "in/3.dat accepted",
                        "in/4.dat accepted"}
         << "output.cut" << 1 << 600 << "csv,sqlite,xlsx,sav";
+}
+
+void TestCollectRun::hostileTexts()
+{
+    runOnHostileInput();
+}
+
+// A finding on every line, and characters that no text holds.
+void TestCollectRun::hostileLines_data()
+{
+    addHostileColumns();
+    QTest::newRow("a line of findings on every line")
+        << hostileHeader + "open('in/1.dat', 'wb').write(h + b'x\\r\\n' * 300)"
+        << QStringList{"in/1.dat rejected"} << "answer.fields" << 51 << 200 << "";
     QTest::newRow("U+FFFF in a text")
-        << header
+        << hostileHeader
                + "open('in/1.dat', 'wb').write(b'\\xef\\xbb\\xbf' + h + a + "
                  "'45,1,а\\uffffб\\ufffe\\r\\n'.encode())"
         << QStringList{"in/1.dat warnings"} << "encoding.bom" << 1 << 200 << "";
+}
+
+void TestCollectRun::hostileLines()
+{
+    runOnHostileInput();
+}
+
+// Names that no survey PC gives but a file system holds.
+void TestCollectRun::hostileNames_data()
+{
+    addHostileColumns();
     QTest::newRow("U+FFFF in a name")
-        << header + "open('in/1\\uffff.dat'.encode(), 'wb').write(h + a)"
+        << hostileHeader + "open('in/1\\uffff.dat'.encode(), 'wb').write(h + a)"
         << QStringList{"in/1\uffff.dat accepted"} << "" << 0 << 200 << "";
     QTest::newRow("names in Windows-1251 bytes")
-        << header
+        << hostileHeader
                + "os.makedirs('in/Школа №1'.encode('cp1251')); "
                  "open('in/Школа №1/Ёж.dat'.encode('cp1251'), 'wb').write(h + a)"
         << QStringList{"in/Школа №1/Ёж.dat accepted"} << "" << 0 << 200 << "";
@@ -929,7 +983,12 @@ void TestCollectRun::hostileFiles_data()
         << 200 << "";
 }
 
-void TestCollectRun::hostileFiles()
+void TestCollectRun::hostileNames()
+{
+    runOnHostileInput();
+}
+
+void TestCollectRun::runOnHostileInput()
 {
     QFETCH(QString, make);
     QFETCH(QStringList, listed);
