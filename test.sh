@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds the program and runs every test
-# headless, under the C locale and under the Russian one of the workstations;
-# then builds and runs them all again under AddressSanitizer and
+# headless, under the C locale and under the Russian one of the workstations,
+# and the static checks of scripts/lint.sh on that build meanwhile; then
+# builds and runs them all again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, where any finding fails its test; then
 # cross-builds them for Windows and runs them under Wine. Every run
-# goes to the end; the command fails when a test failed in any.
+# goes to the end; the command fails when a test or a check failed in any.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 "$root/scripts/install-deps.sh" test
@@ -20,8 +21,14 @@ windows_qt=$!
 windows_libs=$!
 
 build="$root/build/test"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build "$build" --parallel "$jobs"
+
+# The static checks on this build's compile commands, beside the tests and
+# behind them in the queue for the processor, so that the tests' time limits
+# hold on a machine of few cores.
+nice -n 10 "$root/scripts/lint.sh" "$build" >"$root/build/lint.log" 2>&1 &
+lint=$!
 for locale in C ru_RU.UTF-8; do
     echo "Tests under LC_ALL=$locale"
     LC_ALL="$locale" QT_QPA_PLATFORM=offscreen \
@@ -47,6 +54,14 @@ cmake -S "$root" -B "$fuzz" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang+
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 cmake --build "$fuzz" --parallel "$jobs" --target fuzz_filecheck fuzz_archive
 LC_ALL=C ctest --test-dir "$fuzz" -R '^fuzz_' --output-on-failure || status=1
+
+if wait "$lint"; then
+    echo "Static checks (scripts/lint.sh): no findings"
+else
+    cat "$root/build/lint.log" >&2
+    echo "test.sh: the static checks failed (scripts/lint.sh): their findings are above and in build/lint.log" >&2
+    status=1
+fi
 
 # The Windows build, its tests under Wine.
 windows_built=1
