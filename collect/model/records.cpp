@@ -1,6 +1,8 @@
 #include "model/checkedfile.h"
 #include "model/sink.h"
 
+#include <atomic>
+
 namespace collect {
 
 QString statusName(Status status)
@@ -37,9 +39,26 @@ QString severityName(Finding::Severity severity)
     return QString();
 }
 
+namespace {
+
+// Whether the date is not after today. The clock is asked only for a date
+// after the last today it gave: the system's time zone is read again on each
+// asking, a few microseconds for every file, and today only moves forward.
+bool notAfterToday(const QDate &date)
+{
+    static std::atomic<qint64> knownToday{0};
+    if (date.toJulianDay() <= knownToday.load(std::memory_order_relaxed))
+        return true;
+    const qint64 today = QDate::currentDate().toJulianDay();
+    knownToday.store(today, std::memory_order_relaxed);
+    return date.toJulianDay() <= today;
+}
+
+} // namespace
+
 int schoolYearOf(const QDate &date)
 {
-    if (!date.isValid() || date < QDate(2000, 1, 1) || date > QDate::currentDate())
+    if (!date.isValid() || date < QDate(2000, 1, 1) || !notAfterToday(date))
         return 0;
     return date.month() >= 9 ? date.year() : date.year() - 1;
 }
