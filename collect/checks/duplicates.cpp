@@ -181,12 +181,15 @@ bool Duplicates::cutCopy(CheckedFile &file, const Keys &keys)
             m_lineEnds.setFileTemplate(QDir::tempPath() + QStringLiteral("/anketa-collect-XXXXXX"));
             m_spoolFailed = !m_lineEnds.open();
         }
-        entry.spooled = m_lineEnds.size();
+        // Its end is kept here, and it is sought only after a read: asking
+        // the file its size, or seeking, would write its buffer out each time.
+        entry.spooled = m_spooled;
         const qint64 bytes = qint64(keys.lineEnds.size()) * qint64(sizeof(quint64));
         m_spoolFailed =
-            m_spoolFailed || !m_lineEnds.seek(entry.spooled)
+            m_spoolFailed || (m_lineEnds.pos() != m_spooled && !m_lineEnds.seek(m_spooled))
             || m_lineEnds.write(reinterpret_cast<const char *>(keys.lineEnds.data()), bytes)
                    != bytes;
+        m_spooled += bytes;
     }
     named.push_back(std::move(entry));
     return cut;

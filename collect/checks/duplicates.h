@@ -99,6 +99,7 @@ private:
     // The line keys of every respondent, on disk: only those of a name that
     // comes again are read back.
     QTemporaryFile m_lineEnds;
+    qint64 m_spooled = 0; // bytes written to it
     bool m_spoolFailed = false;
     int m_cutFirst = 0;
 };
