@@ -2,7 +2,7 @@
 
 #include "model/rules.h"
 
-#include "questionnaire/recording.h"
+#include "questionnaire/itemkind.h"
 #include "questionnaire/registry.h"
 #include "questionnaire/singlechoice.h"
 #include "questionnaire/validation.h"
@@ -210,8 +210,6 @@ struct Scratch
     std::vector<int> firstLineOf;      // by item and option, the line counted, or 0
     std::vector<int> byItem;           // the answers' positions, item after item
     QByteArray text;                   // the lines as UTF-8, for the text digest
-    QStringList itemLines;
-    QStringList previousLines;
     // Worked out once for the codebook. Every codebook is the one
     // Codebook::load() builds, so its address is enough to tell it.
     const Codebook *codebook = nullptr;
@@ -647,6 +645,30 @@ private:
         return QLatin1String(line.data(), second + 1) + answer.value;
     }
 
+    // What an item's answers put back on the screen, as answersFromLines
+    // reads their lines: a tick or a typed text ticks its check box (the
+    // item's one free text is the last typed), an entry is chosen in its
+    // list. Each answer was read already by the control its option shows,
+    // the one that answersFromLines asks for, so that no line is made and
+    // read again as text.
+    static ItemAnswers itemAnswers(const QList<Answer> &answers, const int *first,
+                                   const int *last)
+    {
+        ItemAnswers shown;
+        for (; first != last; ++first) {
+            const Answer &answer = answers[*first];
+            const int k = answer.option - 1;
+            if (answer.kind == Answer::Entry) {
+                shown.selected[size_t(k)] = answer.entry - 1;
+                continue;
+            }
+            shown.checked[size_t(k)] = true;
+            if (answer.kind == Answer::Text)
+                shown.freeText = answer.value;
+        }
+        return shown;
+    }
+
     // Each item as "Следующий" would have let it pass, and a single choice
     // as the check boxes would have let it stand.
     void checkItems()
@@ -659,29 +681,27 @@ private:
         if (!std::is_sorted(byItem.begin(), byItem.end(), itemOrder))
             std::stable_sort(byItem.begin(), byItem.end(), itemOrder);
 
-        // The lines of each item are built once and kept for the next item's
-        // sheet; the lists are emptied in place so that they keep their room.
-        QStringList &lines = m_scratch.itemLines;
-        QStringList &previousLines = m_scratch.previousLines;
-        previousLines.resize(0);
-        size_t next = 0;
+        const int *next = byItem.data();
+        const int *const end = next + byItem.size();
+        const int *previous = next; // the answers of the item before
         const QuestionTable &table = m_questionnaire->table;
         for (const CodebookItem &item : m_questionnaire->items) {
-            lines.resize(0);
-            int line = 0; // the item's first line in the file
-            for (; next < byItem.size() && answers[byItem[next]].item == item.item; ++next) {
-                const Answer &answer = answers[byItem[next]];
-                if (line == 0)
-                    line = answer.line;
-                lines += lineOf(answer);
-            }
+            const int *first = next;
+            while (next != end && answers[*next].item == item.item)
+                ++next;
             const QuestionItem &row = table.row(item.item - 1);
-            const ItemAnswers itemAnswers = answersFromLines(item.item, row, lines);
-            // A second part passes on an answer to the first part: the sheet
-            // holds the lines of the item before.
+            const ItemAnswers itemAnswers = this->itemAnswers(answers, first, next);
+            // A second part passes on an answer to the first part, which the
+            // rule reads from the sheet: there it holds the lines of the
+            // item before. The rule reads the sheet for nothing else.
             ResponseSheet sheet;
-            if (item.item > 1)
-                sheet.replaceItem(item.item - 1, previousLines);
+            if (item.item > 1 && row.isKind(itemkind::SecondPart)) {
+                QStringList lines;
+                for (const int *at = previous; at != first; ++at)
+                    lines += lineOf(answers[*at]);
+                sheet.replaceItem(item.item - 1, lines);
+            }
+            const int line = first != next ? answers[*first].line : 0; // the item's first
             if (const std::optional<validation::Refusal> refusal =
                     validation::refusal(table, item.item - 1, itemAnswers, sheet))
                 report(line, ruleOf(refusal->rule),
@@ -692,7 +712,7 @@ private:
                            + QStringLiteral(
                                ": отмечено больше одного варианта там, где ответ один");
                 });
-            std::swap(lines, previousLines);
+            previous = first;
         }
     }
 
