@@ -5,7 +5,6 @@
 #include "platform/filesystem.h"
 #include "sheet/systemerror.h"
 
-#include <charconv>
 #include <cstring>
 
 namespace collect {
@@ -27,24 +26,57 @@ bool looksLikeFormula(QStringView value)
 
 } // namespace
 
-void CsvRows::separate()
+bool CsvRows::plain(QStringView value) const
 {
-    if (m_rowStarted)
-        m_bytes += separator();
-    m_rowStarted = true;
+    if (m_dialect == CsvDialect::Excel && looksLikeFormula(value))
+        return false;
+    const char16_t separator = char16_t(this->separator());
+    for (const QChar c : value) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 ? code != u'\t'
+                        : code == separator || code == u'"' || (code >= 0x7F && code < 0xA0))
+            return false;
+    }
+    return true;
 }
 
 void CsvRows::text(QStringView value)
 {
     separate();
-    const QByteArray field = encoded(value);
-    m_bytes.append(field.constData(), size_t(field.size()));
-}
-
-void CsvRows::encodedField(const QByteArray &field)
-{
-    separate();
-    m_bytes.append(field.constData(), size_t(field.size()));
+    if (!plain(value)) {
+        const QByteArray field = encoded(value);
+        m_bytes.append(field.constData(), size_t(field.size()));
+        return;
+    }
+    // Into the rows at once, as QString::toUtf8 writes it (a lone surrogate
+    // as "?"): no text of its own for each field.
+    const size_t at = m_bytes.size();
+    m_bytes.resize(at + 3 * size_t(value.size()));
+    char *out = m_bytes.data() + at;
+    const char16_t *in = value.utf16();
+    const char16_t *const end = in + value.size();
+    while (in != end) {
+        const char32_t c = *in++;
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && in != end && QChar::isLowSurrogate(*in)) {
+            const char32_t code = QChar::surrogateToUcs4(char16_t(c), *in++);
+            *out++ = char(0xF0 | (code >> 18));
+            *out++ = char(0x80 | ((code >> 12) & 0x3F));
+            *out++ = char(0x80 | ((code >> 6) & 0x3F));
+            *out++ = char(0x80 | (code & 0x3F));
+        } else {
+            *out++ = '?';
+        }
+    }
+    m_bytes.resize(size_t(out - m_bytes.data()));
 }
 
 QByteArray CsvRows::encoded(QStringView value) const
@@ -68,30 +100,11 @@ QByteArray CsvRows::encoded(QStringView value) const
     return (guard ? QByteArray("\"'") : QByteArray("\"")) + utf8 + '"';
 }
 
-void CsvRows::number(qint64 value)
-{
-    separate();
-    char digits[24];
-    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-    m_bytes.append(digits, end.ptr);
-}
-
-void CsvRows::blank()
-{
-    separate();
-}
-
 void CsvRows::row(const QStringList &values)
 {
     for (const QString &value : values)
         text(value);
     endRow();
-}
-
-void CsvRows::endRow()
-{
-    m_bytes += "\r\n";
-    m_rowStarted = false;
 }
 
 CsvFile::CsvFile(CsvDialect dialect) : m_dialect(dialect)

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <charconv>
 #include <memory>
 #include <new>
 #include <string>
@@ -27,12 +28,26 @@ public:
     explicit CsvRows(CsvDialect dialect) : m_dialect(dialect) {}
 
     void text(QStringView value);
-    void number(qint64 value);
-    void blank();
+    void number(qint64 value)
+    {
+        separate();
+        char digits[24];
+        m_bytes.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    }
+    void blank() { separate(); }
     // A field as encoded() made it, for texts that repeat row after row.
-    void encodedField(const QByteArray &field);
+    void encodedField(const QByteArray &field) { encodedField(field.constData(), field.size()); }
+    void encodedField(const char *field, qsizetype size)
+    {
+        separate();
+        m_bytes.append(field, size_t(size));
+    }
     void row(const QStringList &values); // a whole row of texts
-    void endRow();
+    void endRow()
+    {
+        m_bytes.append("\r\n", 2);
+        m_rowStarted = false;
+    }
 
     QByteArray encoded(QStringView value) const;
     char separator() const { return m_dialect == CsvDialect::Excel ? ';' : ','; }
@@ -41,7 +56,15 @@ public:
     void clear() { m_bytes.clear(); } // its memory kept for the next rows
 
 private:
-    void separate();
+    void separate()
+    {
+        if (m_rowStarted)
+            m_bytes.push_back(separator());
+        m_rowStarted = true;
+    }
+    // Whether the text is written as it is, in UTF-8: no quote, no guard,
+    // no control character.
+    bool plain(QStringView value) const;
 
     CsvDialect m_dialect;
     std::string m_bytes; // appends a character without Qt's general insertion

@@ -30,14 +30,38 @@ QString isoDate(const QDate &date)
     return date.toString(Qt::ISODate);
 }
 
-// A questionnaire's wide table, its rule made once.
+// The date as Qt::ISODate writes it, yyyy-MM-dd; without a text of its own
+// for a year of four digits, which every survey's is.
+void dateField(const QDate &date, CsvRows &out)
+{
+    const int year = date.year();
+    if (year < 1000 || year > 9999)
+        return out.text(isoDate(date));
+    const int month = date.month(), day = date.day();
+    const char field[] = {char('0' + year / 1000),     char('0' + year / 100 % 10),
+                          char('0' + year / 10 % 10),  char('0' + year % 10),
+                          '-',                         char('0' + month / 10),
+                          char('0' + month % 10),      '-',
+                          char('0' + day / 10),        char('0' + day % 10)};
+    out.encodedField(field, sizeof field);
+}
+
+// A questionnaire's wide table, its rule made once, and the texts that its
+// respondents' rows repeat, encoded once.
 struct Layout
 {
-    Layout(const CodebookQuestionnaire &questionnaire, const Codebook &codebook)
-        : wide(questionnaire, codebook)
-    {}
+    Layout(const CodebookQuestionnaire &questionnaire, const Codebook &codebook,
+           const CsvRows &encoder)
+        : wide(questionnaire, codebook),
+          caption(encoder.encoded(questionnaire.caption))
+    {
+        for (int code : questionnaire.ageGroupCodes)
+            ageGroups.emplace(code, encoder.encoded(questionnaire.ageGroupLabel(code)));
+    }
 
     WideTable wide;
+    QByteArray caption;
+    std::map<int, QByteArray> ageGroups; // by code
 };
 
 // The rows that a run of files adds to each table.
@@ -82,12 +106,17 @@ class Formatter
 {
 public:
     Formatter(const Codebook &codebook, CsvDialect dialect)
-        : m_codebook(codebook),
-          m_dialect(dialect)
+        : m_dialect(dialect)
     {
+        const CsvRows encoder(dialect);
         for (const auto &[code, questionnaire] : codebook.questionnaires())
             m_layouts.emplace(std::piecewise_construct, std::forward_as_tuple(code),
-                              std::forward_as_tuple(questionnaire, codebook));
+                              std::forward_as_tuple(questionnaire, codebook, encoder));
+        for (int t = 1; t <= codebook.territories().size(); ++t)
+            m_territories.push_back(encoder.encoded(codebook.territoryName(t)));
+        // Every school year that a date of a survey can fall in.
+        for (int year = 2000; year <= QDate::currentDate().year(); ++year)
+            m_schoolYears.emplace(year, encoder.encoded(schoolYearText(year)));
     }
 
     const Layout &layout(int code) const { return m_layouts.at(code); }
@@ -141,8 +170,7 @@ private:
     int respondentRow(const CheckedFile &file, CsvRows &out) const
     {
         const Header &header = file.header;
-        const CodebookQuestionnaire &questionnaire =
-            *m_codebook.questionnaire(header.questionnaireCode);
+        const Layout &texts = layout(header.questionnaireCode);
         const size_t begin = out.bytes().size();
         out.text(file.respondent);
         out.number(file.index + 1);
@@ -153,14 +181,18 @@ private:
         const int schoolAt = int(out.bytes().size() - begin);
         out.text(file.source.name);
         out.text(statusName(file.status));
-        out.text(isoDate(header.date));
-        out.text(schoolYearText(schoolYearOf(header.date)));
+        dateField(header.date, out);
+        const int year = schoolYearOf(header.date);
+        if (const auto known = m_schoolYears.find(year); known != m_schoolYears.end())
+            out.encodedField(known->second);
+        else
+            out.text(schoolYearText(year));
         out.number(header.questionnaireCode);
-        out.text(questionnaire.caption);
+        out.encodedField(texts.caption);
         out.number(header.ageGroupCode);
-        out.text(questionnaire.ageGroupLabel(header.ageGroupCode));
+        out.encodedField(texts.ageGroups.at(header.ageGroupCode));
         out.number(header.territory);
-        out.text(m_codebook.territoryName(header.territory));
+        out.encodedField(m_territories.at(size_t(header.territory - 1)));
         optionalNumber(out, file.identicalTo);
         out.endRow();
         return schoolAt;
@@ -214,7 +246,7 @@ private:
                 out.text(cell.text);
                 break;
             case WideCell::Date:
-                out.text(isoDate(cell.date));
+                dateField(cell.date, out);
                 break;
             }
         }
@@ -222,9 +254,10 @@ private:
         return schoolAt;
     }
 
-    const Codebook &m_codebook;
     CsvDialect m_dialect;
     std::map<int, Layout> m_layouts;
+    std::vector<QByteArray> m_territories;    // by territory from 1
+    std::map<int, QByteArray> m_schoolYears; // by the year each begins in
 };
 
 class CsvSink final : public Sink
