@@ -359,12 +359,24 @@ public:
         const QualityResults none;
         if (!m_quality && !addQuality(none))
             return false;
-        const int level = summary.schools.level(m_options.schoolLevel);
-        if (!m_respondentRows.release(*m_quality, level, m_options.csvDialect, m_respondents))
-            return fail(m_respondentRows.error());
-        for (auto &[code, held] : m_wideRows) {
-            if (!held.release(*m_quality, level, m_options.csvDialect, *m_wide.at(code)))
-                return fail(held.error());
+        const std::vector<QByteArray> schools = m_heldFolders.schools(
+            summary.schools.level(m_options.schoolLevel), m_options.csvDialect);
+        // Each table's held rows on a thread of the pool, side by side: they
+        // are the last rows the run waits for.
+        std::vector<std::pair<HeldRows *, CsvFile *>> tables{{&m_respondentRows, &m_respondents}};
+        for (auto &[code, held] : m_wideRows)
+            tables.emplace_back(&held, m_wide.at(code).get());
+        std::vector<char> released(tables.size(), 0);
+        for (size_t n = 0; n < tables.size(); ++n) {
+            m_pool.start([&, n] {
+                released[n] = tables[n].first->release(*m_quality, schools, m_options.csvDialect,
+                                                       *tables[n].second);
+            });
+        }
+        m_pool.waitForDone();
+        for (size_t n = 0; n < tables.size(); ++n) {
+            if (!released[n])
+                return fail(tables[n].first->error());
         }
         bool ok = true;
         for (CsvFile *csv : {&m_answers, &m_respondents, &m_files, &m_findings}) {
@@ -434,7 +446,8 @@ private:
     bool write(const Job &job)
     {
         m_answers.write(job.rows.answers.bytes());
-        if (!m_respondentRows.hold(job.rows.respondents.bytes(), job.rows.respondentRows))
+        if (!m_respondentRows.hold(job.rows.respondents.bytes(), job.rows.respondentRows,
+                                   m_heldFolders))
             return fail(m_respondentRows.error());
         m_files.write(job.rows.files.bytes());
         m_findings.write(job.rows.findings.bytes());
@@ -445,7 +458,7 @@ private:
             if (!table && !openWide(code, table))
                 return false;
             HeldRows &held = m_wideRows[code];
-            if (!held.hold(rows.bytes(), job.rows.wideRows.at(code)))
+            if (!held.hold(rows.bytes(), job.rows.wideRows.at(code), m_heldFolders))
                 return fail(held.error());
         }
         return true;
@@ -542,6 +555,7 @@ private:
     // Quality: the rows of the respondents and wide tables until the flags are known.
     HeldRows m_respondentRows;
     std::map<int, HeldRows> m_wideRows;
+    HeldFolders m_heldFolders; // of them all
     const QualityResults *m_quality = nullptr; // given before finish, alive until the run ends
     std::map<int, std::unique_ptr<CsvFile>> m_wide;
     std::vector<CheckedFile> m_batch;

@@ -18,7 +18,29 @@ QStringList HeldRows::columns()
     return names;
 }
 
-bool HeldRows::hold(const std::string &rows, const std::vector<HeldRow> &marks)
+int HeldFolders::id(const QString &provenance)
+{
+    const auto known = m_ids.constFind(provenance);
+    if (known != m_ids.cend())
+        return *known;
+    const int id = int(m_folders.size());
+    m_ids.insert(provenance, id);
+    m_folders += provenance;
+    return id;
+}
+
+std::vector<QByteArray> HeldFolders::schools(int schoolLevel, CsvDialect dialect) const
+{
+    std::vector<QByteArray> schools;
+    schools.reserve(size_t(m_folders.size()));
+    const CsvRows encoder(dialect);
+    for (const QString &provenance : m_folders)
+        schools.push_back(encoder.encoded(schoolOf(folderLevels(provenance), schoolLevel)));
+    return schools;
+}
+
+bool HeldRows::hold(const std::string &rows, const std::vector<HeldRow> &marks,
+                    HeldFolders &folders)
 {
     if (!m_file.isOpen()) {
         m_file.setFileTemplate(QDir::tempPath() + QStringLiteral("/anketa-collect-XXXXXX"));
@@ -31,30 +53,16 @@ bool HeldRows::hold(const std::string &rows, const std::vector<HeldRow> &marks)
         m_error = cannotWrite(m_file.fileName(), fileErrorReason(m_file));
         return false;
     }
-    for (const HeldRow &mark : marks) {
-        int id = int(m_folders.size());
-        const auto known = m_folderIds.constFind(mark.provenance);
-        if (known != m_folderIds.cend()) {
-            id = *known;
-        } else {
-            m_folderIds.insert(mark.provenance, id);
-            m_folders += mark.provenance;
-        }
-        m_rows.push_back({mark.bytes, mark.fileIndex, mark.schoolAt, id});
-    }
+    for (const HeldRow &mark : marks)
+        m_rows.push_back({mark.bytes, mark.fileIndex, mark.schoolAt, folders.id(mark.provenance)});
     return true;
 }
 
-bool HeldRows::release(const QualityResults &quality, int schoolLevel, CsvDialect dialect,
-                       CsvFile &table)
+bool HeldRows::release(const QualityResults &quality, const std::vector<QByteArray> &schools,
+                       CsvDialect dialect, CsvFile &table)
 {
     if (m_rows.empty())
         return true;
-    // Each folder's school once, encoded as its field.
-    std::vector<QByteArray> schools;
-    const CsvRows encoder(dialect);
-    for (const QString &provenance : m_folders)
-        schools.push_back(encoder.encoded(schoolOf(folderLevels(provenance), schoolLevel)));
     if (!m_file.flush() || !m_file.seek(0)) {
         m_error = cannotWrite(m_file.fileName(), fileErrorReason(m_file));
         return false;
@@ -105,7 +113,7 @@ bool HeldRows::release(const QualityResults &quality, int schoolLevel, CsvDialec
         // The row held, as it is, is the first field of the row written,
         // and its rest after the school (past its separator) the next.
         rows->encodedField(QByteArray::fromRawData(row, held.schoolAt));
-        rows->encodedField(schools[size_t(held.folders)]);
+        rows->encodedField(schools.at(size_t(held.folder)));
         rows->encodedField(
             QByteArray::fromRawData(row + held.schoolAt + 1, held.bytes - 3 - held.schoolAt));
         rows->text(qualityFlagsText(flagged ? flagged->flags : 0));

@@ -26,6 +26,20 @@ struct HeldRow
     QString provenance; // the respondent's folders, which give the school
 };
 
+// The folders of the rows held for every table of a run, each once: a
+// folder's school is worked out once for all of them.
+class HeldFolders
+{
+public:
+    int id(const QString &provenance);
+    // Each folder's school at the level, encoded as its field, by id.
+    std::vector<QByteArray> schools(int schoolLevel, CsvDialect dialect) const;
+
+private:
+    QStringList m_folders; // by id
+    QHash<QString, int> m_ids;
+};
+
 class HeldRows
 {
 public:
@@ -33,11 +47,12 @@ public:
     static QStringList columns();
 
     // False when the temporary file cannot be written; error() says why.
-    bool hold(const std::string &rows, const std::vector<HeldRow> &marks);
+    bool hold(const std::string &rows, const std::vector<HeldRow> &marks, HeldFolders &folders);
     // Every row held, in order, to the table, each with its respondent's
-    // school at the level and flags.
-    bool release(const QualityResults &quality, int schoolLevel, CsvDialect dialect,
-                 CsvFile &table);
+    // school (HeldFolders::schools) and flags. Tables are released on
+    // threads of their own, side by side.
+    bool release(const QualityResults &quality, const std::vector<QByteArray> &schools,
+                 CsvDialect dialect, CsvFile &table);
 
     QString error() const { return m_error; }
 
@@ -47,12 +62,10 @@ private:
         int bytes = 0;
         int fileIndex = 0;
         int schoolAt = 0;
-        int folders = 0; // in m_folders
+        int folder = 0; // its id in HeldFolders
     };
     QTemporaryFile m_file;
     std::vector<Held> m_rows;
-    QStringList m_folders; // each provenance once
-    QHash<QString, int> m_folderIds;
     QString m_error;
 };
 
