@@ -1,5 +1,6 @@
 #include "outputs/csvfile.h"
 
+#include "outputs/fieldtext.h"
 #include "outputs/terminal.h"
 #include "outputs/writeerror.h"
 #include "platform/filesystem.h"
@@ -48,35 +49,13 @@ void CsvRows::text(QStringView value)
         m_bytes.append(field.constData(), size_t(field.size()));
         return;
     }
-    // Into the rows at once, as QString::toUtf8 writes it (a lone surrogate
-    // as "?"): no text of its own for each field.
-    const size_t at = m_bytes.size();
-    m_bytes.resize(at + 3 * size_t(value.size()));
-    char *out = m_bytes.data() + at;
-    const char16_t *in = value.utf16();
-    const char16_t *const end = in + value.size();
-    while (in != end) {
-        const char32_t c = *in++;
-        if (c < 0x80) {
-            *out++ = char(c);
-        } else if (c < 0x800) {
-            *out++ = char(0xC0 | (c >> 6));
-            *out++ = char(0x80 | (c & 0x3F));
-        } else if (!QChar::isSurrogate(c)) {
-            *out++ = char(0xE0 | (c >> 12));
-            *out++ = char(0x80 | ((c >> 6) & 0x3F));
-            *out++ = char(0x80 | (c & 0x3F));
-        } else if (QChar::isHighSurrogate(c) && in != end && QChar::isLowSurrogate(*in)) {
-            const char32_t code = QChar::surrogateToUcs4(char16_t(c), *in++);
-            *out++ = char(0xF0 | (code >> 18));
-            *out++ = char(0x80 | ((code >> 12) & 0x3F));
-            *out++ = char(0x80 | ((code >> 6) & 0x3F));
-            *out++ = char(0x80 | (code & 0x3F));
-        } else {
-            *out++ = '?';
-        }
-    }
-    m_bytes.resize(size_t(out - m_bytes.data()));
+    appendUtf8(m_bytes, value);
+}
+
+void CsvRows::date(const QDate &value)
+{
+    separate();
+    appendIsoDate(m_bytes, value);
 }
 
 QByteArray CsvRows::encoded(QStringView value) const

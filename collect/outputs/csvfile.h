@@ -8,6 +8,7 @@
 #include "model/sink.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QFile>
 #include <QMutex>
 #include <QSemaphore>
@@ -28,6 +29,7 @@ public:
     explicit CsvRows(CsvDialect dialect) : m_dialect(dialect) {}
 
     void text(QStringView value);
+    void date(const QDate &value); // as Qt::ISODate writes it
     void number(qint64 value)
     {
         separate();

@@ -9,42 +9,17 @@
 #include "outputs/outputfiles.h"
 #include "outputs/outputs.h"
 #include "outputs/outputtexts.h"
+#include "outputs/rowjobs.h"
 #include "outputs/widetable.h"
 #include "outputs/writeerror.h"
 
-#include <QSemaphore>
-#include <QThread>
-#include <QThreadPool>
-
 #include <array>
-#include <deque>
 #include <map>
 #include <vector>
 
 namespace collect {
 
 namespace {
-
-QString isoDate(const QDate &date)
-{
-    return date.toString(Qt::ISODate);
-}
-
-// The date as Qt::ISODate writes it, yyyy-MM-dd; without a text of its own
-// for a year of four digits, which every survey's is.
-void dateField(const QDate &date, CsvRows &out)
-{
-    const int year = date.year();
-    if (year < 1000 || year > 9999)
-        return out.text(isoDate(date));
-    const int month = date.month(), day = date.day();
-    const char field[] = {char('0' + year / 1000),     char('0' + year / 100 % 10),
-                          char('0' + year / 10 % 10),  char('0' + year % 10),
-                          '-',                         char('0' + month / 10),
-                          char('0' + month % 10),      '-',
-                          char('0' + day / 10),        char('0' + day % 10)};
-    out.encodedField(field, sizeof field);
-}
 
 // A questionnaire's wide table, its rule made once, and the texts that its
 // respondents' rows repeat, encoded once.
@@ -181,7 +156,7 @@ private:
         const int schoolAt = int(out.bytes().size() - begin);
         out.text(file.source.name);
         out.text(statusName(file.status));
-        dateField(header.date, out);
+        out.date(header.date);
         const int year = schoolYearOf(header.date);
         if (const auto known = m_schoolYears.find(year); known != m_schoolYears.end())
             out.encodedField(known->second);
@@ -246,7 +221,7 @@ private:
                 out.text(cell.text);
                 break;
             case WideCell::Date:
-                dateField(cell.date, out);
+                out.date(cell.date);
                 break;
             }
         }
@@ -268,12 +243,11 @@ public:
           m_answers(options.csvDialect),
           m_respondents(options.csvDialect),
           m_files(options.csvDialect),
-          m_findings(options.csvDialect)
-    {
-        m_pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
-    }
-
-    ~CsvSink() override { m_pool.waitForDone(); }
+          m_findings(options.csvDialect),
+          m_jobs([dialect = options.csvDialect] { return std::make_unique<Rows>(dialect); },
+                 [this](const CheckedFile &file, Rows &rows) { m_formatter->format(file, rows); },
+                 [this](Rows &rows) { return write(rows); })
+    {}
 
     bool begin(const Codebook &codebook) override
     {
@@ -305,31 +279,10 @@ public:
         return true;
     }
 
-    bool add(const CheckedFile &file) override
-    {
-        m_batch.push_back(file);
-        m_batchBytes += file.textBytes();
-        if (m_batch.size() < BatchSize && m_batchBytes < BatchBytes)
-            return true;
-        submit();
-        while (m_jobs.size() > 2 * size_t(m_pool.maxThreadCount())
-               || m_jobsBytes > 4 * BatchBytes) {
-            if (!writeFirstJob())
-                return false;
-        }
-        return true;
-    }
+    bool add(const CheckedFile &file) override { return m_jobs.add(file); }
 
     // The rows of every file written while the quality flags are worked out.
-    bool allAdded() override
-    {
-        submit();
-        while (!m_jobs.empty()) {
-            if (!writeFirstJob())
-                return false;
-        }
-        return true;
-    }
+    bool allAdded() override { return m_jobs.finish(); }
 
     // Quality: kept for the respondents' rows, held back until the end; the
     // flags' findings follow the other findings.
@@ -368,12 +321,12 @@ public:
             tables.emplace_back(&held, m_wide.at(code).get());
         std::vector<char> released(tables.size(), 0);
         for (size_t n = 0; n < tables.size(); ++n) {
-            m_pool.start([&, n] {
+            m_jobs.pool().start([&, n] {
                 released[n] = tables[n].first->release(*m_quality, schools, m_options.csvDialect,
                                                        *tables[n].second);
             });
         }
-        m_pool.waitForDone();
+        m_jobs.pool().waitForDone();
         for (size_t n = 0; n < tables.size(); ++n) {
             if (!released[n])
                 return fail(tables[n].first->error());
@@ -391,74 +344,21 @@ public:
     }
 
 private:
-    static constexpr size_t BatchSize = 256;
-    static constexpr qint64 BatchBytes =
-        qint64(4) * 1024 * 1024; // of texts, so that few long ones wait
-
-    struct Job
+    bool write(const Rows &rows)
     {
-        explicit Job(CsvDialect dialect) : rows(dialect) {}
-        std::vector<CheckedFile> files;
-        qint64 textBytes = 0;
-        Rows rows;
-        QSemaphore done;
-    };
-
-    void submit()
-    {
-        if (m_batch.empty())
-            return;
-        std::shared_ptr<Job> job;
-        if (m_spare.empty()) {
-            job = std::make_shared<Job>(m_options.csvDialect);
-        } else {
-            job = std::move(m_spare.back());
-            m_spare.pop_back();
-        }
-        job->files = std::move(m_batch);
-        job->textBytes = m_batchBytes;
-        m_jobsBytes += m_batchBytes;
-        // A moved-from vector is valid but unspecified: emptied for the next batch.
-        // cppcheck-suppress accessMoved
-        m_batch.clear();
-        m_batchBytes = 0;
-        m_pool.start([job, formatter = m_formatter.get()] {
-            for (const CheckedFile &file : job->files)
-                formatter->format(file, job->rows);
-            job->files.clear();
-            job->done.release();
-        });
-        m_jobs.push_back(std::move(job));
-    }
-
-    bool writeFirstJob()
-    {
-        std::shared_ptr<Job> job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        m_jobsBytes -= job->textBytes;
-        job->done.acquire();
-        const bool written = write(*job);
-        job->rows.clear();
-        m_spare.push_back(std::move(job));
-        return written;
-    }
-
-    bool write(const Job &job)
-    {
-        m_answers.write(job.rows.answers.bytes());
-        if (!m_respondentRows.hold(job.rows.respondents.bytes(), job.rows.respondentRows,
-                                   m_heldFolders))
+        m_answers.write(rows.answers.bytes());
+        if (!m_respondentRows.hold(rows.respondents.bytes(), rows.respondentRows, m_heldFolders))
             return fail(m_respondentRows.error());
-        m_files.write(job.rows.files.bytes());
-        m_findings.write(job.rows.findings.bytes());
-        for (const auto &[code, rows] : job.rows.wide) {
-            if (rows.bytes().empty()) // a questionnaire of an earlier run of files
+        m_files.write(rows.files.bytes());
+        m_findings.write(rows.findings.bytes());
+        for (const auto &[code, wide] : rows.wide) {
+            if (wide.bytes().empty()) // a questionnaire of an earlier run of files
                 continue;
             std::unique_ptr<CsvFile> &table = m_wide[code];
             if (!table && !openWide(code, table))
                 return false;
             HeldRows &held = m_wideRows[code];
-            if (!held.hold(rows.bytes(), job.rows.wideRows.at(code), m_heldFolders))
+            if (!held.hold(wide.bytes(), rows.wideRows.at(code), m_heldFolders))
                 return fail(held.error());
         }
         return true;
@@ -558,12 +458,8 @@ private:
     HeldFolders m_heldFolders; // of them all
     const QualityResults *m_quality = nullptr; // given before finish, alive until the run ends
     std::map<int, std::unique_ptr<CsvFile>> m_wide;
-    std::vector<CheckedFile> m_batch;
-    qint64 m_batchBytes = 0;
-    qint64 m_jobsBytes = 0; // texts of the jobs not yet written
-    std::deque<std::shared_ptr<Job>> m_jobs;
-    std::vector<std::shared_ptr<Job>> m_spare; // written, their memory kept for reuse
-    QThreadPool m_pool;
+    // Last, so that its threads are joined before what they use goes.
+    RowJobs<Rows> m_jobs;
 };
 
 } // namespace
