@@ -651,8 +651,7 @@ private:
     // list. Each answer was read already by the control its option shows,
     // the one that answersFromLines asks for, so that no line is made and
     // read again as text.
-    static ItemAnswers itemAnswers(const QList<Answer> &answers, const int *first,
-                                   const int *last)
+    static ItemAnswers itemAnswers(const QList<Answer> &answers, const int *first, const int *last)
     {
         ItemAnswers shown;
         for (; first != last; ++first) {

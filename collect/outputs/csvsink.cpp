@@ -80,8 +80,7 @@ void optionalNumber(CsvRows &rows, int index)
 class Formatter
 {
 public:
-    Formatter(const Codebook &codebook, CsvDialect dialect)
-        : m_dialect(dialect)
+    Formatter(const Codebook &codebook, CsvDialect dialect) : m_dialect(dialect)
     {
         const CsvRows encoder(dialect);
         for (const auto &[code, questionnaire] : codebook.questionnaires())
@@ -231,7 +230,7 @@ private:
 
     CsvDialect m_dialect;
     std::map<int, Layout> m_layouts;
-    std::vector<QByteArray> m_territories;    // by territory from 1
+    std::vector<QByteArray> m_territories;   // by territory from 1
     std::map<int, QByteArray> m_schoolYears; // by the year each begins in
 };
 
@@ -312,8 +311,9 @@ public:
         const QualityResults none;
         if (!m_quality && !addQuality(none))
             return false;
-        const std::vector<QByteArray> schools = m_heldFolders.schools(
-            summary.schools.level(m_options.schoolLevel), m_options.csvDialect);
+        const std::vector<QByteArray> schools =
+            m_heldFolders.schools(summary.schools.level(m_options.schoolLevel),
+                                  m_options.csvDialect);
         // Each table's held rows on a thread of the pool, side by side: they
         // are the last rows the run waits for.
         std::vector<std::pair<HeldRows *, CsvFile *>> tables{{&m_respondentRows, &m_respondents}};
@@ -455,7 +455,7 @@ private:
     // Quality: the rows of the respondents and wide tables until the flags are known.
     HeldRows m_respondentRows;
     std::map<int, HeldRows> m_wideRows;
-    HeldFolders m_heldFolders; // of them all
+    HeldFolders m_heldFolders;                 // of them all
     const QualityResults *m_quality = nullptr; // given before finish, alive until the run ends
     std::map<int, std::unique_ptr<CsvFile>> m_wide;
     // Last, so that its threads are joined before what they use goes.

@@ -53,11 +53,16 @@ inline void appendIsoDate(std::string &out, const QDate &date)
         return;
     }
     const int month = date.month(), day = date.day();
-    const char digits[] = {char('0' + year / 1000),    char('0' + year / 100 % 10),
-                           char('0' + year / 10 % 10), char('0' + year % 10),
-                           '-',                        char('0' + month / 10),
-                           char('0' + month % 10),     '-',
-                           char('0' + day / 10),       char('0' + day % 10)};
+    const char digits[] = {char('0' + year / 1000),
+                           char('0' + year / 100 % 10),
+                           char('0' + year / 10 % 10),
+                           char('0' + year % 10),
+                           '-',
+                           char('0' + month / 10),
+                           char('0' + month % 10),
+                           '-',
+                           char('0' + day / 10),
+                           char('0' + day % 10)};
     out.append(digits, sizeof digits);
 }
 
