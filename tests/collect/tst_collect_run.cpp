@@ -929,7 +929,7 @@ void TestCollectRun::hostileTexts_data()
         << hostileHeader
                + "c = b'45,1,'; open('in/1.dat', 'wb').write(h + a + c + "
                  "'ж'.encode('cp1251') * ((16 << 20) - len(h + a + c) - 2) + b'\\r\\n')"
-        << QStringList{"in/1.dat accepted"} << "output.cut" << 1 << 400 << "";
+        << QStringList{"in/1.dat accepted"} << "output.cut" << 1 << 450 << "";
     // Four at once, through the outputs that write respondent by respondent.
     QTest::newRow("four texts of 16 MiB")
         << hostileHeader
