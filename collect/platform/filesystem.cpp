@@ -1,9 +1,30 @@
 // The calls that change the disk as the system makes them: the same on both
-// systems, over the calls of Folder and FolderLock.
+// systems, over the calls of Folder and FolderLock; and what Folder does
+// alike on both, its handle closed by each system's own close().
 
 #include "platform/filesystem.h"
 
+#include <utility>
+
 namespace collect::platform {
+
+Folder::~Folder()
+{
+    close();
+}
+
+Folder::Folder(Folder &&other) noexcept
+    : m_handle(std::exchange(other.m_handle, -1)),
+      m_path(std::move(other.m_path))
+{}
+
+Folder &Folder::operator=(Folder &&other) noexcept
+{
+    close();
+    m_handle = std::exchange(other.m_handle, -1);
+    m_path = std::move(other.m_path);
+    return *this;
+}
 
 namespace {
 

@@ -518,24 +518,6 @@ qint64 InputFile::size() const
     return GetFileSizeEx(HANDLE(m_handle), &size) ? size.QuadPart : 0;
 }
 
-Folder::~Folder()
-{
-    close();
-}
-
-Folder::Folder(Folder &&other) noexcept
-    : m_handle(std::exchange(other.m_handle, -1)),
-      m_path(std::move(other.m_path))
-{}
-
-Folder &Folder::operator=(Folder &&other) noexcept
-{
-    close();
-    m_handle = std::exchange(other.m_handle, -1);
-    m_path = std::move(other.m_path);
-    return *this;
-}
-
 bool Folder::isOpen() const
 {
     return m_handle != -1;
