@@ -124,21 +124,24 @@ bool Duplicates::cutCopy(CheckedFile &file, const Keys &keys)
             return std::nullopt;
         return key;
     };
+    // Counted once: the file keeps no answers of its own, and says whose copy it is.
+    const auto becomeCopyOf = [&file](const Named &earlier, const QString &finding) {
+        file.status = Status::Copy;
+        file.copyOf = earlier.index;
+        file.answers.clear();
+        file.findings = {Finding{0, Rule::FileCopy, finding}};
+    };
     bool cut = false;
     for (const Named &earlier : named) {
         if (earlier.respondent && earlier.lines > lines
             && keyAt(earlier, lines) == keys.lineEnds.back()) {
-            file.status = Status::Copy;
-            file.copyOf = earlier.index;
-            file.answers.clear();
-            file.findings = {Finding{0, Rule::FileCopy,
-                                     QStringLiteral("копия файла № %1, оборванная при копировании "
-                                                    "(то же имя, его первые строки: %2 из %3): "
-                                                    "цела в %4, учтён один раз")
-                                         .arg(earlier.index + 1)
-                                         .arg(lines)
-                                         .arg(earlier.lines)
-                                         .arg(earlier.path)}};
+            becomeCopyOf(earlier, QStringLiteral("копия файла № %1, оборванная при копировании "
+                                                 "(то же имя, его первые строки: %2 из %3): "
+                                                 "цела в %4, учтён один раз")
+                                      .arg(earlier.index + 1)
+                                      .arg(lines)
+                                      .arg(earlier.lines)
+                                      .arg(earlier.path));
             cut = true;
             break;
         }
@@ -158,19 +161,15 @@ bool Duplicates::cutCopy(CheckedFile &file, const Keys &keys)
                                          .arg(earlier.path)};
             continue;
         }
-        file.status = Status::Copy;
-        file.copyOf = earlier.index;
-        file.answers.clear();
-        file.findings = {Finding{0, Rule::FileCopy,
-                                 QStringLiteral("этот файл цел, но раньше найдена его копия, "
-                                                "оборванная при копировании: файл № %1 (%2), "
-                                                "первые %3 строк из %4; учтена она, без ответов "
-                                                "после обрыва. Уберите её из входных папок и "
-                                                "соберите заново, чтобы учесть все ответы")
-                                     .arg(earlier.index + 1)
-                                     .arg(earlier.path)
-                                     .arg(earlier.lines)
-                                     .arg(lines)}};
+        becomeCopyOf(earlier, QStringLiteral("этот файл цел, но раньше найдена его копия, "
+                                             "оборванная при копировании: файл № %1 (%2), "
+                                             "первые %3 строк из %4; учтена она, без ответов "
+                                             "после обрыва. Уберите её из входных папок и "
+                                             "соберите заново, чтобы учесть все ответы")
+                                  .arg(earlier.index + 1)
+                                  .arg(earlier.path)
+                                  .arg(earlier.lines)
+                                  .arg(lines));
         ++m_cutFirst;
         cut = true;
         break;
