@@ -92,6 +92,17 @@ qint64 residentMiB()
     return -1;
 }
 
+// The same result file under the names 10000000.dat, 10000001.dat, …
+bool writeCopies(const QTemporaryDir &dir, const QByteArray &bytes, int count)
+{
+    for (int n = 0; n < count; ++n) {
+        QFile file(dir.filePath(QStringLiteral("%1.dat").arg(10000000 + n)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestCollectPipeline : public QObject
@@ -115,11 +126,7 @@ void TestCollectPipeline::blockedOutputBoundsWhatIsRead()
     QStringList lines = file28();
     lines.last() = QStringLiteral("45,1,") + QString(2 << 20, QChar(u'ж'));
     const QByteArray bytes = windows1251(lines);
-    for (int n = 0; n < Files; ++n) {
-        QFile file(dir.filePath(QStringLiteral("%1.dat").arg(10000000 + n)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
+    QVERIFY(writeCopies(dir, bytes, Files));
     QTemporaryDir out;
     QVERIFY(out.isValid());
     OutputFiles files{QDir(out.path())};
@@ -178,11 +185,7 @@ void TestCollectPipeline::runLeftByAnException()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray bytes = windows1251(file28());
-    for (int n = 0; n < Files; ++n) {
-        QFile file(dir.filePath(QStringLiteral("%1.dat").arg(10000000 + n)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
+    QVERIFY(writeCopies(dir, bytes, Files));
     QTemporaryDir out;
     QVERIFY(out.isValid());
     OutputFiles files{QDir(out.path())};
