@@ -220,30 +220,31 @@ TestCollectOutputs::Run TestCollectOutputs::collect(const QStringList &arguments
             QString::fromUtf8(process.readAllStandardOutput())};
 }
 
-QJsonObject TestCollectOutputs::read(const QString &kind, const QString &path, const QString &pdf)
+// What a reader script of the tests printed as JSON; empty if it failed,
+// its complaint shown.
+static QJsonDocument pythonJson(const QStringList &arguments)
 {
     QProcess process;
-    QStringList arguments{QStringLiteral(COLLECT_TESTS "/read_outputs.py"), kind, path};
-    if (!pdf.isEmpty())
-        arguments += pdf;
     process.start(QStringLiteral("/usr/bin/python3"), arguments);
     if (!process.waitForFinished(60000) || process.exitCode() != 0) {
         qWarning().noquote() << process.readAllStandardError();
         return {};
     }
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    return QJsonDocument::fromJson(process.readAllStandardOutput());
+}
+
+QJsonObject TestCollectOutputs::read(const QString &kind, const QString &path, const QString &pdf)
+{
+    QStringList arguments{QStringLiteral(COLLECT_TESTS "/read_outputs.py"), kind, path};
+    if (!pdf.isEmpty())
+        arguments += pdf;
+    return pythonJson(arguments).object();
 }
 
 QJsonArray TestCollectOutputs::readBack(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"),
-                  QStringList{QStringLiteral(COLLECT_TESTS "/read_back.py")} + arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        qWarning().noquote() << process.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).array();
+    return pythonJson(QStringList{QStringLiteral(COLLECT_TESTS "/read_back.py")} + arguments)
+        .array();
 }
 
 // The page printed to PDF by headless Chromium as a user's "Печать" does,
